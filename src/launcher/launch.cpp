@@ -1,0 +1,85 @@
+// The launch decision and the install road.
+#include "launch.h"
+#include "settings.h"
+#include "textbuf.h"
+#include "../reader/reader.h"
+#include "../prompts/prompts.h"
+#include "../watcher/watcher.h"
+
+#define MIN_START_OK 32
+
+int GetPlatformFamily(void)
+{
+    OSVERSIONINFOA osvi;
+
+    osvi.dwOSVersionInfoSize = sizeof(osvi);
+    if (!GetVersionExA(&osvi))
+        return 0;
+    return (osvi.dwPlatformId == VER_PLATFORM_WIN32s
+            || osvi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) ? 1 : 0;
+}
+
+// Starts the installer from the disc and, where it is to be watched,
+// registers the watch window class. Nonzero when the watch phase follows.
+static int InstallReader(void)
+{
+    LPCSTR ppParts[5];
+
+    // The installer path quoted, so that a blank in the disc's folder
+    // cannot make the platform start some other program.
+    ppParts[0] = "\"";
+    ppParts[1] = LauncherSettings.szExeDir;
+    ppParts[2] = "\\";
+    ppParts[3] = LauncherSettings.szInstallerPath;
+    ppParts[4] = "\"";
+    if (!ConcatText(LauncherSettings.szInstallerCmd, PATH_CCH, ppParts, 5))
+        return 0;
+    if (StartInstaller() < MIN_START_OK)
+        return 0;
+    if (!LauncherSettings.bWaitForInstaller && !LauncherSettings.bWin95A)
+        return 0;
+    return (int)RegisterWatchClass(LauncherSettings.hInst);
+}
+
+int InitLauncher(HINSTANCE hInst)
+{
+    LauncherSettings.bWin95A = IsWin95A();
+    if (!LoadIniSettings())
+        return 0;
+    LauncherSettings.nPlatformFamily = GetPlatformFamily();
+
+    if (CheckAcrobatReader()) {
+        if (GetAcrobatVersion(LauncherSettings.szReaderPath) >= LauncherSettings.dwRequiredVersion) {
+            OpenPdfDocument();
+            return 0;
+        }
+        // An older reader: without consent the document opens with it.
+        if (AskInstallAcrobat(hInst, MSG_OLD_READER, MSG_CAPTION) != IDOK) {
+            OpenPdfDocument();
+            return 0;
+        }
+        return InstallReader();
+    }
+
+    // No reader: only an explicit Cancel declines; a box that could not be
+    // shown counts as consent.
+    if (AskInstallAcrobat(hInst, MSG_NO_READER, MSG_CAPTION) == IDCANCEL)
+        return 0;
+    return InstallReader();
+}
+
+int RunWatchPhase(HINSTANCE hInst, int nCmdShow)
+{
+    MSG msg;
+    BOOL bRet;
+
+    if (!CreateWatchWindow(hInst, nCmdShow))
+        return 0;
+    while ((bRet = GetMessageA(&msg, NULL, 0, 0)) != 0) {
+        if (bRet == -1)
+            return 0;   // the queue is gone; nothing more will arrive
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return (int)msg.wParam;
+}

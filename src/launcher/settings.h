@@ -1,0 +1,39 @@
+// The launcher's process-wide state and the settings file that fills it.
+#ifndef LAUNCHER_SETTINGS_H
+#define LAUNCHER_SETTINGS_H
+
+#include <windows.h>
+
+#define PATH_CCH 260
+// A file name taken from the module path, with room to swap its extension
+// for "pdf" or "ini" whatever its length.
+#define NAME_CCH (PATH_CCH + 4)
+#define TITLE_CCH 256
+
+typedef struct tagLAUNCHERSETTINGS {
+    HINSTANCE hInst;
+    int bWin95A;
+    int nPlatformFamily;
+    char szExeDir[PATH_CCH];
+    char szDefaultPdfName[NAME_CCH];
+    char szIniPath[PATH_CCH];
+    char szInstallerPath[PATH_CCH];
+    char szInstallerCmd[PATH_CCH];
+    char szPdfPath[PATH_CCH];
+    char szMenuExe[PATH_CCH];
+    char szInstallerClass[TITLE_CCH];
+    char szWnd1Title[TITLE_CCH];
+    char szWnd2Title[TITLE_CCH];
+    char szReaderPath[PATH_CCH];
+    DWORD dwRequiredVersion;
+    WORD wLanguage;
+    int bWaitForInstaller;
+    int bEnumWinTrace;
+} LAUNCHERSETTINGS;
+
+extern LAUNCHERSETTINGS LauncherSettings;
+
+int IsWin95A(void);
+int LoadIniSettings(void);
+
+#endif

@@ -1,0 +1,35 @@
+// The program's own start-up routine: it needs no C runtime. It hands
+// WinMain the module handle, the command line after the program name and
+// the show-window value of the start-up information, and ends the process
+// with what WinMain returns.
+#include <windows.h>
+
+static LPSTR SkipProgramName(LPSTR pszCmd)
+{
+    if (*pszCmd == '"') {
+        pszCmd++;
+        while (*pszCmd && *pszCmd != '"')
+            pszCmd++;
+        if (*pszCmd == '"')
+            pszCmd++;
+    } else {
+        while (*pszCmd && *pszCmd != ' ' && *pszCmd != '\t')
+            pszCmd++;
+    }
+    while (*pszCmd == ' ' || *pszCmd == '\t')
+        pszCmd++;
+    return pszCmd;
+}
+
+extern "C" void WinMainCRTStartup(void)
+{
+    STARTUPINFOA si;
+    int nCmdShow = SW_SHOWDEFAULT;
+
+    si.cb = sizeof(si);
+    GetStartupInfoA(&si);
+    if (si.dwFlags & STARTF_USESHOWWINDOW)
+        nCmdShow = si.wShowWindow;
+    ExitProcess((UINT)WinMain(GetModuleHandleA(NULL), NULL,
+                              SkipProgramName(GetCommandLineA()), nCmdShow));
+}

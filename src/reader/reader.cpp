@@ -1,0 +1,159 @@
+// Acrobat Reader is found through the registry's application paths; both
+// programs are started with WinExec and never waited for.
+#include "reader.h"
+#include "../launcher/settings.h"
+#include "../launcher/textbuf.h"
+
+static const char c_szAppPathsBase[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+static const LPCSTR c_rgszReaderEntries[] = {
+    "App Paths\\AcroRd32.exe",
+    "App Paths\\Acrobat.exe",
+};
+#define READER_ENTRY_COUNT (sizeof(c_rgszReaderEntries) / sizeof(c_rgszReaderEntries[0]))
+
+// A start code above 31 means the program was started.
+#define MIN_START_OK 32
+
+static int FileExists(LPCSTR szPath)
+{
+    OFSTRUCT of;
+
+    if (!szPath[0])
+        return 0;
+    return OpenFile(szPath, &of, OF_EXIST) != HFILE_ERROR;
+}
+
+// Reads the default value of an application-path key as a path. A value
+// that fills the buffer without a terminating NUL does not fit.
+static int ReadAppPath(HKEY hKey, LPSTR szValue, DWORD cbValue)
+{
+    DWORD cbData = cbValue;
+    DWORD i;
+
+    if (RegQueryValueExA(hKey, "", NULL, NULL, (LPBYTE)szValue, &cbData) != ERROR_SUCCESS)
+        return 0;
+    if (cbData > cbValue)
+        return 0;
+    for (i = 0; i < cbData; i++) {
+        if (!szValue[i])
+            return 1;
+    }
+    if (cbData == cbValue)
+        return 0;
+    szValue[cbData] = '\0';   // a value stored without its NUL
+    return 1;
+}
+
+int CheckAcrobatReader(void)
+{
+    char szKey[PATH_CCH];
+    char szValue[PATH_CCH];
+    HKEY hKey;
+    DWORD cchShort;
+    int nResult = 0;
+    UINT i;
+
+    for (i = 0; i < READER_ENTRY_COUNT && !nResult; i++) {
+        if (!JoinPath(szKey, PATH_CCH, c_szAppPathsBase, c_rgszReaderEntries[i]))
+            continue;
+        if (RegOpenKeyA(HKEY_LOCAL_MACHINE, szKey, &hKey) != ERROR_SUCCESS)
+            continue;
+        if (ReadAppPath(hKey, szValue, sizeof(szValue))) {
+            // The short form keeps blanks out of the document command. When
+            // it cannot be had, the entry counts as absent, so that
+            // szReaderPath only ever names the file just tested.
+            cchShort = GetShortPathNameA(szValue, LauncherSettings.szReaderPath, PATH_CCH);
+            if (cchShort == 0 || cchShort >= PATH_CCH)
+                LauncherSettings.szReaderPath[0] = '\0';
+            else if (FileExists(LauncherSettings.szReaderPath))
+                nResult = 1;
+        }
+        RegCloseKey(hKey);
+    }
+    return nResult;
+}
+
+typedef DWORD (WINAPI *PFN_GETFILEVERSIONINFOSIZEA)(LPCSTR, LPDWORD);
+typedef BOOL (WINAPI *PFN_GETFILEVERSIONINFOA)(LPCSTR, DWORD, DWORD, LPVOID);
+typedef BOOL (WINAPI *PFN_VERQUERYVALUEA)(LPCVOID, LPCSTR, LPVOID *, PUINT);
+typedef void (*PFN_ANY)(void);
+
+// VERSION.DLL is not one the system always takes from its own directory,
+// so it is loaded by its full system path: a file of that name planted
+// beside the program is never run.
+static HMODULE LoadSystemVersionDll(void)
+{
+    char szDir[PATH_CCH];
+    char szDll[PATH_CCH];
+    UINT cchDir;
+
+    cchDir = GetSystemDirectoryA(szDir, PATH_CCH);
+    if (cchDir == 0 || cchDir >= PATH_CCH)
+        return NULL;
+    if (!JoinPath(szDll, PATH_CCH, szDir, "VERSION.DLL"))
+        return NULL;
+    return LoadLibraryA(szDll);
+}
+
+DWORD GetAcrobatVersion(LPCSTR szPath)
+{
+    PFN_GETFILEVERSIONINFOSIZEA pfnSize;
+    PFN_GETFILEVERSIONINFOA pfnInfo;
+    PFN_VERQUERYVALUEA pfnQuery;
+    HMODULE hVersion;
+    HGLOBAL hMem;
+    LPVOID pBlock;
+    VS_FIXEDFILEINFO *pFixed = NULL;
+    UINT cbFixed = 0;
+    DWORD dwHandle = 0;
+    DWORD cbInfo;
+    DWORD dwVersion = 0;
+
+    hVersion = LoadSystemVersionDll();
+    if (!hVersion)
+        return 0;
+    pfnSize = (PFN_GETFILEVERSIONINFOSIZEA)(PFN_ANY)GetProcAddress(hVersion, "GetFileVersionInfoSizeA");
+    pfnInfo = (PFN_GETFILEVERSIONINFOA)(PFN_ANY)GetProcAddress(hVersion, "GetFileVersionInfoA");
+    pfnQuery = (PFN_VERQUERYVALUEA)(PFN_ANY)GetProcAddress(hVersion, "VerQueryValueA");
+    if (pfnSize && pfnInfo && pfnQuery) {
+        cbInfo = pfnSize(szPath, &dwHandle);
+        if (cbInfo) {
+            hMem = GlobalAlloc(GMEM_MOVEABLE, cbInfo);
+            pBlock = hMem ? GlobalLock(hMem) : NULL;
+            if (pBlock) {
+                if (pfnInfo(szPath, dwHandle, cbInfo, pBlock)
+                    && pfnQuery(pBlock, "\\", (LPVOID *)&pFixed, &cbFixed)
+                    && pFixed && cbFixed == sizeof(VS_FIXEDFILEINFO))
+                    dwVersion = pFixed->dwFileVersionMS;
+                GlobalUnlock(hMem);
+            }
+            if (hMem)
+                GlobalFree(hMem);
+        }
+    }
+    FreeLibrary(hVersion);
+    return dwVersion;
+}
+
+int OpenPdfDocument(void)
+{
+    char szCmd[PATH_CCH];
+    LPCSTR ppParts[5];
+
+    if (!FileExists(LauncherSettings.szReaderPath) || !LauncherSettings.szPdfPath[0])
+        return 0;
+    // Both paths quoted: a blank in either must not split it.
+    ppParts[0] = "\"";
+    ppParts[1] = LauncherSettings.szReaderPath;
+    ppParts[2] = "\" \"";
+    ppParts[3] = LauncherSettings.szPdfPath;
+    ppParts[4] = "\"";
+    if (!ConcatText(szCmd, PATH_CCH, ppParts, 5))
+        return 0;
+    return WinExec(szCmd, SW_SHOW) >= MIN_START_OK ? 1 : 0;
+}
+
+UINT StartInstaller(void)
+{
+    return WinExec(LauncherSettings.szInstallerCmd, SW_SHOW);
+}

@@ -1,0 +1,167 @@
+// The installer is followed only through its top-level windows: first it
+// must appear, then its going away means the installation is over. While it
+// lingers the reader is tried now and then, and after 15 minutes the watch
+// gives up.
+#include "watcher.h"
+#include "../launcher/settings.h"
+#include "../reader/reader.h"
+
+// Ticks in the running state before the reader is first tried (200 s),
+// between tries (20 s), and before giving up (15 min).
+#define FIRST_CYCLIC_TICK  40
+#define CYCLIC_EVERY       4
+#define LAST_TICK          180
+
+enum { WATCH_WAITING = 0, WATCH_RUNNING = 1 };
+
+static WORD wProgress;
+static WORD wTimerCount;
+static char szEnumTitle[256];
+static char szEnumClass[200];
+
+ATOM RegisterWatchClass(HINSTANCE hInst)
+{
+    WNDCLASSA wc;
+
+    wc.style = 0;
+    wc.lpfnWndProc = MainWndProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = hInst;
+    wc.hIcon = NULL;
+    wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszMenuName = NULL;
+    wc.lpszClassName = WATCH_CLASS_NAME;
+    return RegisterClassA(&wc);
+}
+
+int CreateWatchWindow(HINSTANCE hInst, int nCmdShow)
+{
+    HWND hWnd;
+
+    (void)nCmdShow;   // the window is never shown
+    hWnd = CreateWindowExA(0, WATCH_CLASS_NAME, WATCH_TITLE, WS_POPUP,
+                           0, 0, 1, 1, NULL, NULL, hInst, NULL);
+    return hWnd ? 1 : 0;
+}
+
+void SetDefaultWindowTitles(void)
+{
+    if (!LauncherSettings.szWnd1Title[0])
+        lstrcatA(LauncherSettings.szWnd1Title, "InstallShield Wizard");
+    if (!LauncherSettings.szWnd2Title[0])
+        lstrcatA(LauncherSettings.szWnd2Title, "Netopsystems FEAD Optimizer");
+}
+
+BOOL CALLBACK EnumWinFunc(HWND hWnd, LPARAM lParam)
+{
+    (void)lParam;
+    if (!hWnd)
+        return FALSE;
+    GetWindowTextA(hWnd, szEnumTitle, sizeof(szEnumTitle));
+    GetClassNameA(hWnd, szEnumClass, sizeof(szEnumClass));
+    if (LauncherSettings.bEnumWinTrace)
+        DebugTrace("EnumWinFunc : \"%s\" CLASS:\"%s\"\n", (LPCSTR)szEnumTitle, (LPCSTR)szEnumClass);
+    return TRUE;
+}
+
+// Readers 4 and 5 came with an InstallShield installer, known by its window
+// class; later ones by the titles of their two windows.
+static BOOL IsInstallerPresent(void)
+{
+    WORD wMajor = HIWORD(LauncherSettings.dwRequiredVersion);
+    HWND hInstShield;
+
+    if (wMajor == 4 || wMajor == 5) {
+        hInstShield = FindWindowA(LauncherSettings.szInstallerClass, NULL);
+        DebugTrace("MainWndProc : hInstShield %08lX\n", (DWORD)(DWORD_PTR)hInstShield);
+        return hInstShield != NULL;
+    }
+    if (!FindWindowA(NULL, LauncherSettings.szWnd1Title))
+        return FALSE;
+    return FindWindowA(NULL, LauncherSettings.szWnd2Title) != NULL;
+}
+
+static void EnumerateWindows(void)
+{
+    EnumWindows(EnumWinFunc, 0);
+}
+
+// Looks for the reader again and starts it on the document; 1 when it did.
+static int CyclicCheck(void)
+{
+    DebugTrace("MainWndProc : Cyclic CheckAcrobatReader()\n");
+    CheckAcrobatReader();
+    return OpenPdfDocument();
+}
+
+static void EndWatch(HWND hWnd)
+{
+    KillTimer(hWnd, WATCH_TIMER_ID);
+    DestroyWindow(hWnd);
+}
+
+static void OnTimer(HWND hWnd)
+{
+    BOOL bPresent = IsInstallerPresent();
+    int bOpened = 0;
+
+    wTimerCount++;
+
+    if (wProgress == WATCH_WAITING) {
+        if (bPresent) {
+            wTimerCount = 0;
+            wProgress = WATCH_RUNNING;
+        } else {
+            DebugTrace("MainWndProc : Still waiting\n");
+            EnumerateWindows();
+        }
+        return;
+    }
+
+    if (!bPresent) {
+        DebugTrace("MainWndProc : Install may finished\n");
+        CheckAcrobatReader();
+        OpenPdfDocument();
+        EndWatch(hWnd);
+        return;
+    }
+
+    DebugTrace("MainWndProc : Still waiting wProgress=1\n");
+    EnumerateWindows();
+    if (wTimerCount >= FIRST_CYCLIC_TICK && wTimerCount % CYCLIC_EVERY == 0)
+        bOpened = CyclicCheck();
+    if (bOpened || wTimerCount >= LAST_TICK)
+        EndWatch(hWnd);
+}
+
+LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg) {
+    case WM_CREATE:
+        DebugTrace("MainWndProc : MSG WM_CREATE WPARAM %08lX LPARAM %08lX \n",
+                   (DWORD)wParam, (DWORD)lParam);
+        // Without a timer no tick would ever end the watch: refuse the
+        // window, and the program ends at once.
+        if (!SetTimer(hWnd, WATCH_TIMER_ID, WATCH_TIMER_MS, NULL))
+            return -1;
+        wProgress = WATCH_WAITING;
+        wTimerCount = 0;
+        SetDefaultWindowTitles();
+        return 1;
+
+    case WM_DESTROY:
+        DebugTrace("MainWndProc : WM_DESTROY WPARAM %08lX LPARAM %08lX \n",
+                   (DWORD)wParam, (DWORD)lParam);
+        PostQuitMessage(0);
+        return 0;
+
+    case WM_TIMER:
+        DebugTrace("MainWndProc : MSG WM_TIMER WPARAM %08lX LPARAM %08lX \n",
+                   (DWORD)wParam, (DWORD)lParam);
+        OnTimer(hWnd);
+        return 0;
+    }
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}

@@ -1,0 +1,797 @@
+// In-memory implementation of the stand-in Win32 calls (see fake_win32.h).
+#include "fake_win32.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace fake {
+
+static World *g_pWorld = nullptr;
+
+World &W()
+{
+    if (!g_pWorld)
+        g_pWorld = new World();
+    return *g_pWorld;
+}
+
+void Reset()
+{
+    delete g_pWorld;
+    g_pWorld = new World();
+}
+
+std::string Lower(const std::string &s)
+{
+    std::string r(s);
+    for (auto &c : r)
+        c = (char)std::tolower((unsigned char)c);
+    return r;
+}
+
+static bool SameText(const std::string &a, const std::string &b)
+{
+    return Lower(a) == Lower(b);
+}
+
+static bool FileExistsNoCase(const std::string &sPath)
+{
+    for (const auto &f : W().files)
+        if (SameText(f, sPath))
+            return true;
+    return false;
+}
+
+void AddFile(const std::string &sPath) { W().files.insert(sPath); }
+
+void RemoveFile(const std::string &sPath)
+{
+    for (auto it = W().files.begin(); it != W().files.end();) {
+        if (SameText(*it, sPath))
+            it = W().files.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SetIni(const std::string &sPath, const std::string &sText) { W().iniFiles[sPath] = sText; }
+
+std::string AppPathKey(const std::string &sEntry)
+{
+    return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + sEntry;
+}
+
+void SetAppPath(const std::string &sEntry, const std::string &sValue)
+{
+    RegValue v;
+    v.dwType = REG_SZ;
+    v.data.assign(sValue.begin(), sValue.end());
+    v.data.push_back(0);
+    W().regKeys[AppPathKey(sEntry)] = v;
+}
+
+static uintptr_t g_nNextHandle = 0x1000;
+
+static HWND NewHwnd() { g_nNextHandle += 0x10; return (HWND)g_nNextHandle; }
+
+HWND AddForeignWindow(const std::string &sClass, const std::string &sTitle)
+{
+    Window w{};
+    w.hWnd = NewHwnd();
+    w.sClass = sClass;
+    w.sTitle = sTitle;
+    w.bAlive = true;
+    W().windows.push_back(w);
+    return w.hWnd;
+}
+
+void CloseForeignWindow(HWND hWnd)
+{
+    for (auto &w : W().windows)
+        if (w.hWnd == hWnd)
+            w.bAlive = false;
+}
+
+static Window *FindWindowRecord(HWND hWnd)
+{
+    for (auto &w : W().windows)
+        if (w.hWnd == hWnd && w.bAlive)
+            return &w;
+    return nullptr;
+}
+
+const Window *FindOwnWindow()
+{
+    for (auto &w : W().windows)
+        if (w.pfnProc)
+            return &w;
+    return nullptr;
+}
+
+HINSTANCE TestInstance() { return (HINSTANCE)(uintptr_t)0x400000; }
+
+}  // namespace fake
+
+using namespace fake;
+
+// ---------------------------------------------------------------- strings
+
+LPSTR WINAPI lstrcpyA(LPSTR a, LPCSTR b) { return strcpy(a, b); }
+LPSTR WINAPI lstrcatA(LPSTR a, LPCSTR b) { return strcat(a, b); }
+int WINAPI lstrlenA(LPCSTR s) { return s ? (int)strlen(s) : 0; }
+
+static void PutText(std::string &out, const std::string &s, int nWidth, bool bLeft, char cPad)
+{
+    if (!bLeft && (int)s.size() < nWidth)
+        out.append(nWidth - s.size(), cPad);
+    out += s;
+    if (bLeft && (int)s.size() < nWidth)
+        out.append(nWidth - s.size(), ' ');
+}
+
+// The platform's wsprintf: %s, %c, %d, %i, %u, %x, %X with the l and h
+// sizes, flags '-' and '0', a width; numbers are 32 bits; at most 1,024
+// characters with the NUL.
+int StandinVsprintf(char *pOut, const char *pFmt, va_list ap)
+{
+    std::string out;
+    for (const char *p = pFmt; *p; p++) {
+        if (*p != '%') {
+            out += *p;
+            continue;
+        }
+        p++;
+        if (*p == '%') {
+            out += '%';
+            continue;
+        }
+        bool bLeft = false;
+        char cPad = ' ';
+        while (*p == '-' || *p == '0') {
+            if (*p == '-')
+                bLeft = true;
+            else
+                cPad = '0';
+            p++;
+        }
+        int nWidth = 0;
+        while (*p >= '0' && *p <= '9')
+            nWidth = nWidth * 10 + (*p++ - '0');
+        int nPrec = -1;
+        if (*p == '.') {
+            p++;
+            nPrec = 0;
+            while (*p >= '0' && *p <= '9')
+                nPrec = nPrec * 10 + (*p++ - '0');
+        }
+        if (*p == 'l' || *p == 'h')
+            p++;
+        char buf[32];
+        switch (*p) {
+        case 's': {
+            const char *s = va_arg(ap, const char *);
+            std::string sv = s ? s : "(null)";
+            if (nPrec >= 0 && (int)sv.size() > nPrec)
+                sv.resize(nPrec);
+            PutText(out, sv, nWidth, bLeft, ' ');
+            break;
+        }
+        case 'c':
+            PutText(out, std::string(1, (char)va_arg(ap, int)), nWidth, bLeft, ' ');
+            break;
+        case 'd':
+        case 'i':
+            snprintf(buf, sizeof buf, "%d", (int32_t)va_arg(ap, int));
+            PutText(out, buf, nWidth, bLeft, cPad);
+            break;
+        case 'u':
+            snprintf(buf, sizeof buf, "%u", (uint32_t)va_arg(ap, unsigned));
+            PutText(out, buf, nWidth, bLeft, cPad);
+            break;
+        case 'x':
+            snprintf(buf, sizeof buf, "%x", (uint32_t)va_arg(ap, unsigned));
+            PutText(out, buf, nWidth, bLeft, cPad);
+            break;
+        case 'X':
+            snprintf(buf, sizeof buf, "%X", (uint32_t)va_arg(ap, unsigned));
+            PutText(out, buf, nWidth, bLeft, cPad);
+            break;
+        case '\0':
+            p--;
+            break;
+        default:
+            out += *p;
+            break;
+        }
+    }
+    if (out.size() > 1023)
+        out.resize(1023);
+    memcpy(pOut, out.c_str(), out.size() + 1);
+    return (int)out.size();
+}
+
+int wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...)
+{
+    va_list ap;
+    va_start(ap, lpFmt);
+    int n = StandinVsprintf(lpOut, lpFmt, ap);
+    va_end(ap);
+    return n;
+}
+
+// ---------------------------------------------------------------- module, profile
+
+DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR lpFilename, DWORD nSize)
+{
+    const std::string &s = W().sModulePath;
+    if (nSize == 0)
+        return 0;
+    if (s.size() >= nSize) {
+        // Cut to the buffer, as the platform does, without a NUL.
+        memcpy(lpFilename, s.data(), nSize);
+        return nSize;
+    }
+    memcpy(lpFilename, s.c_str(), s.size() + 1);
+    return (DWORD)s.size();
+}
+
+static std::string Trim(const std::string &s)
+{
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// Finds key in section of the settings file; false when the file, the
+// section or the key is missing.
+static bool FindProfileValue(LPCSTR lpFileName, LPCSTR lpApp, LPCSTR lpKey, std::string *pValue)
+{
+    W().iniReads.push_back(lpFileName ? lpFileName : "");
+    if (!lpFileName)
+        return false;
+    const std::string *pText = nullptr;
+    for (const auto &f : W().iniFiles)
+        if (SameText(f.first, lpFileName))
+            pText = &f.second;
+    if (!pText)
+        return false;
+    std::string sSection;
+    size_t pos = 0;
+    while (pos <= pText->size()) {
+        size_t nl = pText->find('\n', pos);
+        std::string line = Trim(pText->substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
+        pos = nl == std::string::npos ? pText->size() + 1 : nl + 1;
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line[0] == '[') {
+            size_t e = line.find(']');
+            sSection = Trim(line.substr(1, e == std::string::npos ? std::string::npos : e - 1));
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos || !SameText(sSection, lpApp))
+            continue;
+        if (SameText(Trim(line.substr(0, eq)), lpKey)) {
+            std::string v = Trim(line.substr(eq + 1));
+            if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+                v = v.substr(1, v.size() - 2);
+            *pValue = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
+                                      LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName)
+{
+    std::string v;
+    if (!FindProfileValue(lpFileName, lpAppName, lpKeyName, &v))
+        v = lpDefault ? lpDefault : "";
+    if (nSize == 0)
+        return 0;
+    if (v.size() > nSize - 1)
+        v.resize(nSize - 1);
+    memcpy(lpReturnedString, v.c_str(), v.size() + 1);
+    return (DWORD)v.size();
+}
+
+UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName)
+{
+    std::string v;
+    if (!FindProfileValue(lpFileName, lpAppName, lpKeyName, &v))
+        return (UINT)nDefault;
+    // Leading decimal digits, with a sign; no digits read as 0.
+    const char *p = v.c_str();
+    bool bNeg = false;
+    if (*p == '-' || *p == '+')
+        bNeg = (*p++ == '-');
+    uint32_t n = 0;
+    while (*p >= '0' && *p <= '9')
+        n = n * 10 + (uint32_t)(*p++ - '0');
+    return bNeg ? (UINT)(0u - n) : (UINT)n;
+}
+
+// ---------------------------------------------------------------- libraries
+
+static const uintptr_t KERNEL_HANDLE = 0x7000;
+static const uintptr_t VERSION_HANDLE = 0x7100;
+
+DWORD WINAPI StandinGetFileVersionInfoSizeA(LPCSTR, LPDWORD);
+BOOL WINAPI StandinGetFileVersionInfoA(LPCSTR, DWORD, DWORD, LPVOID);
+BOOL WINAPI StandinVerQueryValueA(LPCVOID, LPCSTR, LPVOID *, PUINT);
+
+HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
+{
+    std::string s = lpLibFileName;
+    W().librariesLoaded.push_back(s);
+    if (SameText(s, "KERNEL32.DLL") && W().bKernelLoads) {
+        W().nLibrariesHeld++;
+        return (HMODULE)KERNEL_HANDLE;
+    }
+    if (SameText(s, W().sSystemDir + "\\VERSION.DLL") && W().bVersionDllLoads) {
+        W().nLibrariesHeld++;
+        return (HMODULE)VERSION_HANDLE;
+    }
+    return NULL;
+}
+
+HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) { return LoadLibraryExA(lpLibFileName, NULL, 0); }
+
+static LONG_PTR WINAPI DummyExport(void) { return 0; }
+
+FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
+{
+    std::string s = lpProcName;
+    if ((uintptr_t)hModule == KERNEL_HANDLE)
+        return (s == "GetDiskFreeSpaceExA" && W().bKernelHasDiskFreeEx) ? DummyExport : nullptr;
+    if ((uintptr_t)hModule == VERSION_HANDLE) {
+        if (s == "GetFileVersionInfoSizeA")
+            return (FARPROC)StandinGetFileVersionInfoSizeA;
+        if (s == "GetFileVersionInfoA")
+            return (FARPROC)StandinGetFileVersionInfoA;
+        if (s == "VerQueryValueA")
+            return (FARPROC)StandinVerQueryValueA;
+    }
+    return nullptr;
+}
+
+BOOL WINAPI FreeLibrary(HMODULE hLibModule)
+{
+    if (!hLibModule)
+        return FALSE;
+    W().nLibrariesHeld--;
+    return TRUE;
+}
+
+UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize)
+{
+    const std::string &s = W().sSystemDir;
+    if (s.size() + 1 > uSize)
+        return (UINT)s.size() + 1;
+    memcpy(lpBuffer, s.c_str(), s.size() + 1);
+    return (UINT)s.size();
+}
+
+BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA lpVersionInformation)
+{
+    if (W().bVersionExFails || lpVersionInformation->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA))
+        return FALSE;
+    lpVersionInformation->dwMajorVersion = 4;
+    lpVersionInformation->dwMinorVersion = 0;
+    lpVersionInformation->dwBuildNumber = 950;
+    lpVersionInformation->dwPlatformId = W().dwPlatformId;
+    lpVersionInformation->szCSDVersion[0] = '\0';
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- files, versions
+
+HFILE WINAPI OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle)
+{
+    memset(lpReOpenBuff, 0, sizeof(*lpReOpenBuff));
+    lpReOpenBuff->cBytes = sizeof(*lpReOpenBuff);
+    if (uStyle != OF_EXIST || !FileExistsNoCase(lpFileName)) {
+        lpReOpenBuff->nErrCode = 2;
+        return HFILE_ERROR;
+    }
+    return 3;
+}
+
+DWORD WINAPI GetShortPathNameA(LPCSTR lpszLongPath, LPSTR lpszShortPath, DWORD cchBuffer)
+{
+    std::string s = lpszLongPath;
+    if (W().shortNameFails.count(s))
+        return 0;
+    auto it = W().shortNames.find(s);
+    if (it != W().shortNames.end())
+        s = it->second;
+    if (s.size() + 1 > cchBuffer)
+        return (DWORD)s.size() + 1;
+    memcpy(lpszShortPath, s.c_str(), s.size() + 1);
+    return (DWORD)s.size();
+}
+
+static const VersionResource *FindVersion(LPCSTR lpPath)
+{
+    for (const auto &v : W().versions)
+        if (SameText(v.first, lpPath))
+            return &v.second;
+    return nullptr;
+}
+
+// A version block here: a tag, the record's length, then the record.
+struct StandinVersionBlock {
+    char szTag[8];
+    UINT cbFixed;
+    bool bQueryFails;
+    VS_FIXEDFILEINFO fixed;
+};
+
+DWORD WINAPI StandinGetFileVersionInfoSizeA(LPCSTR lptstrFilename, LPDWORD lpdwHandle)
+{
+    *lpdwHandle = 0;
+    return FindVersion(lptstrFilename) ? (DWORD)sizeof(StandinVersionBlock) : 0;
+}
+
+BOOL WINAPI StandinGetFileVersionInfoA(LPCSTR lptstrFilename, DWORD, DWORD dwLen, LPVOID lpData)
+{
+    const VersionResource *p = FindVersion(lptstrFilename);
+    if (!p || p->bInfoFails || dwLen < sizeof(StandinVersionBlock))
+        return FALSE;
+    StandinVersionBlock b{};
+    memcpy(b.szTag, "VERSION", 8);
+    b.cbFixed = p->cbFixed;
+    b.bQueryFails = p->bQueryFails;
+    b.fixed.dwSignature = 0xFEEF04BD;
+    b.fixed.dwFileVersionMS = p->dwFileVersionMS;
+    b.fixed.dwFileVersionLS = p->dwFileVersionLS;
+    memcpy(lpData, &b, sizeof b);
+    return TRUE;
+}
+
+BOOL WINAPI StandinVerQueryValueA(LPCVOID pBlock, LPCSTR lpSubBlock, LPVOID *lplpBuffer, PUINT puLen)
+{
+    const StandinVersionBlock *b = (const StandinVersionBlock *)pBlock;
+    if (memcmp(b->szTag, "VERSION", 8) != 0 || std::string(lpSubBlock) != "\\" || b->bQueryFails)
+        return FALSE;
+    *lplpBuffer = (LPVOID)&b->fixed;
+    *puLen = b->cbFixed;
+    return TRUE;
+}
+
+struct StandinGlobal {
+    size_t cb;
+    int nLocks;
+    void *p;
+};
+
+HGLOBAL WINAPI GlobalAlloc(UINT, size_t dwBytes)
+{
+    if (W().bGlobalAllocFails)
+        return NULL;
+    StandinGlobal *g = new StandinGlobal{dwBytes, 0, malloc(dwBytes)};
+    W().nGlobalBlocksHeld++;
+    return g;
+}
+
+LPVOID WINAPI GlobalLock(HGLOBAL hMem)
+{
+    StandinGlobal *g = (StandinGlobal *)hMem;
+    g->nLocks++;
+    return g->p;
+}
+
+BOOL WINAPI GlobalUnlock(HGLOBAL hMem)
+{
+    StandinGlobal *g = (StandinGlobal *)hMem;
+    g->nLocks--;
+    return g->nLocks > 0;
+}
+
+HGLOBAL WINAPI GlobalFree(HGLOBAL hMem)
+{
+    StandinGlobal *g = (StandinGlobal *)hMem;
+    free(g->p);
+    delete g;
+    W().nGlobalBlocksHeld--;
+    return NULL;
+}
+
+UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow)
+{
+    W().execs.push_back(lpCmdLine);
+    W().execShows.push_back(uCmdShow);
+    UINT uCode = 33;
+    if (!W().execCodes.empty()) {
+        uCode = W().execCodes.front();
+        W().execCodes.pop_front();
+    }
+    if (W().onExec)
+        W().onExec(lpCmdLine);
+    return uCode;
+}
+
+// ---------------------------------------------------------------- registry
+
+static const uintptr_t FIRST_KEY_HANDLE = 0x9000;
+static std::map<uintptr_t, std::string> g_openKeys;
+static uintptr_t g_nNextKey = FIRST_KEY_HANDLE;
+
+LONG WINAPI RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult)
+{
+    if (hKey != HKEY_LOCAL_MACHINE)
+        return ERROR_FILE_NOT_FOUND;
+    W().regOpened.push_back(lpSubKey);
+    for (const auto &k : W().regKeys) {
+        if (SameText(k.first, lpSubKey)) {
+            g_nNextKey += 4;
+            g_openKeys[g_nNextKey] = k.first;
+            *phkResult = (HKEY)g_nNextKey;
+            W().nRegKeysHeld++;
+            return ERROR_SUCCESS;
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
+                             LPDWORD lpcbData)
+{
+    auto it = g_openKeys.find((uintptr_t)hKey);
+    if (it == g_openKeys.end() || (lpValueName && *lpValueName))
+        return ERROR_FILE_NOT_FOUND;
+    const std::optional<RegValue> &v = W().regKeys[it->second];
+    if (!v)
+        return ERROR_FILE_NOT_FOUND;
+    if (lpType)
+        *lpType = v->dwType;
+    DWORD cb = (DWORD)v->data.size();
+    if (lpData && *lpcbData < cb) {
+        *lpcbData = cb;
+        return ERROR_MORE_DATA;
+    }
+    if (lpData && cb)
+        memcpy(lpData, v->data.data(), cb);
+    *lpcbData = cb;
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegCloseKey(HKEY hKey)
+{
+    if (!g_openKeys.erase((uintptr_t)hKey))
+        return ERROR_FILE_NOT_FOUND;
+    W().nRegKeysHeld--;
+    return ERROR_SUCCESS;
+}
+
+// ---------------------------------------------------------------- strings, boxes
+
+int WINAPI LoadStringA(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax)
+{
+    if (cchBufferMax <= 0)
+        return 0;
+    auto it = W().strings.find(uID & 0xFFFF);
+    std::string s = it == W().strings.end() ? "" : it->second;
+    if ((int)s.size() > cchBufferMax - 1)
+        s.resize(cchBufferMax - 1);
+    memcpy(lpBuffer, s.c_str(), s.size() + 1);
+    return (int)s.size();
+}
+
+int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+{
+    MessageBoxCall c{hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "", lpCaption == nullptr, uType};
+    W().boxes.push_back(c);
+    if (W().onBox)
+        W().onBox(c);
+    int n = IDOK;
+    if (!W().boxAnswers.empty()) {
+        n = W().boxAnswers.front();
+        W().boxAnswers.pop_front();
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- windows
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
+{
+    if (hInstance == NULL && lpCursorName == IDC_ARROW)
+        return (HCURSOR)(uintptr_t)0x10011;
+    return NULL;
+}
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA *lpWndClass)
+{
+    if (W().bRegisterClassFails)
+        return 0;
+    for (const auto &n : W().classNames)
+        if (SameText(n, lpWndClass->lpszClassName))
+            return 0;
+    W().classes.push_back(*lpWndClass);
+    W().classNames.push_back(lpWndClass->lpszClassName);
+    return (ATOM)(0xC000 + W().classes.size());
+}
+
+static LRESULT SendTo(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    Window *w = FindWindowRecord(hWnd);
+    if (!w || !w->pfnProc)
+        return 0;
+    return w->pfnProc(hWnd, uMsg, wParam, lParam);
+}
+
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
+                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam)
+{
+    const WNDCLASSA *pClass = nullptr;
+    for (size_t i = 0; i < W().classes.size(); i++)
+        if (SameText(W().classNames[i], lpClassName))
+            pClass = &W().classes[i];
+    if (!pClass)
+        return NULL;
+    Window w{};
+    w.hWnd = NewHwnd();
+    w.sClass = W().classNames[pClass - &W().classes[0]];
+    w.sTitle = lpWindowName ? lpWindowName : "";
+    w.pfnProc = pClass->lpfnWndProc;
+    w.hInstance = hInstance;
+    w.dwStyle = dwStyle;
+    w.dwExStyle = dwExStyle;
+    w.x = X;
+    w.y = Y;
+    w.cx = nWidth;
+    w.cy = nHeight;
+    w.hParent = hWndParent;
+    w.hMenu = hMenu;
+    w.lpParam = lpParam;
+    w.bAlive = true;
+    W().windows.push_back(w);
+    HWND h = w.hWnd;
+    CREATESTRUCTA cs{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X, (LONG)dwStyle,
+                     lpWindowName, lpClassName, dwExStyle};
+    if (SendTo(h, WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        DestroyWindow(h);
+        return NULL;
+    }
+    return h;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd)
+{
+    Window *w = FindWindowRecord(hWnd);
+    if (!w || !w->pfnProc)
+        return FALSE;
+    SendTo(hWnd, WM_DESTROY, 0, 0);
+    w = FindWindowRecord(hWnd);
+    if (w)
+        w->bAlive = false;
+    auto &t = W().timers;
+    t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer &x) { return x.hWnd == hWnd; }), t.end());
+    return TRUE;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM, LPARAM)
+{
+    if (Msg == WM_CLOSE)
+        DestroyWindow(hWnd);
+    return 0;
+}
+
+UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
+{
+    if (W().bSetTimerFails || !FindWindowRecord(hWnd))
+        return 0;
+    for (auto &t : W().timers)
+        if (t.hWnd == hWnd && t.uId == nIDEvent) {
+            t.uElapse = uElapse;
+            return nIDEvent;
+        }
+    W().timers.push_back(Timer{hWnd, nIDEvent, uElapse, lpTimerFunc});
+    return nIDEvent;
+}
+
+BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent)
+{
+    auto &t = W().timers;
+    auto it = std::find_if(t.begin(), t.end(), [&](const Timer &x) { return x.hWnd == hWnd && x.uId == uIDEvent; });
+    if (it == t.end())
+        return FALSE;
+    t.erase(it);
+    return TRUE;
+}
+
+void WINAPI PostQuitMessage(int nExitCode)
+{
+    MSG m{};
+    m.message = WM_QUIT;
+    m.wParam = (WPARAM)nExitCode;
+    W().queue.push_back(m);
+}
+
+HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName)
+{
+    for (const auto &w : W().windows) {
+        if (!w.bAlive || w.hParent)
+            continue;
+        if (lpClassName && !SameText(w.sClass, lpClassName))
+            continue;
+        if (lpWindowName && !SameText(w.sTitle, lpWindowName))
+            continue;
+        return w.hWnd;
+    }
+    return NULL;
+}
+
+BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam)
+{
+    std::vector<HWND> snapshot;
+    for (const auto &w : W().windows)
+        if (w.bAlive && !w.hParent)
+            snapshot.push_back(w.hWnd);
+    for (HWND h : snapshot)
+        if (!lpEnumFunc(h, lParam))
+            return FALSE;
+    return TRUE;
+}
+
+static int CopyCut(const std::string &s, LPSTR lpOut, int nMax)
+{
+    if (nMax <= 0)
+        return 0;
+    std::string r = s.substr(0, (size_t)nMax - 1);
+    memcpy(lpOut, r.c_str(), r.size() + 1);
+    return (int)r.size();
+}
+
+int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
+{
+    Window *w = FindWindowRecord(hWnd);
+    return CopyCut(w ? w->sTitle : "", lpString, nMaxCount);
+}
+
+int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount)
+{
+    Window *w = FindWindowRecord(hWnd);
+    return CopyCut(w ? w->sClass : "", lpClassName, nMaxCount);
+}
+
+BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND, UINT, UINT)
+{
+    World &w = W();
+    if (w.queue.empty()) {
+        // Nothing posted: the next message is the next timer expiry.
+        if (w.timers.empty() || w.nTicksDelivered >= w.nMaxTicks) {
+            w.bStarved = true;
+            return -1;
+        }
+        const Timer t = w.timers.front();
+        w.nClockMs += t.uElapse;
+        w.nTicksDelivered++;
+        if (w.onTick)
+            w.onTick(w.nTicksDelivered);
+        MSG m{};
+        m.hwnd = t.hWnd;
+        m.message = WM_TIMER;
+        m.wParam = t.uId;
+        m.lParam = (LPARAM)t.pfn;
+        m.time = (DWORD)w.nClockMs;
+        w.queue.push_back(m);
+    }
+    *lpMsg = w.queue.front();
+    w.queue.pop_front();
+    return lpMsg->message == WM_QUIT ? 0 : 1;
+}
+
+BOOL WINAPI TranslateMessage(const MSG *) { return FALSE; }
+
+LRESULT WINAPI DispatchMessageA(const MSG *lpMsg)
+{
+    return SendTo(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}

@@ -1,0 +1,145 @@
+// The in-memory world behind the host stand-in of the Win32 calls. Each
+// test resets it, describes the machine (files, settings files, registry,
+// version resources, windows of other programs, answers to message boxes)
+// and afterwards reads what the launcher did (programs started, boxes
+// shown, windows and timers, trace lines).
+#ifndef HOST_STANDIN_FAKE_WIN32_H
+#define HOST_STANDIN_FAKE_WIN32_H
+
+#include <windows.h>
+
+#include <stdarg.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+struct VersionResource {
+    UINT cbFixed = sizeof(VS_FIXEDFILEINFO);   // length VerQueryValueA reports
+    DWORD dwFileVersionMS = 0;
+    DWORD dwFileVersionLS = 0;
+    bool bInfoFails = false;                   // GetFileVersionInfoA fails
+    bool bQueryFails = false;                  // VerQueryValueA fails
+};
+
+struct RegValue {
+    DWORD dwType = REG_SZ;
+    std::vector<BYTE> data;
+};
+
+struct MessageBoxCall {
+    HWND hOwner;
+    std::string sText;
+    std::string sCaption;
+    bool bCaptionNull;
+    UINT uType;
+};
+
+struct Window {
+    HWND hWnd;
+    std::string sClass;
+    std::string sTitle;
+    WNDPROC pfnProc;          // null for windows of other programs
+    HINSTANCE hInstance;
+    DWORD dwStyle;
+    DWORD dwExStyle;
+    int x, y, cx, cy;
+    HWND hParent;
+    HMENU hMenu;
+    LPVOID lpParam;
+    bool bAlive;
+};
+
+struct Timer {
+    HWND hWnd;
+    UINT_PTR uId;
+    UINT uElapse;
+    TIMERPROC pfn;
+};
+
+struct World {
+    // Module and settings files
+    std::string sModulePath = "D:\\SETUP.EXE";
+    std::map<std::string, std::string> iniFiles;   // path -> file text
+    std::vector<std::string> iniReads;             // files the profile calls were asked for
+
+    // Kernel library probe and dynamic loading
+    bool bKernelLoads = true;
+    bool bKernelHasDiskFreeEx = true;
+    std::string sSystemDir = "C:\\WINDOWS\\SYSTEM32";
+    bool bVersionDllLoads = true;
+    std::vector<std::string> librariesLoaded;
+    int nLibrariesHeld = 0;
+
+    // Platform version
+    bool bVersionExFails = false;
+    DWORD dwPlatformId = VER_PLATFORM_WIN32_NT;
+
+    // Files: existence, short names, version resources
+    std::set<std::string> files;                   // compared without regard to case
+    std::map<std::string, std::string> shortNames; // long -> short; others map to themselves
+    std::set<std::string> shortNameFails;
+    std::map<std::string, VersionResource> versions;
+    bool bGlobalAllocFails = false;
+    int nGlobalBlocksHeld = 0;
+
+    // Registry: key path below HKLM -> its default value, if any
+    std::map<std::string, std::optional<RegValue>> regKeys;
+    std::vector<std::string> regOpened;
+    int nRegKeysHeld = 0;
+
+    // Program starts
+    std::vector<std::string> execs;
+    std::vector<UINT> execShows;
+    std::deque<UINT> execCodes;                    // next start codes; 33 when empty
+    std::function<void(const std::string &)> onExec;
+
+    // String table and message boxes
+    std::map<UINT, std::string> strings;
+    std::deque<int> boxAnswers;                    // next results; IDOK when empty
+    std::vector<MessageBoxCall> boxes;
+    std::function<void(const MessageBoxCall &)> onBox;
+
+    // Windows, timers and the message queue
+    std::vector<WNDCLASSA> classes;
+    std::vector<std::string> classNames;
+    bool bRegisterClassFails = false;
+    std::vector<Window> windows;
+    std::vector<Timer> timers;
+    bool bSetTimerFails = false;
+    std::deque<MSG> queue;
+    unsigned long long nClockMs = 0;
+    int nTicksDelivered = 0;
+    int nMaxTicks = 200000;                        // guard against a watch that never ends
+    bool bStarved = false;                         // GetMessageA found nothing could ever come
+    std::function<void(int nTick)> onTick;         // before each timer message is handed out
+    std::vector<std::string> traces;
+};
+
+World &W();
+void Reset();
+
+// Helpers for tests.
+void AddFile(const std::string &sPath);
+void RemoveFile(const std::string &sPath);
+void SetIni(const std::string &sPath, const std::string &sText);
+void SetAppPath(const std::string &sEntry, const std::string &sValue);   // "AcroRd32.exe" or "Acrobat.exe"
+std::string AppPathKey(const std::string &sEntry);
+HWND AddForeignWindow(const std::string &sClass, const std::string &sTitle);
+void CloseForeignWindow(HWND hWnd);
+const Window *FindOwnWindow();
+HINSTANCE TestInstance();
+std::string Lower(const std::string &s);
+
+}  // namespace fake
+
+// Formats like wsprintfA, for the trace capture.
+int StandinVsprintf(char *pOut, const char *pFmt, va_list ap);
+
+#endif

@@ -1,0 +1,278 @@
+#include "launcher_fixture.h"
+
+namespace {
+
+struct PathCase {
+    const char *szName;
+    const char *szModule;
+    const char *szExeDir;
+    const char *szIniPath;      // where the settings are looked for
+    const char *szPdfPath;      // the default document
+};
+
+const PathCase kPathCases[] = {
+    {"drive root", "D:\\SETUP.EXE", "D:", "D:\\SETUP.ini", "D:\\SETUP.pdf"},
+    {"subfolder", "D:\\CD\\SETUP.EXE", "D:\\CD", "D:\\CD\\SETUP.ini", "D:\\CD\\SETUP.pdf"},
+    {"several dots", "D:\\SETUP.V2.EXE", "D:", "D:\\SETUP.V2.ini", "D:\\SETUP.V2.pdf"},
+    {"no dot", "D:\\SETUP", "D:", "D:\\SETUPini", "D:\\SETUPpdf"},
+    {"dot in folder only", "D:\\CD.1\\SETUP", "D:\\CD.1", "D:\\CD.1\\SETUPini", "D:\\CD.1\\SETUPpdf"},
+    {"keeps case", "E:\\Disc\\Launch.Exe", "E:\\Disc", "E:\\Disc\\Launch.ini", "E:\\Disc\\Launch.pdf"},
+    {"no backslash", "SETUP.EXE", "SETUP.EXE", "SETUP.EXE\\SETUP.ini", "SETUP.EXE\\SETUP.pdf"},
+    {"blanks", "C:\\My Disc\\Set Up.exe", "C:\\My Disc", "C:\\My Disc\\Set Up.ini", "C:\\My Disc\\Set Up.pdf"},
+    {"name of 40 characters", "D:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABC.EXE", "D:",
+     "D:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABC.ini", "D:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABC.pdf"},
+};
+
+class PathDerivation : public LauncherTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(PathDerivation, FindsSettingsAndDefaultDocumentBesideTheProgram)
+{
+    const PathCase &c = GetParam();
+    fake::W().sModulePath = c.szModule;
+    fake::SetIni(c.szIniPath, "[Install]\nAppPath=Reader\\Setup.exe\n");
+
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_STREQ(c.szExeDir, LauncherSettings.szExeDir);
+    EXPECT_STREQ(c.szIniPath, LauncherSettings.szIniPath);
+    EXPECT_STREQ(c.szPdfPath, LauncherSettings.szPdfPath);
+    EXPECT_STREQ("Reader\\Setup.exe", LauncherSettings.szInstallerPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, PathDerivation, ::testing::ValuesIn(kPathCases),
+                         [](const auto &info) {
+                             std::string s = info.param.szName;
+                             for (auto &ch : s)
+                                 if (!isalnum((unsigned char)ch))
+                                     ch = '_';
+                             return s;
+                         });
+
+TEST_F(LauncherTest, LongProgramNameStillFindsItsOwnSettingsFile)
+{
+    // A name far past 32 characters, at the edge of the path limit.
+    std::string sName(240, 'N');
+    std::string sModule = "D:\\" + sName + ".EXE";
+    ASSERT_LT(sModule.size(), 260u);
+    Disc("[Install]\nAppPath=a.exe\n", sModule);
+
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_EQ("D:\\" + sName + ".ini", std::string(LauncherSettings.szIniPath));
+    EXPECT_EQ("D:\\" + sName + ".pdf", std::string(LauncherSettings.szPdfPath));
+}
+
+TEST_F(LauncherTest, SettingsPathThatWouldNotFitIsNotCutIntoAnotherFile)
+{
+    // The module path itself fits; with "ini" in place of "E" the joined
+    // settings path needs 261 characters and does not fit its buffer.
+    std::string sModule = "D:\\" + std::string(254, 'N') + ".E";
+    ASSERT_EQ(259u, sModule.size());
+    std::string sIni = sModule.substr(0, sModule.size() - 1) + "ini";
+    std::string sCut = sIni.substr(0, 259);   // what a cut would name
+    fake::W().sModulePath = sModule;
+    fake::SetIni(sIni, "[Install]\nAppPath=a.exe\n");
+    fake::SetIni(sCut, "[Install]\nAppPath=evil.exe\n");
+
+    EXPECT_EQ(0, LoadIniSettings());
+    EXPECT_STREQ("", LauncherSettings.szInstallerPath);
+    ASSERT_EQ(1u, fake::W().boxes.size());
+    EXPECT_EQ("Not found AppPath. Please check ini_file.", fake::W().boxes[0].sText);
+}
+
+TEST_F(LauncherTest, ModulePathFillingTheBufferReadsAsNoSettings)
+{
+    fake::W().sModulePath = "D:\\" + std::string(300, 'X') + ".EXE";
+    EXPECT_EQ(0, LoadIniSettings());
+    ASSERT_EQ(1u, fake::W().boxes.size());
+    EXPECT_EQ("Not found AppPath. Please check ini_file.", fake::W().boxes[0].sText);
+}
+
+TEST_F(LauncherTest, DocumentPathTooLongStaysEmpty)
+{
+    std::string sPdf(250, 'p');
+    Disc("[Install]\nAppPath=a.exe\nPDF=Docs\\" + sPdf + "\n", "D:\\CD\\SETUP.EXE");
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_STREQ("", LauncherSettings.szPdfPath);
+}
+
+struct MissingAppPathCase {
+    const char *szName;
+    bool bIniExists;
+    const char *szIni;
+};
+
+const MissingAppPathCase kMissingAppPath[] = {
+    {"no settings file", false, ""},
+    {"no Install section", true, "[Other]\nAppPath=a.exe\n"},
+    {"key missing", true, "[Install]\nPDF=x.pdf\n"},
+    {"key empty", true, "[Install]\nAppPath=\nPDF=x.pdf\n"},
+    {"only AppPath95A", true, "[Install]\nAppPath95A=a.exe\n"},
+};
+
+class MissingAppPath : public LauncherTest, public ::testing::WithParamInterface<MissingAppPathCase> {};
+
+TEST_P(MissingAppPath, ShowsTheFixedErrorAndReadsNothingFurther)
+{
+    if (GetParam().bIniExists)
+        Disc(GetParam().szIni);
+    else
+        fake::W().sModulePath = "D:\\SETUP.EXE";
+
+    EXPECT_EQ(0, LoadIniSettings());
+    ASSERT_EQ(1u, fake::W().boxes.size());
+    const fake::MessageBoxCall &box = fake::W().boxes[0];
+    EXPECT_EQ("Not found AppPath. Please check ini_file.", box.sText);
+    EXPECT_TRUE(box.bCaptionNull);
+    EXPECT_EQ(nullptr, box.hOwner);
+    EXPECT_EQ((UINT)MB_OK, box.uType);
+    EXPECT_STREQ("D:", LauncherSettings.szExeDir);
+    EXPECT_STREQ("D:\\SETUP.ini", LauncherSettings.szIniPath);
+    EXPECT_STREQ("", LauncherSettings.szPdfPath);
+    EXPECT_EQ(0u, LauncherSettings.dwRequiredVersion);
+    EXPECT_EQ(1u, fake::W().iniReads.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MissingAppPath, ::testing::ValuesIn(kMissingAppPath),
+                         [](const auto &info) {
+                             std::string s = info.param.szName;
+                             for (auto &ch : s)
+                                 if (!isalnum((unsigned char)ch))
+                                     ch = '_';
+                             return s;
+                         });
+
+TEST_F(LauncherTest, Win95AReadsItsOwnInstallerKeyOnly)
+{
+    Disc("[Install]\nAppPath=nt.exe\nAppPath95A=95a.exe\n");
+    LauncherSettings.bWin95A = 1;
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_STREQ("95a.exe", LauncherSettings.szInstallerPath);
+
+    SetUp();
+    Disc("[Install]\nAppPath=nt.exe\nAppPath95A=95a.exe\n");
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_STREQ("nt.exe", LauncherSettings.szInstallerPath);
+}
+
+TEST_F(LauncherTest, Win95AWithOnlyAppPathIsAnError)
+{
+    Disc("[Install]\nAppPath=nt.exe\n");
+    LauncherSettings.bWin95A = 1;
+    EXPECT_EQ(0, LoadIniSettings());
+    EXPECT_EQ(1u, fake::W().boxes.size());
+}
+
+TEST_F(LauncherTest, MissingKeysTakeTheirDefaults)
+{
+    Disc("[Install]\nAppPath=a.exe\n");
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_STREQ("D:\\SETUP.pdf", LauncherSettings.szPdfPath);
+    EXPECT_EQ(0x40000u, LauncherSettings.dwRequiredVersion);
+    EXPECT_STREQ("Start.exe", LauncherSettings.szMenuExe);
+    EXPECT_STREQ("InstallShield_Win", LauncherSettings.szInstallerClass);
+    EXPECT_EQ(1, LauncherSettings.wLanguage);
+    EXPECT_EQ(1, LauncherSettings.bWaitForInstaller);
+    EXPECT_STREQ("", LauncherSettings.szWnd1Title);
+    EXPECT_STREQ("", LauncherSettings.szWnd2Title);
+    EXPECT_EQ(0, LauncherSettings.bEnumWinTrace);
+    EXPECT_EQ(0, fake::W().boxes.size());
+}
+
+TEST_F(LauncherTest, EmptyTextKeysTakeTheirDefaults)
+{
+    Disc("[Install]\nAppPath=a.exe\nPDF=\nExe=\nClass=\nWnd1=\nWnd2=\n");
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_STREQ("D:\\SETUP.pdf", LauncherSettings.szPdfPath);
+    EXPECT_STREQ("Start.exe", LauncherSettings.szMenuExe);
+    EXPECT_STREQ("InstallShield_Win", LauncherSettings.szInstallerClass);
+    EXPECT_STREQ("", LauncherSettings.szWnd1Title);
+}
+
+TEST_F(LauncherTest, PresentKeysAreReadWithoutRegardToCase)
+{
+    Disc("[install]\nappPATH=Acro\\AcroRd.exe\npdf=Docs\\Manual.pdf\nVERSION=6\nexe=Menu.exe\n"
+         "Class=MyInstaller\nLanguage=15\nWnd1=First\nWnd2=Second\n[debug]\nenumwin=2\n",
+         "D:\\CD\\SETUP.EXE");
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_STREQ("Acro\\AcroRd.exe", LauncherSettings.szInstallerPath);
+    EXPECT_STREQ("D:\\CD\\Docs\\Manual.pdf", LauncherSettings.szPdfPath);
+    EXPECT_EQ(0x60000u, LauncherSettings.dwRequiredVersion);
+    EXPECT_STREQ("Menu.exe", LauncherSettings.szMenuExe);
+    EXPECT_STREQ("MyInstaller", LauncherSettings.szInstallerClass);
+    EXPECT_EQ(15, LauncherSettings.wLanguage);
+    EXPECT_EQ(1, LauncherSettings.bWaitForInstaller);
+    EXPECT_STREQ("First", LauncherSettings.szWnd1Title);
+    EXPECT_STREQ("Second", LauncherSettings.szWnd2Title);
+    EXPECT_EQ(2, LauncherSettings.bEnumWinTrace);
+}
+
+TEST_F(LauncherTest, DocumentIsAlwaysBelowTheProgramsDirectory)
+{
+    Disc("[Install]\nAppPath=a.exe\nPDF=C:\\Other\\doc.pdf\n", "D:\\CD\\SETUP.EXE");
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_STREQ("D:\\CD\\C:\\Other\\doc.pdf", LauncherSettings.szPdfPath);
+}
+
+struct NumberCase {
+    const char *szValue;
+    DWORD dwRequired;       // from Version
+    WORD wLanguage;         // from Language
+    int bWait;
+};
+
+const NumberCase kNumberCases[] = {
+    {"0", 0x0u, 0, 1},
+    {"5", 0x50000u, 5, 1},
+    {"12", 0xC0000u, 12, 0},
+    {"13", 0xD0000u, 13, 0},
+    {"14", 0xE0000u, 14, 1},
+    {"32768", 0x80000000u, 32768, 1},
+    {"65548", 0x000C0000u, 12, 0},   // only the low 16 bits count
+    {"65535", 0xFFFF0000u, 65535, 1},
+};
+
+class NumberKeys : public LauncherTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(NumberKeys, VersionIsShiftedAndLanguageKeepsItsLow16Bits)
+{
+    const NumberCase &c = GetParam();
+    Disc(std::string("[Install]\nAppPath=a.exe\nVersion=") + c.szValue + "\nLanguage=" + c.szValue + "\n");
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_EQ(c.dwRequired, LauncherSettings.dwRequiredVersion);
+    EXPECT_EQ(c.wLanguage, LauncherSettings.wLanguage);
+    EXPECT_EQ(c.bWait, LauncherSettings.bWaitForInstaller);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NumberKeys, ::testing::ValuesIn(kNumberCases));
+
+TEST_F(LauncherTest, LongTextValuesAreCutToTheirBuffers)
+{
+    std::string sLong(400, 'c');
+    Disc("[Install]\nAppPath=" + sLong + "\nClass=" + sLong + "\nWnd1=" + sLong + "\nExe=" + sLong + "\n");
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_EQ(259u, strlen(LauncherSettings.szInstallerPath));
+    EXPECT_EQ(255u, strlen(LauncherSettings.szInstallerClass));
+    EXPECT_EQ(255u, strlen(LauncherSettings.szWnd1Title));
+    EXPECT_EQ(259u, strlen(LauncherSettings.szMenuExe));
+}
+
+struct Win95ACase {
+    bool bLoads;
+    bool bHasExport;
+    int nExpected;
+};
+
+class Win95AProbe : public LauncherTest, public ::testing::WithParamInterface<Win95ACase> {};
+
+TEST_P(Win95AProbe, IsTheAbsenceOfGetDiskFreeSpaceExA)
+{
+    fake::W().bKernelLoads = GetParam().bLoads;
+    fake::W().bKernelHasDiskFreeEx = GetParam().bHasExport;
+    EXPECT_EQ(GetParam().nExpected, IsWin95A());
+    EXPECT_EQ(0, fake::W().nLibrariesHeld);   // the library is released again
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Win95AProbe,
+                         ::testing::Values(Win95ACase{true, true, 0}, Win95ACase{true, false, 1},
+                                           Win95ACase{false, false, 0}));
+
+}  // namespace
