@@ -631,6 +631,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                             LPVOID lpParam)
 {
     const WNDCLASSA *pClass = nullptr;
+    if (W().bCreateWindowFails)
+        return NULL;
     for (size_t i = 0; i < W().classes.size(); i++)
         if (SameText(W().classNames[i], lpClassName))
             pClass = &W().classes[i];

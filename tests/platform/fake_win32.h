@@ -110,6 +110,7 @@ struct World {
     std::vector<WNDCLASSA> classes;
     std::vector<std::string> classNames;
     bool bRegisterClassFails = false;
+    bool bCreateWindowFails = false;
     std::vector<Window> windows;
     std::vector<Timer> timers;
     bool bSetTimerFails = false;

@@ -1,0 +1,338 @@
+#include "launcher_fixture.h"
+#include "../src/launcher/launch.h"
+#include "../src/watcher/watcher.h"
+
+namespace {
+
+const char kReader[] = "C:\\ACRO\\AcroRd32.exe";
+const char kInstallerCmd[] = "\"D:\\Reader\\Setup.exe\"";
+const char kDocumentCmd[] = "\"C:\\ACRO\\AcroRd32.exe\" \"D:\\SETUP.pdf\"";
+
+class Launch : public LauncherTest {
+protected:
+    int Run(LPSTR szCmdLine = (LPSTR) "")
+    {
+        return WinMain(fake::TestInstance(), NULL, szCmdLine, SW_SHOWDEFAULT);
+    }
+
+    void Settings(const std::string &sMore = "")
+    {
+        Disc("[Install]\nAppPath=Reader\\Setup.exe\n" + sMore);
+    }
+
+    // The stand-in installer: its window appears when it is started and,
+    // at the given tick, it registers the reader and goes away.
+    void InstallerThatFinishesAt(int nTick, const std::string &sClass = "InstallShield_Win")
+    {
+        fake::W().onExec = [this, sClass, nTick](const std::string &sCmd) {
+            if (sCmd != kInstallerCmd)
+                return;
+            HWND h = fake::AddForeignWindow(sClass, "Acrobat Reader Setup");
+            fake::W().onTick = [this, h, nTick](int n) {
+                if (n == nTick) {
+                    fake::CloseForeignWindow(h);
+                    Reader(kReader, 6, 0);
+                }
+            };
+        };
+    }
+
+    bool Started(const std::string &sCmd)
+    {
+        for (const auto &s : fake::W().execs)
+            if (s == sCmd)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(Launch, MissingInstallerPathEndsBeforeLookingForTheReader)
+{
+    Disc("[Install]\nPDF=x.pdf\n");
+    Reader(kReader, 6, 0);
+    EXPECT_EQ(0, Run());
+    ASSERT_EQ(1u, fake::W().boxes.size());
+    EXPECT_EQ("Not found AppPath. Please check ini_file.", fake::W().boxes[0].sText);
+    EXPECT_TRUE(fake::W().regOpened.empty());
+    EXPECT_TRUE(fake::W().execs.empty());
+    EXPECT_EQ(0, LauncherSettings.nPlatformFamily);
+}
+
+struct VersionCase {
+    const char *szName;
+    bool bVersion;          // the reader has a version resource
+    DWORD dwReaderMS;
+    const char *szSetting;  // Version in the settings
+    bool bNewEnough;
+};
+
+const VersionCase kVersions[] = {
+    {"equal", true, 0x00050000, "5", true},
+    {"minor_above", true, 0x00050005, "5", true},
+    {"major_below", true, 0x00040005, "5", false},
+    {"default_4_against_4_0", true, 0x00040000, nullptr, true},
+    {"default_4_against_3_9", true, 0x00030009, nullptr, false},
+    {"no_version_against_0", false, 0, "0", true},
+    {"no_version_against_4", false, 0, "4", false},
+    {"top_bit_against_reader_10", true, 0x000A0000, "32768", false},
+    {"top_bit_against_bigger", true, 0x80010000, "32768", true},
+};
+
+class VersionDecision : public Launch, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(VersionDecision, NewEnoughOpensAtOnceOlderAsks)
+{
+    const VersionCase &c = GetParam();
+    Settings(c.szSetting ? std::string("Version=") + c.szSetting + "\n" : "");
+    fake::SetAppPath("AcroRd32.exe", kReader);
+    fake::AddFile(kReader);
+    if (c.bVersion) {
+        fake::VersionResource v;
+        v.dwFileVersionMS = c.dwReaderMS;
+        fake::W().versions[kReader] = v;
+    }
+    fake::W().boxAnswers.push_back(IDCANCEL);
+
+    EXPECT_EQ(0, Run());
+    if (c.bNewEnough) {
+        EXPECT_TRUE(fake::W().boxes.empty());
+    } else {
+        ASSERT_EQ(1u, fake::W().boxes.size());
+        EXPECT_EQ((UINT)(MB_OKCANCEL | MB_ICONQUESTION), fake::W().boxes[0].uType);
+    }
+    // Both roads end with the document opened by the reader found.
+    ASSERT_EQ(1u, fake::W().execs.size());
+    EXPECT_EQ(kDocumentCmd, fake::W().execs[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, VersionDecision, ::testing::ValuesIn(kVersions),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
+TEST_F(Launch, NewEnoughReaderThatCannotStartEndsQuietly)
+{
+    Settings();
+    Reader(kReader, 6, 0);
+    fake::W().execCodes.push_back(2);
+    EXPECT_EQ(0, Run());
+    EXPECT_EQ(1u, fake::W().execs.size());
+    EXPECT_TRUE(fake::W().boxes.empty());
+    EXPECT_TRUE(fake::W().classes.empty());
+}
+
+struct FamilyCase {
+    bool bFails;
+    DWORD dwPlatformId;
+    int nFamily;
+};
+
+class PlatformFamily : public LauncherTest, public ::testing::WithParamInterface<FamilyCase> {};
+
+TEST_P(PlatformFamily, Windows9xAndWin32sAreOneFamily)
+{
+    fake::W().bVersionExFails = GetParam().bFails;
+    fake::W().dwPlatformId = GetParam().dwPlatformId;
+    EXPECT_EQ(GetParam().nFamily, GetPlatformFamily());
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, PlatformFamily,
+                         ::testing::Values(FamilyCase{false, VER_PLATFORM_WIN32s, 1},
+                                           FamilyCase{false, VER_PLATFORM_WIN32_WINDOWS, 1},
+                                           FamilyCase{false, VER_PLATFORM_WIN32_NT, 0},
+                                           FamilyCase{false, 3, 0}, FamilyCase{true, VER_PLATFORM_WIN32_WINDOWS, 0}));
+
+TEST_F(Launch, PlatformFamilyIsSetOnceSettingsAreRead)
+{
+    Settings();
+    Reader(kReader, 6, 0);
+    fake::W().dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+    EXPECT_EQ(0, Run());
+    EXPECT_EQ(1, LauncherSettings.nPlatformFamily);
+    EXPECT_EQ(1u, fake::W().execs.size());
+}
+
+// ---- the install road
+
+struct AnswerCase {
+    const char *szName;
+    bool bOlderReader;
+    int nAnswer;
+    bool bInstalls;
+    bool bOpensWithOlder;
+};
+
+const AnswerCase kAnswers[] = {
+    {"missing_ok", false, IDOK, true, false},
+    {"missing_box_failed", false, 0, true, false},
+    {"missing_cancel", false, IDCANCEL, false, false},
+    {"older_ok", true, IDOK, true, false},
+    {"older_box_failed", true, 0, false, true},
+    {"older_cancel", true, IDCANCEL, false, true},
+};
+
+class Answers : public Launch, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(Answers, DecideBetweenInstallerAndDocument)
+{
+    const AnswerCase &c = GetParam();
+    Settings();
+    if (c.bOlderReader)
+        Reader(kReader, 3, 0);
+    fake::W().boxAnswers.push_back(c.nAnswer);
+    fake::W().bRegisterClassFails = true;   // the watch is another test's matter
+
+    EXPECT_EQ(0, Run());
+    ASSERT_EQ(1u, fake::W().boxes.size());
+    EXPECT_EQ(c.bInstalls, Started(kInstallerCmd));
+    EXPECT_EQ(c.bOpensWithOlder, Started(kDocumentCmd));
+    EXPECT_EQ((size_t)(c.bInstalls || c.bOpensWithOlder), fake::W().execs.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, Answers, ::testing::ValuesIn(kAnswers),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
+TEST_F(Launch, InstallerStartCode31EndsAndCode32GoesOn)
+{
+    Settings();
+    fake::W().execCodes.push_back(31);
+    EXPECT_EQ(0, InitLauncher(fake::TestInstance()));
+    EXPECT_TRUE(fake::W().classes.empty());
+
+    SetUp();
+    Settings();
+    fake::W().execCodes.push_back(32);
+    EXPECT_NE(0, InitLauncher(fake::TestInstance()));
+    EXPECT_EQ(1u, fake::W().classes.size());
+}
+
+struct CommandCase {
+    const char *szModule;
+    const char *szAppPath;
+    const char *szCmd;
+};
+
+class InstallerCommand : public Launch, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(InstallerCommand, IsTheQuotedPathBelowTheDisc)
+{
+    Disc(std::string("[Install]\nAppPath=") + GetParam().szAppPath + "\n", GetParam().szModule);
+    EXPECT_EQ(0, [&] { fake::W().bRegisterClassFails = true; return Run(); }());
+    ASSERT_EQ(1u, fake::W().execs.size());
+    EXPECT_EQ(GetParam().szCmd, fake::W().execs[0]);
+    EXPECT_STREQ(GetParam().szCmd, LauncherSettings.szInstallerCmd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Discs, InstallerCommand,
+    ::testing::Values(CommandCase{"D:\\SETUP.EXE", "Reader\\Setup.exe", "\"D:\\Reader\\Setup.exe\""},
+                      CommandCase{"D:\\CD\\SETUP.EXE", "AcroRd.exe", "\"D:\\CD\\AcroRd.exe\""},
+                      CommandCase{"C:\\My Disc\\SETUP.EXE", "Reader Setup\\Setup.exe",
+                                  "\"C:\\My Disc\\Reader Setup\\Setup.exe\""}));
+
+TEST_F(Launch, InstallerCommandThatWouldNotFitStartsNothing)
+{
+    Disc("[Install]\nAppPath=" + std::string(255, 'a') + "\n", "D:\\CD\\SETUP.EXE");
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(fake::W().execs.empty());
+    EXPECT_STREQ("", LauncherSettings.szInstallerCmd);
+}
+
+struct WaitCase {
+    const char *szLanguage;
+    int bWin95A;
+    bool bWatched;
+};
+
+class WaitDecision : public Launch, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitDecision, JapaneseAndChineseAreNotWatchedOnLaterSystems)
+{
+    Settings(std::string("Language=") + GetParam().szLanguage + "\n");
+    fake::W().bKernelHasDiskFreeEx = !GetParam().bWin95A;
+    if (GetParam().bWin95A)
+        Disc(std::string("[Install]\nAppPath95A=Reader\\Setup.exe\nLanguage=") + GetParam().szLanguage + "\n");
+    int nResult = InitLauncher(fake::TestInstance());
+    EXPECT_EQ(GetParam().bWatched, nResult != 0);
+    EXPECT_EQ(GetParam().bWatched ? 1u : 0u, fake::W().classes.size());
+    EXPECT_TRUE(Started(kInstallerCmd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WaitDecision,
+                         ::testing::Values(WaitCase{"12", 0, false}, WaitCase{"13", 0, false},
+                                           WaitCase{"12", 1, true}, WaitCase{"13", 1, true},
+                                           WaitCase{"1", 0, true}, WaitCase{"1", 1, true},
+                                           WaitCase{"14", 0, true}, WaitCase{"11", 0, true}));
+
+TEST_F(Launch, FailedClassRegistrationLeavesTheInstallerUnwatched)
+{
+    Settings();
+    fake::W().bRegisterClassFails = true;
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(Started(kInstallerCmd));
+    EXPECT_TRUE(fake::W().windows.empty());
+}
+
+TEST_F(Launch, WatchWindowThatCannotBeCreatedEndsTheProgram)
+{
+    Settings();
+    fake::W().bCreateWindowFails = true;
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(Started(kInstallerCmd));
+    EXPECT_EQ(1u, fake::W().classes.size());
+    EXPECT_EQ(0, fake::W().nTicksDelivered);
+}
+
+TEST_F(Launch, TypicalRoadInstallsWatchesAndOpensTheDocument)
+{
+    Settings();
+    InstallerThatFinishesAt(4);
+
+    EXPECT_EQ(0, Run());
+    ASSERT_EQ(1u, fake::W().boxes.size());
+    EXPECT_EQ((UINT)(MB_OKCANCEL | MB_ICONEXCLAMATION), fake::W().boxes[0].uType);
+    ASSERT_EQ(2u, fake::W().execs.size());
+    EXPECT_EQ(kInstallerCmd, fake::W().execs[0]);
+    EXPECT_EQ(kDocumentCmd, fake::W().execs[1]);
+    EXPECT_EQ(4, fake::W().nTicksDelivered);
+    EXPECT_EQ(20000u, fake::W().nClockMs);   // four ticks of 5 seconds
+    EXPECT_FALSE(fake::W().bStarved);
+    EXPECT_TRUE(fake::W().timers.empty());
+}
+
+TEST_F(Launch, OutdatedRoadWithOkIsWatchedLikeTheMissingRoad)
+{
+    Settings("Version=6\nWnd1=Setup One\nWnd2=Setup Two\n");
+    Reader(kReader, 5, 0);
+    fake::W().onExec = [](const std::string &sCmd) {
+        if (sCmd != kInstallerCmd)
+            return;
+        HWND h1 = fake::AddForeignWindow("Dlg", "Setup One");
+        fake::AddForeignWindow("Dlg", "Setup Two");
+        fake::W().onTick = [h1](int n) {
+            if (n == 3)
+                fake::CloseForeignWindow(h1);
+        };
+    };
+
+    EXPECT_EQ(0, Run());
+    ASSERT_EQ(2u, fake::W().execs.size());
+    EXPECT_EQ(kInstallerCmd, fake::W().execs[0]);
+    EXPECT_EQ(kDocumentCmd, fake::W().execs[1]);   // the older reader, still registered
+    EXPECT_EQ(3, fake::W().nTicksDelivered);
+}
+
+TEST_F(Launch, CommandLineArgumentsChangeNothing)
+{
+    std::vector<std::vector<std::string>> runs;
+    for (const char *szArgs : {"", "/s", "-install D:\\OTHER.ini", "\"C:\\Evil.exe\" /q"}) {
+        SetUp();
+        Settings();
+        InstallerThatFinishesAt(2);
+        EXPECT_EQ(0, Run((LPSTR)szArgs));
+        runs.push_back(fake::W().execs);
+    }
+    for (const auto &r : runs)
+        EXPECT_EQ(runs[0], r);
+    EXPECT_EQ(2u, runs[0].size());
+}
+
+}  // namespace
