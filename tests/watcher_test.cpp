@@ -1,0 +1,374 @@
+#include "launcher_fixture.h"
+#include "../src/launcher/launch.h"
+#include "../src/watcher/watcher.h"
+
+#include <algorithm>
+
+namespace {
+
+const char kReader[] = "C:\\ACRO\\AcroRd32.exe";
+const char kDocumentCmd[] = "\"C:\\ACRO\\AcroRd32.exe\" \"D:\\SETUP.pdf\"";
+
+class Watcher : public LauncherTest {
+protected:
+    std::map<int, std::vector<std::function<void()>>> script;   // tick -> what happens before it
+    int nOpenedAtTick = 0;
+
+    void SetUp() override
+    {
+        LauncherTest::SetUp();
+        LauncherSettings.hInst = fake::TestInstance();
+        LauncherSettings.dwRequiredVersion = 0x40000;
+        strcpy(LauncherSettings.szInstallerClass, "InstallShield_Win");
+        strcpy(LauncherSettings.szPdfPath, "D:\\SETUP.pdf");
+    }
+
+    void At(int nTick, std::function<void()> fn) { script[nTick].push_back(fn); }
+
+    // Runs the watch phase to its end, with the scripted world around it.
+    int Watch()
+    {
+        fake::W().onTick = [this](int n) {
+            for (auto &fn : script[n])
+                fn();
+        };
+        fake::W().onExec = [this](const std::string &) { nOpenedAtTick = fake::W().nTicksDelivered; };
+        EXPECT_NE(0, RegisterWatchClass(fake::TestInstance()));
+        return RunWatchPhase(fake::TestInstance(), SW_SHOWDEFAULT);
+    }
+
+    // The installer's window from tick nFrom up to (not including) nTo.
+    void InstallerWindow(int nFrom, int nTo, const std::string &sClass = "InstallShield_Win",
+                         const std::string &sTitle = "Setup")
+    {
+        auto h = std::make_shared<HWND>();
+        At(nFrom, [=] { *h = fake::AddForeignWindow(sClass, sTitle); });
+        if (nTo > 0)
+            At(nTo, [=] { fake::CloseForeignWindow(*h); });
+    }
+
+    int Count(const std::string &sTrace)
+    {
+        return (int)std::count(fake::W().traces.begin(), fake::W().traces.end(), sTrace);
+    }
+
+    bool Ended()
+    {
+        const fake::Window *w = fake::FindOwnWindow();
+        return w && !w->bAlive && fake::W().timers.empty() && !fake::W().bStarved;
+    }
+};
+
+TEST_F(Watcher, ClassAndWindowHaveTheirAttributes)
+{
+    ASSERT_NE(0, RegisterWatchClass(fake::TestInstance()));
+    ASSERT_EQ(1u, fake::W().classes.size());
+    const WNDCLASSA &wc = fake::W().classes[0];
+    EXPECT_EQ(0u, wc.style);
+    EXPECT_EQ(&MainWndProc, wc.lpfnWndProc);
+    EXPECT_EQ(0, wc.cbClsExtra);
+    EXPECT_EQ(0, wc.cbWndExtra);
+    EXPECT_EQ(fake::TestInstance(), wc.hInstance);
+    EXPECT_EQ(nullptr, wc.hIcon);
+    EXPECT_EQ(LoadCursorA(NULL, IDC_ARROW), wc.hCursor);
+    EXPECT_NE(nullptr, wc.hCursor);
+    EXPECT_EQ((HBRUSH)(uintptr_t)16, wc.hbrBackground);
+    EXPECT_EQ(nullptr, wc.lpszMenuName);
+    EXPECT_STREQ("QorpdfCDWClass", wc.lpszClassName);
+
+    ASSERT_EQ(1, CreateWatchWindow(fake::TestInstance(), SW_SHOWNORMAL));
+    const fake::Window *w = fake::FindOwnWindow();
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ("QorpdfCDWClass", w->sClass);
+    EXPECT_EQ("corvane setup", w->sTitle);
+    EXPECT_EQ((DWORD)WS_POPUP, w->dwStyle);
+    EXPECT_EQ(0u, w->dwExStyle);
+    EXPECT_EQ(0, w->x);
+    EXPECT_EQ(0, w->y);
+    EXPECT_EQ(1, w->cx);
+    EXPECT_EQ(1, w->cy);
+    EXPECT_EQ(nullptr, w->hParent);
+    EXPECT_EQ(nullptr, w->hMenu);
+    EXPECT_EQ(nullptr, w->lpParam);
+    EXPECT_EQ(fake::TestInstance(), w->hInstance);
+
+    // The timer runs as soon as the window exists.
+    ASSERT_EQ(1u, fake::W().timers.size());
+    EXPECT_EQ(w->hWnd, fake::W().timers[0].hWnd);
+    EXPECT_EQ(1u, fake::W().timers[0].uId);
+    EXPECT_EQ(5000u, fake::W().timers[0].uElapse);
+    EXPECT_EQ(nullptr, fake::W().timers[0].pfn);
+    ASSERT_FALSE(fake::W().traces.empty());
+    EXPECT_EQ(0u, fake::W().traces[0].find("MainWndProc : MSG WM_CREATE WPARAM 00000000 LPARAM "));
+}
+
+struct TitleCase {
+    const char *szWnd1;
+    const char *szWnd2;
+    const char *szExpect1;
+    const char *szExpect2;
+};
+
+class DefaultTitles : public Watcher, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(DefaultTitles, FillOnlyEmptyTitlesAtWindowCreation)
+{
+    strcpy(LauncherSettings.szWnd1Title, GetParam().szWnd1);
+    strcpy(LauncherSettings.szWnd2Title, GetParam().szWnd2);
+    ASSERT_NE(0, RegisterWatchClass(fake::TestInstance()));
+    ASSERT_EQ(1, CreateWatchWindow(fake::TestInstance(), SW_SHOWDEFAULT));
+    EXPECT_STREQ(GetParam().szExpect1, LauncherSettings.szWnd1Title);
+    EXPECT_STREQ(GetParam().szExpect2, LauncherSettings.szWnd2Title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, DefaultTitles,
+    ::testing::Values(TitleCase{"", "", "InstallShield Wizard", "Netopsystems FEAD Optimizer"},
+                      TitleCase{"Mine", "", "Mine", "Netopsystems FEAD Optimizer"},
+                      TitleCase{"", "Other", "InstallShield Wizard", "Other"},
+                      TitleCase{"Mine", "Other", "Mine", "Other"}));
+
+TEST_F(Watcher, TimerThatCannotStartEndsTheWatchAtOnce)
+{
+    fake::W().bSetTimerFails = true;
+    ASSERT_NE(0, RegisterWatchClass(fake::TestInstance()));
+    EXPECT_EQ(0, RunWatchPhase(fake::TestInstance(), SW_SHOWDEFAULT));
+    EXPECT_EQ(0, fake::W().nTicksDelivered);
+    EXPECT_TRUE(fake::W().execs.empty());
+    const fake::Window *w = fake::FindOwnWindow();
+    ASSERT_NE(nullptr, w);
+    EXPECT_FALSE(w->bAlive);
+}
+
+TEST_F(Watcher, InstallerAtTheFirstTickThenGoneOpensTheDocument)
+{
+    Reader(kReader, 6, 0);
+    InstallerWindow(1, 2);
+
+    EXPECT_EQ(0, Watch());
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(2, nOpenedAtTick);
+    ASSERT_EQ(1u, fake::W().execs.size());
+    EXPECT_EQ(kDocumentCmd, fake::W().execs[0]);
+
+    // The whole trace of that run, in order.
+    const auto &t = fake::W().traces;
+    ASSERT_EQ(7u, t.size());
+    EXPECT_EQ("MainWndProc : MSG WM_TIMER WPARAM 00000001 LPARAM 00000000 \n", t[1]);
+    EXPECT_EQ(0u, t[2].find("MainWndProc : hInstShield "));
+    EXPECT_NE("MainWndProc : hInstShield 00000000\n", t[2]);
+    EXPECT_EQ("MainWndProc : MSG WM_TIMER WPARAM 00000001 LPARAM 00000000 \n", t[3]);
+    EXPECT_EQ("MainWndProc : hInstShield 00000000\n", t[4]);
+    EXPECT_EQ("MainWndProc : Install may finished\n", t[5]);
+    EXPECT_EQ("MainWndProc : WM_DESTROY WPARAM 00000000 LPARAM 00000000 \n", t[6]);
+}
+
+TEST_F(Watcher, WaitingStateHasNoTimeLimit)
+{
+    fake::W().nMaxTicks = 5000;
+    EXPECT_EQ(0, Watch());
+    EXPECT_TRUE(fake::W().bStarved);   // still waiting when the test stopped it
+    EXPECT_EQ(5000, Count("MainWndProc : Still waiting\n"));
+    EXPECT_EQ(5000, Count("MainWndProc : hInstShield 00000000\n"));
+    EXPECT_EQ(1u, fake::W().timers.size());
+    EXPECT_TRUE(fake::W().execs.empty());
+}
+
+TEST_F(Watcher, TickCounterWrapsWhileWaitingWithoutEffect)
+{
+    // 70,000 ticks (about 97 hours) pass the 16-bit counter's wrap; the
+    // installer then comes and goes, and the watch ends as usual.
+    Reader(kReader, 6, 0);
+    InstallerWindow(70000, 70001);
+    EXPECT_EQ(0, Watch());
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(70001, nOpenedAtTick);
+}
+
+struct TitleDetectionCase {
+    const char *szName;
+    bool bWnd1;
+    bool bWnd2;
+    bool bPresent;
+};
+
+class TitleDetection : public Watcher, public ::testing::WithParamInterface<TitleDetectionCase> {};
+
+TEST_P(TitleDetection, NeedsBothWindowsAtTheSameTick)
+{
+    LauncherSettings.dwRequiredVersion = 0x60000;
+    fake::W().nMaxTicks = 3;
+    if (GetParam().bWnd1)
+        InstallerWindow(1, 0, "Dlg", "InstallShield Wizard");
+    if (GetParam().bWnd2)
+        InstallerWindow(1, 0, "Dlg", "Netopsystems FEAD Optimizer");
+    InstallerWindow(1, 0, "InstallShield_Win", "Something");   // the class plays no part here
+
+    Watch();
+    EXPECT_EQ(GetParam().bPresent ? 0 : 3, Count("MainWndProc : Still waiting\n"));
+    EXPECT_EQ(GetParam().bPresent ? 2 : 0, Count("MainWndProc : Still waiting wProgress=1\n"));
+    EXPECT_EQ(0, Count("MainWndProc : hInstShield 00000000\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TitleDetection,
+                         ::testing::Values(TitleDetectionCase{"both", true, true, true},
+                                           TitleDetectionCase{"first_only", true, false, false},
+                                           TitleDetectionCase{"second_only", false, true, false},
+                                           TitleDetectionCase{"neither", false, false, false}),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
+class EitherTitleGone : public Watcher, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EitherTitleGone, EndsTheInstallation)
+{
+    LauncherSettings.dwRequiredVersion = 0x70000;
+    strcpy(LauncherSettings.szWnd1Title, "Reader Setup");
+    strcpy(LauncherSettings.szWnd2Title, "Unpacking");
+    Reader(kReader, 7, 0);
+    InstallerWindow(2, GetParam() == 1 ? 6 : 0, "A", "Reader Setup");
+    InstallerWindow(2, GetParam() == 2 ? 6 : 0, "B", "Unpacking");
+
+    EXPECT_EQ(0, Watch());
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(6, nOpenedAtTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EitherTitleGone, ::testing::Values(1, 2));
+
+TEST_F(Watcher, ClassDetectionLooksForTheConfiguredClassOnly)
+{
+    LauncherSettings.dwRequiredVersion = 0x50000;
+    strcpy(LauncherSettings.szInstallerClass, "AcroSetupWin");
+    Reader(kReader, 5, 0);
+    InstallerWindow(1, 0, "InstallShield_Win", "InstallShield Wizard");
+    InstallerWindow(1, 0, "Dlg", "Netopsystems FEAD Optimizer");
+    InstallerWindow(3, 5, "AcroSetupWin", "Setup");
+
+    EXPECT_EQ(0, Watch());
+    EXPECT_EQ(5, nOpenedAtTick);
+    EXPECT_EQ(2, Count("MainWndProc : Still waiting\n"));
+}
+
+struct CyclicCase {
+    const char *szName;
+    int nReaderAt;       // state-1 count at which a reader becomes startable; 0 never
+    int nOpenAt;         // state-1 count at which the document opens; 0 never
+};
+
+// The installer shows at tick 3 and stays; state-1 count k is tick 3 + k.
+class CyclicCheck : public Watcher, public ::testing::WithParamInterface<CyclicCase> {};
+
+TEST_P(CyclicCheck, OpensAtTheFirstCheckThatCanOrGivesUpAt180)
+{
+    const CyclicCase &c = GetParam();
+    const int nChange = 3;
+    InstallerWindow(nChange, 0);
+    if (c.nReaderAt)
+        At(nChange + c.nReaderAt, [this] { Reader(kReader, 6, 0); });
+
+    EXPECT_EQ(0, Watch());
+    EXPECT_TRUE(Ended());
+    int nChecks = Count("MainWndProc : Cyclic CheckAcrobatReader()\n");
+    if (c.nOpenAt) {
+        EXPECT_EQ(nChange + c.nOpenAt, nOpenedAtTick);
+        EXPECT_EQ(nChange + c.nOpenAt, fake::W().nTicksDelivered);
+        EXPECT_EQ((c.nOpenAt - 40) / 4 + 1, nChecks);
+        ASSERT_EQ(1u, fake::W().execs.size());
+        EXPECT_EQ(kDocumentCmd, fake::W().execs[0]);
+    } else {
+        EXPECT_TRUE(fake::W().execs.empty());
+        EXPECT_EQ(nChange + 180, fake::W().nTicksDelivered);   // 15 minutes in
+        EXPECT_EQ(36, nChecks);
+    }
+    EXPECT_EQ(0, Count("MainWndProc : Install may finished\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lingering, CyclicCheck,
+                         ::testing::Values(CyclicCase{"reader_early", 1, 40}, CyclicCase{"reader_at_40", 40, 40},
+                                           CyclicCase{"reader_at_41", 41, 44}, CyclicCase{"reader_at_177", 177, 180},
+                                           CyclicCase{"reader_at_180", 180, 180}, CyclicCase{"never", 0, 0}),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
+TEST_F(Watcher, OlderReaderStillRegisteredIsStartedByTheFirstCheck)
+{
+    Reader(kReader, 3, 0);
+    InstallerWindow(1, 0);
+    EXPECT_EQ(0, Watch());
+    EXPECT_EQ(41, nOpenedAtTick);
+    EXPECT_EQ(1u, fake::W().execs.size());
+}
+
+TEST_F(Watcher, ReaderThatCannotStartIsTriedUntilTheTimeOut)
+{
+    Reader(kReader, 6, 0);
+    InstallerWindow(1, 0);
+    fake::W().execCodes.assign(36, 31);
+    EXPECT_EQ(0, Watch());
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(36u, fake::W().execs.size());
+    EXPECT_EQ(181, fake::W().nTicksDelivered);
+}
+
+TEST_F(Watcher, ReaderStillMissingWhenTheInstallerGoesEndsQuietly)
+{
+    InstallerWindow(2, 9);
+    EXPECT_EQ(0, Watch());
+    EXPECT_TRUE(Ended());
+    EXPECT_TRUE(fake::W().execs.empty());
+    EXPECT_EQ(9, fake::W().nTicksDelivered);
+    EXPECT_EQ(1, Count("MainWndProc : Install may finished\n"));
+}
+
+TEST_F(Watcher, EnumerationTracesEachWindowOnlyWhenAskedTo)
+{
+    fake::AddForeignWindow("Shell_TrayWnd", "");
+    fake::AddForeignWindow("Notepad", "Readme - Notepad");
+    fake::W().nMaxTicks = 2;
+    LauncherSettings.bEnumWinTrace = 2;
+    Watch();
+    EXPECT_EQ(2, Count("EnumWinFunc : \"Readme - Notepad\" CLASS:\"Notepad\"\n"));
+    EXPECT_EQ(2, Count("EnumWinFunc : \"corvane setup\" CLASS:\"QorpdfCDWClass\"\n"));
+    EXPECT_EQ(2, Count("EnumWinFunc : \"\" CLASS:\"Shell_TrayWnd\"\n"));
+
+    SetUp();
+    fake::AddForeignWindow("Notepad", "Readme - Notepad");
+    fake::W().nMaxTicks = 2;
+    Watch();
+    for (const auto &s : fake::W().traces)
+        EXPECT_EQ(std::string::npos, s.find("EnumWinFunc")) << s;
+}
+
+TEST_F(Watcher, EnumerationStopsAtANullWindow)
+{
+    EXPECT_FALSE(EnumWinFunc(NULL, 0));
+    HWND h = fake::AddForeignWindow("Notepad", "Readme");
+    EXPECT_TRUE(EnumWinFunc(h, 0));
+}
+
+TEST_F(Watcher, CloseMessageEndsTheProgramThroughDestroy)
+{
+    At(3, [] {
+        const fake::Window *w = fake::FindOwnWindow();
+        MSG m{};
+        m.hwnd = w->hWnd;
+        m.message = WM_CLOSE;
+        fake::W().queue.push_back(m);
+    });
+    EXPECT_EQ(0, Watch());
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(1, Count("MainWndProc : WM_DESTROY WPARAM 00000000 LPARAM 00000000 \n"));
+    EXPECT_TRUE(fake::W().execs.empty());
+}
+
+TEST_F(Watcher, OtherMessagesGetTheDefaultHandling)
+{
+    ASSERT_NE(0, RegisterWatchClass(fake::TestInstance()));
+    ASSERT_EQ(1, CreateWatchWindow(fake::TestInstance(), SW_SHOWDEFAULT));
+    HWND h = fake::FindOwnWindow()->hWnd;
+    size_t nTraces = fake::W().traces.size();
+    EXPECT_EQ(0, MainWndProc(h, WM_USER + 7, 1, 2));
+    EXPECT_EQ(nTraces, fake::W().traces.size());
+    EXPECT_TRUE(fake::FindOwnWindow()->bAlive);
+}
+
+}  // namespace
