@@ -92,7 +92,7 @@ static HMODULE LoadSystemVersionDll(void)
         return NULL;
     if (!JoinPath(szDll, PATH_CCH, szDir, "VERSION.DLL"))
         return NULL;
-    return LoadLibraryA(szDll);
+    return LoadLibraryExA(szDll, NULL, 0);
 }
 
 DWORD GetAcrobatVersion(LPCSTR szPath)

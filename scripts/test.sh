@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs every test: builds the three targets, then the host unit tests, the
+# checks on the shipped file, and the end-to-end suite under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh
+
+echo "== host unit tests"
+./build/host/host_tests --gtest_brief=1
+
+echo "== shipped file"
+tests/compat/check-pe.sh dist/win32/SETUP.EXE
+tests/compat/self-test.sh
+
+echo "== end to end under Wine"
+tests/e2e/run.sh
+tests/compat/planted-dll.sh
+echo "all tests passed"
