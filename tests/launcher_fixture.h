@@ -4,10 +4,22 @@
 #define TESTS_LAUNCHER_FIXTURE_H
 
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "fake_win32.h"
 #include "../src/launcher/settings.h"
+
+// A test name made of a case's description: letters and digits, the rest '_'.
+inline std::string CaseName(const char *szDescription)
+{
+    std::string s = szDescription;
+    for (auto &ch : s)
+        if (!isalnum((unsigned char)ch))
+            ch = '_';
+    return s;
+}
 
 class LauncherTest : public ::testing::Test {
 protected:

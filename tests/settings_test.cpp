@@ -39,13 +39,7 @@ TEST_P(PathDerivation, FindsSettingsAndDefaultDocumentBesideTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, PathDerivation, ::testing::ValuesIn(kPathCases),
-                         [](const auto &info) {
-                             std::string s = info.param.szName;
-                             for (auto &ch : s)
-                                 if (!isalnum((unsigned char)ch))
-                                     ch = '_';
-                             return s;
-                         });
+                         [](const auto &info) { return CaseName(info.param.szName); });
 
 TEST_F(LauncherTest, LongProgramNameStillFindsItsOwnSettingsFile)
 {
@@ -132,13 +126,7 @@ TEST_P(MissingAppPath, ShowsTheFixedErrorAndReadsNothingFurther)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MissingAppPath, ::testing::ValuesIn(kMissingAppPath),
-                         [](const auto &info) {
-                             std::string s = info.param.szName;
-                             for (auto &ch : s)
-                                 if (!isalnum((unsigned char)ch))
-                                     ch = '_';
-                             return s;
-                         });
+                         [](const auto &info) { return CaseName(info.param.szName); });
 
 TEST_F(LauncherTest, Win95AReadsItsOwnInstallerKeyOnly)
 {
