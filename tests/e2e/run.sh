@@ -1,0 +1,979 @@
+#!/usr/bin/env bash
+# End-to-end suite: the real dist/win64/SETUP.EXE under Wine, on a virtual
+# display, with a real registry, real files, real message boxes and real
+# program starts.
+#
+#   tests/e2e/run.sh [-k PATTERN] [--list] [--keep]
+#
+#   -k PATTERN   run only scenarios whose name matches the bash glob *PATTERN*
+#   --list       print the scenario names and descriptions, run nothing
+#   --keep       keep the per-scenario Wine prefixes (build/e2e-work/run.PID)
+#
+# Environment:
+#   E2E_SETUP        the launcher to test (default dist/win64/SETUP.EXE)
+#   E2E_FRESH=1      rebuild the cached template prefix (build/e2e-prefix)
+#   E2E_JOBS=N       scenarios run at once, each on its own display (default 2)
+#   E2E_RESULTS=DIR  where results go (default build/e2e-results)
+#
+# Every scenario gets a fresh Wine prefix (a copy of one template prefix), a
+# disc folder mapped as drive D:, its own SETUP.ini and registry entries, and
+# the stand-in programs of tests/e2e/tools.  The launcher's message boxes are
+# read and answered by boxdrv.exe; the stand-ins record the command lines they
+# receive in one event log.  Results, box screenshots included, are kept in
+# build/e2e-results/<scenario>/.  Prints PASS/FAIL per scenario and a closing
+# "N passed, N failed" line; exits 1 when a scenario failed, 2 when the suite
+# could not run.
+set -uo pipefail
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(cd "$HERE/../.." && pwd)
+WINE=${E2E_WINE:-/usr/lib/wine/wine64}
+WINESERVER=${E2E_WINESERVER:-/usr/lib/wine/wineserver64}
+SETUP_EXE=${E2E_SETUP:-$ROOT/dist/win64/SETUP.EXE}
+CATALOGUE=$ROOT/res/catalogue.rc
+TOOLS=$ROOT/build/e2e-tools
+TEMPLATE=$ROOT/build/e2e-prefix
+WORK=$ROOT/build/e2e-work/run.$$
+RESULTS=${E2E_RESULTS:-$ROOT/build/e2e-results}
+
+FILTER=""
+KEEP=0
+LIST=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    -k) FILTER=${2:?-k needs a pattern}; shift 2 ;;
+    --keep) KEEP=1; shift ;;
+    --list) LIST=1; shift ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEARCH LC_ALL LC_CTYPE LC_MESSAGES
+
+# ---------------------------------------------------------------- helpers --
+
+say() { printf '%s\n' "$*"; }
+die() { printf 'run.sh: %s\n' "$*" >&2; exit 2; }
+
+# Windows form (Z:\...) of an absolute Unix path.
+winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+
+# Box fields are written escaped: backslash, tab, CR and LF as \\ \t \r \n.
+esc() {
+  local s=$1
+  s=${s//\\/\\\\}
+  s=${s//$'\t'/\\t}
+  s=${s//$'\r'/\\r}
+  s=${s//$'\n'/\\n}
+  printf '%s' "$s"
+}
+
+# Text of a catalogue entry (res/catalogue.rc), with \n turned into a line
+# break.  Fails when the entry is absent, so a scenario that needs it fails.
+cat_text() {
+  local id=$1 line
+  line=$(grep -E "^[[:space:]]*$id,[[:space:]]*\"" "$CATALOGUE" | head -n1) || true
+  [ -n "$line" ] || { echo "catalogue entry $id missing" >&2; return 1; }
+  line=${line#*\"}
+  line=${line%\"*}
+  line=${line//\"\"/\"}
+  line=${line//\\n/$'\n'}
+  printf '%s' "$line"
+}
+
+# wsprintf-style filling of every %s with one value.
+fill() { local t=$1 v=$2; printf '%s' "${t//%s/$v}"; }
+
+# English texts of the launcher's boxes.
+EN_M1="Adobe Acrobat Reader is not installed. You can not open this file without Adobe Acrobat Reader. Do you want to install Adobe Acrobat Reader?"
+EN_M3="If possible, install Acrobat%s. Do you want to install Adobe Acrobat Reader %s?"
+EN_M11="After the Acrobat Reader software is installed you may need to restart your PC. Restart it and run the CD %s program to display the CD menu. With Acrobat installed, you can view any PDF documents on the CD."
+JA_M11=$'Acrobat Readerのｾｯﾄｱｯﾌﾟが終了すると、PCの再起動を要求することがあります。\nPCを再起動した後、CDの中の%sを実行してCDﾒﾆｭｰを開いて下さい。'
+INI_ERROR="Not found AppPath. Please check ini_file."
+WATCH_CLASS=QorpdfCDWClass
+WATCH_SEEN="found title=corvane setup visible=0"
+
+# -------------------------------------------------- scenario declarations --
+# A scenario is a function sc_NAME that only declares, through these calls:
+#   desc TEXT                         one line for the report
+#   locale LANG                       Unix locale of every Wine process
+#   disc_dir DIR                      folder of D: that holds the launcher
+#   ini LINE...                       SETUP.ini lines (no call: no file)
+#   args ARG...                       command-line arguments of the launcher
+#   put VARIANT WINPATH               a stand-in at a C: or D: path; VARIANT is
+#                                     reader-45|reader-50|reader-60|reader-nover|
+#                                     planted|installer
+#   cfg WINPATH KEY=VALUE...          the installer stand-in's settings
+#   appkey NAME VALUE                 HKLM ...\App Paths\NAME default value
+#   answers LIST                      button answers, e.g. ok,cancel
+#   box CAPTION TEXT ICON BUTTONS PRESSED   an expected box, in order
+#   event KIND TEXT                   an expected event-log line, in order;
+#                                     @SHORT(path)@ in TEXT is that path's
+#                                     short form in the scenario's prefix
+#   step CMD ARG...                   an action while the launcher runs
+#   absent_at_exit KIND               KIND must not be logged when it exits
+#   ends exit|running                 the launcher exits with 0 (default), or
+#                                     is still running after the steps
+#   limit SECONDS                     time allowed for the launcher (default 40)
+#   program VARIANT ARG...            run this stand-in (e.g. mbox) instead of
+#                                     the launcher; several run one after the
+#                                     other; their boxes carry VARIANT.exe
+# Steps:
+#   wait_event KIND SECS   wait until KIND is logged
+#   no_event KIND          KIND is not logged yet
+#   watch EXPECTED         the watch window, as poke.exe reports it
+#   poke N                 post N timer ticks to the watch window
+#   poke_to_end N          post up to N ticks; the window may go away (or be
+#                          gone already, when the launcher has ended), then
+#                          give the launcher 10 s to end
+#   alive                  the launcher is still running
+#   pause SECS
+
+reset_decl() {
+  DESC="" LOCALE=en_US.UTF-8 DISC_DIR="" INI_SET=0 LIMIT=40 ENDS=exit ANSWERS=""
+  INI_LINES=() ARGS=() PUTS=() CFGS=() APPKEYS=() BOXES=() EVENTS=() STEPS=() ABSENT=()
+  PROGRAMS=() BOX_EXE=SETUP.EXE
+}
+desc() { DESC=$*; }
+locale() { LOCALE=$1; }
+disc_dir() { DISC_DIR=$1; }
+ini() { INI_SET=1; INI_LINES+=("$@"); }
+args() { ARGS=("$@"); }
+put() { PUTS+=("$1|$2"); }
+cfg() { local p=$1; shift; local kv; for kv in "$@"; do CFGS+=("$p|$kv"); done; }
+appkey() { APPKEYS+=("$1|$2"); }
+answers() { ANSWERS=$1; }
+box() { BOXES+=("$BOX_EXE	none	$(esc "$1")	$(esc "$2")	$3	$4	$5	yes"); }
+event() { EVENTS+=("$1|$2"); }
+step() { local s; printf -v s '%q ' "$@"; STEPS+=("$s"); }
+absent_at_exit() { ABSENT+=("$1"); }
+ends() { ENDS=$1; }
+limit() { LIMIT=$1; }
+program() { local s; printf -v s '%q ' "$@"; PROGRAMS+=("$s"); BOX_EXE=$1.exe; }
+
+# Reader locations used below.
+R_BLANK='C:\Program Files\Acro Reader 5\AcroRd32.exe'
+R_NEW='C:\Program Files\Adobe\Acrobat 6.0\Reader\AcroRd32.exe'
+R_OLD='C:\Reader45\AcroRd32.exe'
+R_NOVER='C:\Program Files\Old Reader\AcroRd32.exe'
+INST='Install\Setup.exe'
+
+# The common start of the install road: nothing registered, the reader that
+# the installer stand-in registers already on disk.
+missing_reader_layout() {
+  put reader-60 "$R_NEW"
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST"
+}
+
+# The box driver itself, on boxes whose style is known: it must tell the
+# icons apart, list the buttons and press the one it is told.
+sc_box_driver() {
+  desc "box driver reads caption, text, icon and buttons of known boxes and presses the answer"
+  program mbox 0x31 Note 'first line\n\nthird line'
+  program mbox 0x21 Frage 'Weiter?'
+  program mbox 0x30 '注意' 'ｾｯﾄｱｯﾌﾟ\n終了'
+  program mbox 0x10 Stop 'hand'
+  program mbox 0x40 Info 'asterisk'
+  program mbox 0x4 - 'yes or no'
+  answers ok,cancel,ok,ok,ok,no
+  box Note $'first line\n\nthird line' exclamation 1,2 ok
+  box Frage 'Weiter?' question 1,2 cancel
+  box '注意' $'ｾｯﾄｱｯﾌﾟ\n終了' exclamation 1 ok
+  box Stop hand hand 1 ok
+  box Info asterisk asterisk 1 ok
+  box Error 'yes or no' none 6,7 no
+  event mbox 1
+  event mbox 2
+  event mbox 1
+  event mbox 1
+  event mbox 1
+  event mbox 7
+  limit 40
+}
+
+sc_ini_missing() {
+  desc "no settings file: fixed English error box, nothing started"
+  put reader-60 "$R_NEW"; appkey AcroRd32.exe "$R_NEW"
+  put installer "D:\\$INST"
+  answers ok
+  box Error "$INI_ERROR" none 1 ok
+}
+
+sc_ini_without_apppath() {
+  desc "settings file without AppPath: the same error box, nothing started"
+  put reader-60 "$R_NEW"; appkey AcroRd32.exe "$R_NEW"
+  put installer "D:\\$INST"
+  ini '[Install]' 'Version=5' 'PDF=Other.pdf' 'AppPath='
+  answers ok
+  box Error "$INI_ERROR" none 1 ok
+}
+
+sc_reader_new_enough() {
+  desc "reader 5.0 against Version 5: document opened with the short path, no box"
+  put reader-50 "$R_BLANK"; appkey AcroRd32.exe "$R_BLANK"
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST" 'Version=5'
+  event reader "\"@SHORT($R_BLANK)@\" \"D:\\SETUP.pdf\""
+  limit 20
+}
+
+sc_arguments_ignored() {
+  desc "arguments given to the launcher change nothing"
+  put reader-50 "$R_BLANK"; appkey AcroRd32.exe "$R_BLANK"
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST" 'Version=5'
+  args /S -Version=9 'C:\Other Disc\Other.pdf' '/AppPath=Evil.exe'
+  event reader "\"@SHORT($R_BLANK)@\" \"D:\\SETUP.pdf\""
+  limit 20
+}
+
+sc_second_entry() {
+  desc "AcroRd32.exe names a missing file, Acrobat.exe an existing one: that one opens the document named by PDF"
+  put reader-60 'C:\Acrobat\Acrobat.exe'
+  appkey AcroRd32.exe 'C:\Gone\AcroRd32.exe'
+  appkey Acrobat.exe 'C:\Acrobat\Acrobat.exe'
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST" 'PDF=Docs\Manual.pdf'
+  event reader "\"@SHORT(C:\\Acrobat\\Acrobat.exe)@\" \"D:\\Docs\\Manual.pdf\""
+  limit 20
+}
+
+sc_version_zero() {
+  desc "Version 0: a reader without a version record is new enough"
+  put reader-nover "$R_NOVER"; appkey AcroRd32.exe "$R_NOVER"
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST" 'Version=0'
+  event reader "\"@SHORT($R_NOVER)@\" \"D:\\SETUP.pdf\""
+  limit 20
+}
+
+sc_typical_road_ok() {
+  desc "missing reader, English, OK: installer watched by its class on the real 5 s timer, then the document"
+  missing_reader_layout
+  # Shown from 6 s to 12 s after the answer: the tick at 5 s finds nothing,
+  # the one at 10 s finds the window, the one at 15 s finds it gone.
+  cfg "D:\\$INST" Show=class DelayMs=6000 ShowMs=6000 "Register=$R_NEW"
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown 15
+  step no_event reader
+  step watch "$WATCH_SEEN"
+  event installer "\"D:\\$INST\""
+  event installer-shown "class=InstallShield_Win title=Reader Setup"
+  event installer-registered "$R_NEW"
+  event installer-exit ""
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+  limit 40
+}
+
+sc_missing_cancel() {
+  desc "missing reader, Cancel: nothing started"
+  missing_reader_layout
+  cfg "D:\\$INST" Show=class ShowMs=1000 "Register=$R_NEW"
+  answers cancel
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 cancel
+  limit 20
+}
+
+sc_outdated_cancel() {
+  desc "reader 4.5 against Version 5, Cancel: the document opens with the older reader"
+  put reader-45 "$R_OLD"; appkey AcroRd32.exe "$R_OLD"
+  put reader-60 "$R_NEW"
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST" 'Version=5'
+  answers cancel
+  box Note "$(fill "$EN_M3" 5)" question 1,2 cancel
+  event reader "\"@SHORT($R_OLD)@\" \"D:\\SETUP.pdf\""
+  limit 20
+}
+
+sc_outdated_ok() {
+  desc "reader 4.5 against Version 5, OK: installer watched by class, then the new reader"
+  put reader-45 "$R_OLD"; appkey AcroRd32.exe "$R_OLD"
+  put reader-60 "$R_NEW"
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST" 'Version=5'
+  cfg "D:\\$INST" Show=class ShowMs=2500 "Register=$R_NEW"
+  answers ok
+  box Note "$(fill "$EN_M3" 5)" question 1,2 ok
+  step wait_event installer-shown 15
+  step poke 1
+  step wait_event installer-exit 15
+  step poke_to_end 1
+  event installer "\"D:\\$INST\""
+  event installer-shown "class=InstallShield_Win title=Reader Setup"
+  event installer-registered "$R_NEW"
+  event installer-exit ""
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+}
+
+sc_no_version_record() {
+  desc "reader without a version record against the default Version 4: question, Cancel opens it"
+  put reader-nover "$R_NOVER"; appkey AcroRd32.exe "$R_NOVER"
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST"
+  answers cancel
+  box Note "$(fill "$EN_M3" 4)" question 1,2 cancel
+  event reader "\"@SHORT($R_NOVER)@\" \"D:\\SETUP.pdf\""
+  limit 20
+}
+
+# Languages whose OK brings the restart notice and no watch.
+lang_restart() { # lang_restart LANGUAGE LOCALE MENU_EXE
+  local l=$1 base=$(( ($1 - 1) * 100 )) cap q n
+  locale "$2"
+  missing_reader_layout
+  ini "Language=$l" "Exe=$3"
+  cfg "D:\\$INST" Show=class ShowMs=9000 "Register=$R_NEW"
+  cap=$(cat_text $((base + 2))) && q=$(cat_text $((base + 1))) && n=$(cat_text $((base + 11))) ||
+    CATALOGUE_ERROR=1
+  [ "$l" = 12 ] && [ "$n" != "$JA_M11" ] && CATALOGUE_ERROR=1
+  answers ok,ok
+  box "$cap" "$q" question 1,2 ok
+  box "$cap" "$(fill "$n" "$3")" exclamation 1 ok
+  step wait_event installer 10
+  event installer "\"D:\\$INST\""
+  event installer-shown "class=InstallShield_Win title=Reader Setup"
+  absent_at_exit installer-exit
+  limit 25
+}
+sc_lang12_ok() { desc "Japanese (cp932), OK: question, restart notice, installer started, launcher ends unwatched"; lang_restart 12 ja_JP.UTF-8 Start.exe; }
+sc_lang13_ok() { desc "Simplified Chinese (cp936), OK: question, restart notice naming MENU.EXE, no watch"; lang_restart 13 zh_CN.UTF-8 MENU.EXE; }
+
+sc_lang12_cancel() {
+  desc "Japanese, Cancel: the question only, nothing started"
+  local cap q
+  locale ja_JP.UTF-8
+  missing_reader_layout
+  ini 'Language=12'
+  cap=$(cat_text 1102) && q=$(cat_text 1101) || CATALOGUE_ERROR=1
+  answers cancel
+  box "$cap" "$q" question 1,2 cancel
+  limit 20
+}
+
+# The combined warning of languages whose restart text has a continuation.
+combined_warning() { # combined_warning LANGUAGE LOCALE WITH_MESSAGE_12
+  local base=$(( ($1 - 1) * 100 )) cap q n c=""
+  locale "$2"
+  missing_reader_layout
+  ini "Language=$1"
+  cap=$(cat_text $((base + 2))) && q=$(cat_text $((base + 1))) && n=$(cat_text $((base + 11))) ||
+    CATALOGUE_ERROR=1
+  if [ "$3" = yes ]; then c=$(cat_text $((base + 12))) || CATALOGUE_ERROR=1; fi
+  answers cancel
+  box "$cap" "$q"$'\n\n'"$(fill "$n$c" Start.exe)" exclamation 1,2 cancel
+  limit 20
+}
+sc_lang15_warning() { desc "Russian (cp1251): combined warning with message 12 joined to 11"; combined_warning 15 ru_RU.UTF-8 yes; }
+sc_lang2_warning() { desc "German: combined warning without message 12"; combined_warning 2 de_DE.UTF-8 no; }
+
+sc_lang19_empty() {
+  desc "Language 19, which the catalogue lacks: empty caption, the warning holds only the blank line"
+  missing_reader_layout
+  ini 'Language=19'
+  answers cancel
+  box '' $'\n\n' exclamation 1,2 cancel
+  limit 20
+}
+
+sc_lang9_outdated() {
+  desc "Danish (cp1252), outdated reader: message 3 with its one placeholder shows the version once"
+  local cap q
+  locale da_DK.UTF-8
+  put reader-45 "$R_OLD"; appkey AcroRd32.exe "$R_OLD"
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST" 'Version=5' 'Language=9'
+  cap=$(cat_text 802) && q=$(cat_text 803) || CATALOGUE_ERROR=1
+  [ "$q" = "Vil du installere Adobe Acrobat Reader %s?" ] || CATALOGUE_ERROR=1
+  answers cancel
+  box "$cap" "$(fill "$q" 5)" question 1,2 cancel
+  event reader "\"@SHORT($R_OLD)@\" \"D:\\SETUP.pdf\""
+  limit 20
+}
+
+sc_both_entries() {
+  desc "both application-path entries name readers: AcroRd32.exe wins"
+  put reader-50 "$R_BLANK"; appkey AcroRd32.exe "$R_BLANK"
+  put reader-60 'C:\Acrobat\Acrobat.exe'; appkey Acrobat.exe 'C:\Acrobat\Acrobat.exe'
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST" 'Version=5'
+  event reader "\"@SHORT($R_BLANK)@\" \"D:\\SETUP.pdf\""
+  limit 20
+}
+
+sc_installer_missing() {
+  desc "missing reader, OK, but no installer file: the launcher ends quietly"
+  put reader-60 "$R_NEW"
+  ini '[Install]' 'AppPath=Install\NotThere.exe'
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  limit 20
+}
+
+sc_titles_version6() {
+  desc "Version 6: installer detected by the two default titles"
+  missing_reader_layout
+  ini 'Version=6'
+  cfg "D:\\$INST" Show=titles ShowMs=2500 "Register=$R_NEW"
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown 15
+  step watch "$WATCH_SEEN"
+  step poke 1
+  step wait_event installer-exit 15
+  step poke_to_end 1
+  event installer "\"D:\\$INST\""
+  event installer-shown "titles=InstallShield Wizard/Netopsystems FEAD Optimizer"
+  event installer-registered "$R_NEW"
+  event installer-exit ""
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+}
+
+sc_titles_custom() {
+  desc "Version 7 with Wnd1/Wnd2 set: detected by those titles"
+  missing_reader_layout
+  ini 'Version=7' 'Wnd1=Reader Installer' 'Wnd2=Reader Unpacker'
+  cfg "D:\\$INST" Show=titles 'Title1=Reader Installer' 'Title2=Reader Unpacker' ShowMs=2500 "Register=$R_NEW"
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown 15
+  step poke 1
+  step wait_event installer-exit 15
+  step poke_to_end 1
+  event installer "\"D:\\$INST\""
+  event installer-shown "titles=Reader Installer/Reader Unpacker"
+  event installer-registered "$R_NEW"
+  event installer-exit ""
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+}
+
+sc_titles_one_only() {
+  desc "Version 6, only the first title shown: never counted as the installer, the watch goes on"
+  missing_reader_layout
+  ini 'Version=6'
+  cfg "D:\\$INST" Show=titles Title2=- ShowMs=2500 "Register=$R_NEW"
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown 15
+  step poke 5
+  step wait_event installer-exit 15
+  step poke 10
+  step pause 1
+  step alive
+  step watch "$WATCH_SEEN"
+  event installer "\"D:\\$INST\""
+  event installer-shown "titles=InstallShield Wizard/-"
+  event installer-registered "$R_NEW"
+  event installer-exit ""
+  ends running
+}
+
+sc_class_custom() {
+  desc "Class set in the settings: the watcher looks for that class, not the default"
+  missing_reader_layout
+  ini 'Class=ReaderSetupFrame'
+  cfg "D:\\$INST" Show=class Class=ReaderSetupFrame ShowMs=2500 "Register=$R_NEW"
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown 15
+  step poke 1
+  step wait_event installer-exit 15
+  step poke_to_end 1
+  event installer "\"D:\\$INST\""
+  event installer-shown "class=ReaderSetupFrame title=Reader Setup"
+  event installer-registered "$R_NEW"
+  event installer-exit ""
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+}
+
+sc_disc_with_blanks() {
+  desc "disc folder with blanks, program planted at the unquoted prefix: it must not run"
+  disc_dir 'My Disc'
+  put reader-60 "$R_NEW"
+  put installer "D:\\My Disc\\$INST"
+  put planted 'D:\My.exe'
+  ini '[Install]' "AppPath=$INST" 'Exe=CDMENU.EXE'
+  cfg "D:\\My Disc\\$INST" Show=class ShowMs=2500 "Register=$R_NEW"
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" CDMENU.EXE)" exclamation 1,2 ok
+  step wait_event installer-shown 15
+  step poke 1
+  step wait_event installer-exit 15
+  step poke_to_end 1
+  event installer "\"D:\\My Disc\\$INST\""
+  event installer-shown "class=InstallShield_Win title=Reader Setup"
+  event installer-registered "$R_NEW"
+  event installer-exit ""
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\My Disc\\SETUP.pdf\""
+}
+
+sc_installer_stays() {
+  desc "installer stays: no document before 40 ticks in state 1, the cyclic check opens it"
+  missing_reader_layout
+  cfg "D:\\$INST" Show=class ShowMs=0 RegisterAt=start "Register=$R_NEW"
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown 15
+  step poke 35
+  step pause 1
+  step no_event reader
+  step alive
+  step poke_to_end 30
+  event installer "\"D:\\$INST\""
+  event installer-registered "$R_NEW"
+  event installer-shown "class=InstallShield_Win title=Reader Setup"
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+}
+
+sc_installer_stays_no_reader() {
+  desc "installer stays and registers nothing: the watch gives up at tick 180 without a document"
+  missing_reader_layout
+  cfg "D:\\$INST" Show=class ShowMs=0
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown 15
+  step poke 170
+  step pause 1
+  step alive
+  step poke_to_end 30
+  event installer "\"D:\\$INST\""
+  event installer-shown "class=InstallShield_Win title=Reader Setup"
+}
+
+SCENARIOS=(
+  box_driver ini_missing ini_without_apppath reader_new_enough arguments_ignored second_entry
+  version_zero typical_road_ok missing_cancel outdated_cancel outdated_ok
+  no_version_record both_entries installer_missing lang12_ok lang12_cancel lang13_ok
+  lang15_warning lang2_warning lang9_outdated lang19_empty
+  titles_version6 titles_custom titles_one_only class_custom disc_with_blanks
+  installer_stays installer_stays_no_reader
+)
+
+if [ "$LIST" = 1 ]; then
+  for s in "${SCENARIOS[@]}"; do reset_decl; CATALOGUE_ERROR=0; "sc_$s" 2>/dev/null; printf '%-28s %s\n' "$s" "$DESC"; done
+  exit 0
+fi
+
+# ------------------------------------------------------------ environment --
+
+[ -x "$WINE" ] || die "no $WINE (run scripts/install-deps.sh)"
+[ -f "$SETUP_EXE" ] || die "no launcher at $SETUP_EXE (build it first: scripts/build.sh)"
+[ -f "$CATALOGUE" ] || die "no $CATALOGUE"
+command -v Xvfb >/dev/null || die "no Xvfb (run scripts/install-deps.sh)"
+
+bash "$HERE/build-tools.sh" "$TOOLS" >/dev/null || die "building the stand-ins failed"
+
+mkdir -p "$WORK" "$RESULTS"
+rm -rf "${RESULTS:?}"/*
+
+XVFB_PIDS=()
+cleanup() {
+  local p
+  # Stand-ins that stay (an installer that never ends) die with their
+  # prefix's wineserver; only an interrupted run leaves any.
+  for p in "$WORK"/*/pfx; do
+    [ -d "$p" ] && WINEPREFIX=$p timeout 20 "$WINESERVER" -k >/dev/null 2>&1
+  done
+  for p in "${XVFB_PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  [ "$KEEP" = 1 ] || rm -rf "${WORK:?}"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Starts a virtual display on a free number and prints that number.
+start_xvfb() {
+  local n i pid
+  for n in $(seq 91 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    pid=$!
+    for i in $(seq 50); do
+      if [ -e "/tmp/.X11-unix/X$n" ]; then
+        XVFB_PIDS+=("$pid")
+        DISPLAYS+=(":$n")
+        return 0
+      fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+  done
+  return 1
+}
+# One display per job slot: the box driver reads icons from the screen, so
+# two scenarios must never share one.
+DISPLAYS=()
+JOBS=${E2E_JOBS:-2}
+for ((k = 0; k < JOBS; k++)); do
+  start_xvfb || die "no virtual display could be started"
+done
+export DISPLAY=${DISPLAYS[0]}
+
+
+# One template prefix, kept between runs while the Wine version is the same.
+WINE_VERSION=$("$WINE" --version 2>/dev/null)
+if [ "${E2E_FRESH:-0}" = 1 ] || [ "$(cat "$TEMPLATE/.e2e-stamp" 2>/dev/null)" != "$WINE_VERSION" ]; then
+  say "preparing the template Wine prefix ..."
+  rm -rf "$TEMPLATE"
+  mkdir -p "$TEMPLATE"
+  (
+    export WINEPREFIX=$TEMPLATE LANG=en_US.UTF-8
+    timeout 120 "$WINE" wineboot --init >/dev/null 2>&1
+    # A crash ends the process with its exception code instead of a dialog.
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n' >"$TEMPLATE/e2e.reg"
+    timeout 60 "$WINE" regedit /S "$(winpath "$TEMPLATE/e2e.reg")" >/dev/null 2>&1
+    timeout 60 "$WINESERVER" -w
+  )
+  [ -f "$TEMPLATE/system.reg" ] || die "wineboot did not create a prefix"
+  printf '%s' "$WINE_VERSION" >"$TEMPLATE/.e2e-stamp"
+fi
+
+# A prefix of its own for a scenario: hard links for the system's binaries,
+# real copies of everything Wine may write.
+clone_prefix() {
+  local dst=$1
+  if ! cp -al "$TEMPLATE" "$dst" 2>/dev/null; then
+    rm -rf "$dst"
+    cp -a "$TEMPLATE" "$dst" || return 1
+    return 0
+  fi
+  find "$dst" -type f ! -iname '*.dll' ! -iname '*.exe' ! -iname '*.drv' ! -iname '*.sys' \
+    ! -iname '*.acm' ! -iname '*.ocx' ! -iname '*.cpl' ! -iname '*.tlb' ! -iname '*.ax' \
+    ! -iname '*.ds' ! -iname '*.nls' ! -iname '*.ttf' ! -iname '*.msstyles' \
+    -exec sh -c 'for f; do cp -p "$f" "$f.e2e" && mv -f "$f.e2e" "$f"; done' sh {} +
+}
+
+# Unix path of a C: or D: path in the current scenario.
+unixpath() {
+  local w=$1 rest
+  rest=${w:3}
+  rest=${rest//\\//}
+  case ${w:0:2} in
+    C:|c:) printf '%s/drive_c/%s' "$PFX" "$rest" ;;
+    D:|d:) printf '%s/%s' "$DISC" "$rest" ;;
+    *) return 1 ;;
+  esac
+}
+
+# ------------------------------------------------------------ one scenario --
+
+FAILS=()
+fail() { FAILS+=("$*"); }
+
+events_now() { [ -e "$EVLOG" ] && tr -d '\r' <"$EVLOG"; return 0; }
+has_event() { events_now | grep -q "^$1|"; }
+launcher_alive() { kill -0 "$LPID" 2>/dev/null; }
+
+run_step() {
+  local cmd=$1; shift
+  local i out
+  case $cmd in
+    wait_event)
+      for i in $(seq $(( $2 * 10 ))); do has_event "$1" && return 0; sleep 0.1; done
+      fail "step wait_event $1: not logged within $2 s" ;;
+    no_event)
+      has_event "$1" && fail "step no_event $1: logged too early" ;;
+    watch)
+      out=$(timeout 20 "$WINE" "$(winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" 0 3000 2>/dev/null | tr -d '\r' | head -n1)
+      [ "$out" = "$1" ] || fail "step watch: expected '$1', got '$out'" ;;
+    poke|poke_to_end)
+      out=$(timeout 60 "$WINE" "$(winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" "$1" 3000 20 2>/dev/null | tr -d '\r')
+      printf '%s\n' "$out" >>"$OUT/poke.txt"
+      if [ "$cmd" = poke ]; then
+        grep -qx "posted=$1" <<<"$out" || fail "step poke $1: $(tr '\n' ' ' <<<"$out")"
+      else
+        # The real timer may have ended the watch first; then the window is
+        # rightly gone.
+        grep -q '^found ' <<<"$out" || ! launcher_alive ||
+          fail "step poke_to_end $1: no watch window, yet the launcher runs"
+        # let the launcher finish what the last tick started
+        for i in $(seq 100); do launcher_alive || break; sleep 0.1; done
+      fi ;;
+    alive)
+      launcher_alive || fail "step alive: the launcher has ended" ;;
+    pause)
+      sleep "$1" ;;
+    *)
+      fail "unknown step $cmd" ;;
+  esac
+}
+
+# Background helper: takes the screenshots that boxdrv asks for.
+shot_server() {
+  local dir=$1 r png
+  while :; do
+    for r in "$dir"/*.rect; do
+      [ -e "$r" ] || continue
+      png=${r%.rect}.png
+      [ -e "$png" ] && continue
+      import -display "$DISPLAY" -window root -crop "$(tr -d '\r\n' <"$r")" +repage "$png.tmp.png" 2>/dev/null
+      mv -f "$png.tmp.png" "$png" 2>/dev/null || : >"$png"
+    done
+    sleep 0.1
+  done
+}
+
+run_scenario() {
+  local name=$1 t0 i rc line
+  reset_decl
+  CATALOGUE_ERROR=0
+  FAILS=()
+  "sc_$name"
+  [ "$CATALOGUE_ERROR" = 1 ] && fail "catalogue texts missing (res/catalogue.rc)"
+
+  S=$WORK/$name
+  OUT=$RESULTS/$name
+  PFX=$S/pfx
+  DISC=$S/disc
+  EVLOG=$S/events.log
+  mkdir -p "$S" "$OUT" "$DISC" "$S/shots"
+  t0=$(date +%s.%N)
+
+  clone_prefix "$PFX" || { fail "cannot copy the template prefix"; report "$name" "$t0"; return; }
+  ln -sfn "$DISC" "$PFX/dosdevices/d:"
+
+  export WINEPREFIX=$PFX LANG=$LOCALE E2E_LOG
+  E2E_LOG=$(winpath "$EVLOG")
+
+  # Disc: launcher, settings, document.
+  local ldir=$DISC
+  [ -n "$DISC_DIR" ] && ldir=$DISC/$DISC_DIR
+  mkdir -p "$ldir"
+  cp "$SETUP_EXE" "$ldir/SETUP.EXE"
+  printf '%%PDF-1.1\n%% e2e sample\ntrailer<<>>\n%%%%EOF\n' >"$ldir/SETUP.pdf"
+  if [ "$INI_SET" = 1 ]; then
+    printf '%s\r\n' "${INI_LINES[@]}" >"$ldir/SETUP.ini"
+  fi
+
+  # Stand-ins and their settings.
+  local p variant wp dst key val
+  for p in "${PUTS[@]}"; do
+    variant=${p%%|*} wp=${p#*|}
+    dst=$(unixpath "$wp") || { fail "bad path $wp"; continue; }
+    mkdir -p "$(dirname "$dst")"
+    cp "$TOOLS/$variant.exe" "$dst"
+  done
+  for p in "${CFGS[@]}"; do
+    wp=${p%%|*} val=${p#*|}
+    dst=$(unixpath "$wp") || continue
+    dst=${dst%.*}.cfg
+    [ -e "$dst" ] || printf '[Installer]\r\n' >"$dst"
+    printf '%s\r\n' "$val" >>"$dst"
+  done
+
+  # Registry.
+  if [ ${#APPKEYS[@]} -gt 0 ]; then
+    {
+      printf 'REGEDIT4\r\n\r\n'
+      for p in "${APPKEYS[@]}"; do
+        key=${p%%|*} val=${p#*|}
+        val=${val//\\/\\\\}
+        printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\%s]\r\n@="%s"\r\n\r\n' "$key" "$val"
+      done
+    } >"$S/appkeys.reg"
+    timeout 60 "$WINE" regedit /S "$(winpath "$S/appkeys.reg")" >/dev/null 2>&1 ||
+      fail "regedit could not import the registry entries"
+  fi
+
+  # Expected events: resolve @SHORT(path)@ in this prefix.
+  local exp=() e sp short
+  for e in "${EVENTS[@]}"; do
+    while [[ $e =~ @SHORT\(([^\)]*)\)@ ]]; do
+      sp=${BASH_REMATCH[1]}
+      short=$(timeout 30 "$WINE" "$(winpath "$TOOLS/shortpath.exe")" "$sp" 2>/dev/null | tr -d '\r\n')
+      [ -n "$short" ] || { fail "no short form of $sp"; short="?"; }
+      e=${e/"@SHORT($sp)@"/$short}
+    done
+    exp+=("$e")
+  done
+
+  # Box driver first, then the launcher.
+  local boxes=$S/boxes.txt stop=$S/stop drv_pid shot_pid
+  rm -f "$boxes" "$stop" "$EVLOG"
+  shot_server "$S/shots" &
+  shot_pid=$!
+  timeout $((LIMIT + 60)) "$WINE" "$(winpath "$TOOLS/boxdrv.exe")" \
+    --out "$(winpath "$boxes")" --stop "$(winpath "$stop")" --exe "$BOX_EXE" \
+    --answers "$ANSWERS" --timeout $(((LIMIT + 50) * 1000)) \
+    --shots "$(winpath "$S/shots")" >"$S/boxdrv.out" 2>&1 &
+  drv_pid=$!
+  for i in $(seq 150); do [ -e "$boxes" ] && break; sleep 0.1; done
+  [ -e "$boxes" ] || fail "the box driver did not start"
+
+  local lwin='D:\SETUP.EXE' lcwd=$DISC
+  if [ -n "$DISC_DIR" ]; then lwin="D:\\$DISC_DIR\\SETUP.EXE"; lcwd=$ldir; fi
+  local started ended
+  started=$(date +%s.%N)
+  if [ ${#PROGRAMS[@]} -gt 0 ]; then
+    (
+      cd "$lcwd" || exit 1
+      for p in "${PROGRAMS[@]}"; do
+        eval "set -- $p"
+        v=$1; shift
+        timeout -k 5 "$LIMIT" "$WINE" "$(winpath "$TOOLS/$v.exe")" "$@"
+        [ $? -ge 124 ] && exit 124
+      done
+      exit 0
+    ) >"$S/launcher.out" 2>&1 &
+  else
+    ( cd "$lcwd" && exec timeout -k 5 "$LIMIT" "$WINE" "$lwin" "${ARGS[@]}" ) >"$S/launcher.out" 2>&1 &
+  fi
+  LPID=$!
+
+  local st
+  for st in "${STEPS[@]}"; do
+    eval "run_step $st"
+  done
+
+  if [ "$ENDS" = running ]; then
+    launcher_alive || fail "the launcher ended, though it should still be watching"
+    kill "$LPID" 2>/dev/null
+    wait "$LPID" 2>/dev/null
+  else
+    wait "$LPID"
+    rc=$?
+    ended=$(date +%s.%N)
+    events_now >"$OUT/events-at-exit.log"
+    if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
+      fail "the launcher did not end within $LIMIT s"
+    elif [ "$rc" != 0 ]; then
+      fail "exit code $rc, expected 0"
+    fi
+    for e in "${ABSENT[@]}"; do
+      grep -q "^$e|" "$OUT/events-at-exit.log" && fail "'$e' was logged before the launcher ended"
+    done
+    LC_ALL=C awk -v a="$started" -v b="$ended" 'BEGIN { printf "launcher ran %.1f s\n", b - a }' >"$OUT/timing.txt"
+  fi
+
+  # Let the stand-ins started last finish writing, then stop the driver.
+  sleep 0.7
+  : >"$stop"
+  for i in $(seq 100); do kill -0 "$drv_pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$drv_pid" 2>/dev/null
+  wait "$drv_pid" 2>/dev/null
+  kill "$shot_pid" 2>/dev/null
+  wait "$shot_pid" 2>/dev/null
+
+  # Boxes.
+  local got=() want
+  if [ -e "$boxes" ]; then mapfile -t got <"$boxes"; fi
+  if [ "${#got[@]}" != "${#BOXES[@]}" ]; then
+    fail "expected ${#BOXES[@]} box(es), saw ${#got[@]}"
+  fi
+  for i in "${!BOXES[@]}"; do
+    want=${BOXES[$i]}
+    line=${got[$i]:-<none>}
+    [ "$line" = "$want" ] || fail "box $((i + 1)): expected [$want] got [$line]"
+  done
+  for ((i = ${#BOXES[@]}; i < ${#got[@]}; i++)); do
+    fail "unexpected box $((i + 1)): [${got[$i]}]"
+  done
+
+  # Events.
+  local ev=()
+  mapfile -t ev < <(events_now)
+  if [ "${ev[*]:-}" != "${exp[*]:-}" ] || [ "${#ev[@]}" != "${#exp[@]}" ]; then
+    fail "events differ:"$'\n'"      expected: $(printf '[%s] ' "${exp[@]}")"$'\n'"      got:      $(printf '[%s] ' "${ev[@]}")"
+  fi
+
+  # Keep what was seen.
+  cp -f "$boxes" "$OUT/boxes.txt" 2>/dev/null
+  events_now >"$OUT/events.log"
+  cp -f "$S/launcher.out" "$S/boxdrv.out" "$OUT/" 2>/dev/null
+  [ "$INI_SET" = 1 ] && cp -f "$ldir/SETUP.ini" "$OUT/SETUP.ini"
+  for p in "$S"/shots/*.png; do [ -s "$p" ] && cp -f "$p" "$OUT/"; done
+
+  timeout 30 "$WINESERVER" -k >/dev/null 2>&1
+  [ "$KEEP" = 1 ] || rm -rf "$S"
+  report "$name" "$t0"
+}
+
+report() {
+  local name=$1 t0=$2 f secs
+  secs=$(LC_ALL=C awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
+  if [ ${#FAILS[@]} -eq 0 ]; then
+    printf 'PASS %-28s (%ss) %s\n' "$name" "$secs" "$DESC" >"$RESULTS/$name/REPORT"
+  else
+    printf 'FAIL %-28s (%ss) %s\n' "$name" "$secs" "$DESC" >"$RESULTS/$name/REPORT"
+    for f in "${FAILS[@]}"; do printf '     - %s\n' "$f"; done >>"$RESULTS/$name/REPORT"
+    printf '%s\n' "${FAILS[@]}" >"$RESULTS/$name/FAILED"
+  fi
+}
+
+SELECTED=()
+for s in "${SCENARIOS[@]}"; do
+  [ -n "$FILTER" ] && [[ $s != *$FILTER* ]] && continue
+  SELECTED+=("$s")
+done
+[ ${#SELECTED[@]} -gt 0 ] || die "no scenario matches '$FILTER'"
+
+say "launcher: $SETUP_EXE"
+say "displays ${DISPLAYS[*]}, $WINE_VERSION, $JOBS at a time"
+T0=$(date +%s)
+
+# Each scenario runs in a subshell on the display of its slot; reports are
+# printed in the order of the table as they become available.
+SLOT_PID=()
+SCEN_DONE=()
+next_print=0
+print_ready() {
+  while [ "$next_print" -lt ${#SELECTED[@]} ]; do
+    local n=${SELECTED[$next_print]}
+    [ -n "${SCEN_DONE[$next_print]:-}" ] || break
+    if [ -s "$RESULTS/$n/REPORT" ]; then
+      cat "$RESULTS/$n/REPORT"
+    else
+      mkdir -p "$RESULTS/$n"
+      printf 'FAIL %-28s the scenario did not report\n' "$n" | tee "$RESULTS/$n/REPORT"
+      : >"$RESULTS/$n/FAILED"
+    fi
+    next_print=$((next_print + 1))
+  done
+}
+declare -A SLOT_OF_JOB=()
+idx=0
+while [ "$idx" -lt ${#SELECTED[@]} ] || [ ${#SLOT_OF_JOB[@]} -gt 0 ]; do
+  # reap finished jobs
+  for pid in "${!SLOT_OF_JOB[@]}"; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" 2>/dev/null
+      slot_idx=${SLOT_OF_JOB[$pid]}
+      SLOT_PID[${slot_idx%%:*}]=""
+      SCEN_DONE[${slot_idx#*:}]=1
+      unset "SLOT_OF_JOB[$pid]"
+    fi
+  done
+  print_ready
+  # start jobs on free slots
+  for ((k = 0; k < JOBS && idx < ${#SELECTED[@]}; k++)); do
+    [ -z "${SLOT_PID[$k]:-}" ] || continue
+    name=${SELECTED[$idx]}
+    ( trap - EXIT INT TERM; export DISPLAY=${DISPLAYS[$k]}; run_scenario "$name" ) &
+    SLOT_PID[$k]=$!
+    SLOT_OF_JOB[$!]="$k:$idx"
+    idx=$((idx + 1))
+  done
+  sleep 0.2
+done
+print_ready
+
+PASSED=0
+FAILED=0
+FAILED_NAMES=()
+for n in "${SELECTED[@]}"; do
+  if [ -e "$RESULTS/$n/FAILED" ]; then
+    FAILED=$((FAILED + 1))
+    FAILED_NAMES+=("$n")
+  else
+    PASSED=$((PASSED + 1))
+  fi
+done
+say "suite took $(( $(date +%s) - T0 )) s; results in $RESULTS"
+[ "$FAILED" -gt 0 ] && say "failed: ${FAILED_NAMES[*]}"
+say "$PASSED passed, $FAILED failed"
+[ "$FAILED" -eq 0 ] && [ "$PASSED" -gt 0 ]

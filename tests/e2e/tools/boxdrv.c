@@ -1,0 +1,492 @@
+/* Message-box driver for the end-to-end suite.
+ *
+ *   boxdrv.exe --out FILE --stop FILE [--exe NAME] [--answers LIST]
+ *              [--timeout MS] [--shots DIR]
+ *
+ * Watches the screen for message boxes (top-level windows of class #32770)
+ * until the stop file exists or the time-out passes.  For every new box it
+ * waits until the box is shown and painted, reads it from the real window
+ * and appends one line to FILE (UTF-8, fields separated by tabs; backslash,
+ * tab, CR and LF inside a field are written as \\ \t \r \n):
+ *
+ *   exe  owner  caption  text  icon  buttons  pressed  closed
+ *
+ *   exe      file name of the process that owns the box
+ *   owner    "none" when the box has no owner window, else "owned"
+ *   caption  window text of the box (read as UTF-16)
+ *   text     text of the message static (id 65535, else the first
+ *            non-icon static)
+ *   icon     none | exclamation | question | hand | asterisk | unknown:
+ *            "none" when the icon static is absent, hidden or STM_GETICON
+ *            gives no icon; otherwise the system icon whose own rendering
+ *            matches the pixels on the screen
+ *   buttons  control ids of the visible push buttons, left to right,
+ *            joined by commas (1 = OK, 2 = Cancel, 6 = Yes, ...)
+ *   pressed  the answer given: ok | cancel | yes | no | none, or
+ *            "extra-cancel" for a box beyond the answer list, or
+ *            "foreign" for a box of another process (left alone)
+ *   closed   yes when the box went away within 5 s of the answer
+ *
+ * Answers (comma separated, "ok", "cancel", "yes", "no", "none") are given
+ * in order to the boxes of the process named by --exe (any process when
+ * --exe is absent) by posting WM_COMMAND with the button's id, as a click
+ * on the button does.  With --shots, a screenshot of each box is asked
+ * for before it is answered (see request_shot).
+ *
+ * Exit code: 0 when stopped by the stop file, 3 on time-out, 2 on bad use.
+ */
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+
+#define MAX_SEEN 64
+
+static wchar_t *g_out, *g_stop, *g_exe, *g_shots;
+static wchar_t *g_answers[32];
+static int g_nanswers, g_nextAnswer;
+static HWND g_seen[MAX_SEEN];
+static int g_nseen, g_boxNo;
+
+/* ---- output ------------------------------------------------------------ */
+
+static void put_utf8(FILE *f, const wchar_t *s)
+{
+    char buf[8192];
+    int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, buf, sizeof buf, NULL, NULL);
+    const char *p;
+    if (n <= 0)
+        return;
+    for (p = buf; *p; p++) {
+        switch (*p) {
+        case '\\': fputs("\\\\", f); break;
+        case '\t': fputs("\\t", f); break;
+        case '\r': fputs("\\r", f); break;
+        case '\n': fputs("\\n", f); break;
+        default: fputc(*p, f);
+        }
+    }
+}
+
+/* ---- screen capture ---------------------------------------------------- */
+
+/* Pixels of a screen rectangle as 32-bit BGRX, top-down; caller frees. */
+static DWORD *grab(int x, int y, int w, int h)
+{
+    BITMAPINFO bi;
+    HDC scr, mem;
+    HBITMAP bmp, old;
+    void *bits = NULL;
+    DWORD *copy;
+
+    memset(&bi, 0, sizeof bi);
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    scr = GetDC(NULL);
+    mem = CreateCompatibleDC(scr);
+    bmp = CreateDIBSection(scr, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (!bmp) {
+        DeleteDC(mem);
+        ReleaseDC(NULL, scr);
+        return NULL;
+    }
+    old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, scr, x, y, SRCCOPY);
+    GdiFlush();
+    copy = malloc((size_t)w * h * 4);
+    if (copy)
+        memcpy(copy, bits, (size_t)w * h * 4);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, scr);
+    return copy;
+}
+
+/* An icon drawn by this process at w x h on a solid background. */
+static DWORD *render_icon(HICON icon, int w, int h, COLORREF bg)
+{
+    BITMAPINFO bi;
+    HDC scr, mem;
+    HBITMAP bmp, old;
+    HBRUSH br;
+    RECT r = { 0, 0, w, h };
+    void *bits = NULL;
+    DWORD *copy;
+
+    memset(&bi, 0, sizeof bi);
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    scr = GetDC(NULL);
+    mem = CreateCompatibleDC(scr);
+    bmp = CreateDIBSection(scr, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    ReleaseDC(NULL, scr);
+    if (!bmp) {
+        DeleteDC(mem);
+        return NULL;
+    }
+    old = SelectObject(mem, bmp);
+    br = CreateSolidBrush(bg);
+    FillRect(mem, &r, br);
+    DeleteObject(br);
+    DrawIconEx(mem, 0, 0, icon, 0, 0, 0, NULL, DI_NORMAL);
+    GdiFlush();
+    copy = malloc((size_t)w * h * 4);
+    if (copy)
+        memcpy(copy, bits, (size_t)w * h * 4);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    return copy;
+}
+
+static int near_px(DWORD a, DWORD b, int tol)
+{
+    int i;
+    for (i = 0; i < 24; i += 8) {
+        int d = (int)((a >> i) & 0xff) - (int)((b >> i) & 0xff);
+        if (d < -tol || d > tol)
+            return 0;
+    }
+    return 1;
+}
+
+/* Which system icon the screen shows at the icon static.  The candidate is
+ * drawn twice, on black and on white; pixels equal in both are the icon's
+ * opaque pixels, and the candidate whose opaque pixels best match the
+ * screen wins.  The icon is drawn at its natural size at the static's
+ * top-left corner. */
+static const wchar_t *identify_icon(HWND iconWnd)
+{
+    static const struct { LPCWSTR id; const wchar_t *name; } cands[] = {
+        { IDI_EXCLAMATION, L"exclamation" },
+        { IDI_QUESTION, L"question" },
+        { IDI_HAND, L"hand" },
+        { IDI_ASTERISK, L"asterisk" },
+        { IDI_APPLICATION, L"application" },
+    };
+    RECT r;
+    int w, h, c, best = -1;
+    double bestScore = 0.0;
+    DWORD *screen;
+
+    GetWindowRect(iconWnd, &r);
+    w = r.right - r.left;
+    h = r.bottom - r.top;
+    if (w <= 0 || h <= 0)
+        return L"unknown";
+    screen = grab(r.left, r.top, w, h);
+    if (!screen)
+        return L"unknown";
+    for (c = 0; c < (int)(sizeof cands / sizeof cands[0]); c++) {
+        HICON ic = LoadIconW(NULL, cands[c].id);
+        DWORD *onBlack = render_icon(ic, w, h, RGB(0, 0, 0));
+        DWORD *onWhite = render_icon(ic, w, h, RGB(255, 255, 255));
+        int i, opaque = 0, match = 0;
+        if (onBlack && onWhite) {
+            for (i = 0; i < w * h; i++) {
+                if (!near_px(onBlack[i], onWhite[i], 2))
+                    continue;
+                opaque++;
+                if (near_px(onBlack[i], screen[i], 24))
+                    match++;
+            }
+            if (opaque > 50) {
+                double score = (double)match / opaque;
+                if (score > bestScore) {
+                    bestScore = score;
+                    best = c;
+                }
+            }
+        }
+        free(onBlack);
+        free(onWhite);
+    }
+    free(screen);
+    if (best < 0 || bestScore < 0.9)
+        return L"unknown";
+    return cands[best].name;
+}
+
+/* Screenshots are taken outside Wine (a screen grab from inside does not
+ * show every part of another process's window): the driver writes the box's
+ * screen rectangle to DIR\box<N>.rect as WxH+X+Y and waits up to 5 s for
+ * the harness to leave DIR\box<N>.png beside it. */
+static void request_shot(HWND box, int no)
+{
+    RECT r;
+    wchar_t path[MAX_PATH];
+    FILE *f;
+    int i;
+
+    GetWindowRect(box, &r);
+    swprintf(path, MAX_PATH, L"%ls\\box%d.rect", g_shots, no);
+    f = _wfopen(path, L"wb");
+    if (!f)
+        return;
+    fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    fclose(f);
+    swprintf(path, MAX_PATH, L"%ls\\box%d.png", g_shots, no);
+    for (i = 0; i < 100; i++) {
+        if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
+            return;
+        Sleep(50);
+    }
+}
+
+/* ---- reading a box ----------------------------------------------------- */
+
+struct boxinfo {
+    HWND box;
+    HWND text, icon;
+    HWND buttons[16];
+    int nbuttons;
+};
+
+static BOOL CALLBACK child_proc(HWND w, LPARAM lp)
+{
+    struct boxinfo *bi = (struct boxinfo *)lp;
+    wchar_t cls[64];
+    LONG style = GetWindowLongW(w, GWL_STYLE);
+
+    if (GetAncestor(w, GA_PARENT) != bi->box)
+        return TRUE; /* only direct children of the box */
+    GetClassNameW(w, cls, 64);
+    if (!_wcsicmp(cls, L"Static")) {
+        if ((style & SS_TYPEMASK) == SS_ICON) {
+            if (!bi->icon)
+                bi->icon = w;
+        } else if (GetDlgCtrlID(w) == 0xFFFF) {
+            bi->text = w;
+        } else if (!bi->text && GetWindowTextLengthW(w) > 0) {
+            bi->text = w;
+        }
+    } else if (!_wcsicmp(cls, L"Button")) {
+        if (IsWindowVisible(w) && bi->nbuttons < 16)
+            bi->buttons[bi->nbuttons++] = w;
+    }
+    return TRUE;
+}
+
+static int cmp_left(const void *a, const void *b)
+{
+    RECT ra, rb;
+    GetWindowRect(*(const HWND *)a, &ra);
+    GetWindowRect(*(const HWND *)b, &rb);
+    return ra.left - rb.left;
+}
+
+static void process_name(HWND w, wchar_t *out, DWORD cap)
+{
+    DWORD pid = 0, n = cap;
+    HANDLE p;
+    wchar_t full[MAX_PATH * 2];
+    wchar_t *slash;
+
+    lstrcpyW(out, L"?");
+    GetWindowThreadProcessId(w, &pid);
+    p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!p)
+        return;
+    n = MAX_PATH * 2;
+    if (QueryFullProcessImageNameW(p, 0, full, &n)) {
+        slash = wcsrchr(full, L'\\');
+        lstrcpynW(out, slash ? slash + 1 : full, (int)cap);
+    }
+    CloseHandle(p);
+}
+
+static int answer_id(const wchar_t *a)
+{
+    if (!_wcsicmp(a, L"ok")) return IDOK;
+    if (!_wcsicmp(a, L"cancel")) return IDCANCEL;
+    if (!_wcsicmp(a, L"yes")) return IDYES;
+    if (!_wcsicmp(a, L"no")) return IDNO;
+    return 0;
+}
+
+static void handle_box(HWND box)
+{
+    struct boxinfo bi;
+    wchar_t exe[MAX_PATH], caption[1024], text[4096], buttons[256], num[16];
+    const wchar_t *icon, *pressed;
+    int i, id, closed = 0, mine;
+    FILE *f;
+
+    /* Let it be shown and painted before it is read. */
+    for (i = 0; i < 50 && !IsWindowVisible(box); i++)
+        Sleep(50);
+    Sleep(400);
+    if (!IsWindow(box))
+        return;
+
+    memset(&bi, 0, sizeof bi);
+    bi.box = box;
+    EnumChildWindows(box, child_proc, (LPARAM)&bi);
+    qsort(bi.buttons, bi.nbuttons, sizeof(HWND), cmp_left);
+
+    process_name(box, exe, MAX_PATH);
+    caption[0] = text[0] = buttons[0] = 0;
+    GetWindowTextW(box, caption, 1024);
+    if (bi.text)
+        GetWindowTextW(bi.text, text, 4096);
+    for (i = 0; i < bi.nbuttons; i++) {
+        swprintf(num, 16, L"%s%d", i ? L"," : L"", GetDlgCtrlID(bi.buttons[i]));
+        wcscat(buttons, num);
+    }
+    if (!bi.icon || !IsWindowVisible(bi.icon) ||
+        !SendMessageW(bi.icon, STM_GETICON, 0, 0))
+        icon = L"none";
+    else
+        icon = identify_icon(bi.icon);
+
+    g_boxNo++;
+    if (g_shots)
+        request_shot(box, g_boxNo);
+
+    mine = !g_exe || !_wcsicmp(exe, g_exe);
+    if (!mine) {
+        pressed = L"foreign";
+        id = 0;
+    } else if (g_nextAnswer < g_nanswers) {
+        pressed = g_answers[g_nextAnswer++];
+        id = answer_id(pressed);
+    } else {
+        pressed = L"extra-cancel";
+        id = IDCANCEL;
+    }
+    if (id) {
+        HWND btn = GetDlgItem(box, id);
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)btn);
+        for (i = 0; i < 100; i++) {
+            if (!IsWindow(box) || !IsWindowVisible(box)) {
+                closed = 1;
+                break;
+            }
+            Sleep(50);
+        }
+    }
+
+    f = _wfopen(g_out, L"ab");
+    if (!f)
+        return;
+    put_utf8(f, exe);
+    fputc('\t', f);
+    fputs(GetWindow(box, GW_OWNER) && IsWindow(box) ? "owned" : "none", f);
+    fputc('\t', f);
+    put_utf8(f, caption);
+    fputc('\t', f);
+    put_utf8(f, text);
+    fputc('\t', f);
+    put_utf8(f, icon);
+    fputc('\t', f);
+    put_utf8(f, buttons);
+    fputc('\t', f);
+    put_utf8(f, pressed);
+    fputc('\t', f);
+    fputs(closed ? "yes" : "no", f);
+    fputc('\n', f);
+    fclose(f);
+}
+
+/* ---- main loop --------------------------------------------------------- */
+
+static int seen(HWND w)
+{
+    int i;
+    for (i = 0; i < g_nseen; i++)
+        if (g_seen[i] == w)
+            return 1;
+    return 0;
+}
+
+static void forget_dead(void)
+{
+    int i, j = 0;
+    for (i = 0; i < g_nseen; i++)
+        if (IsWindow(g_seen[i]))
+            g_seen[j++] = g_seen[i];
+    g_nseen = j;
+}
+
+static HWND g_found;
+
+static BOOL CALLBACK top_proc(HWND w, LPARAM lp)
+{
+    wchar_t cls[32];
+    (void)lp;
+    if (!IsWindowVisible(w) || seen(w))
+        return TRUE;
+    if (GetClassNameW(w, cls, 32) && !wcscmp(cls, L"#32770")) {
+        g_found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    int i;
+    DWORD timeout = 60000, start;
+    wchar_t *answers = NULL;
+    FILE *f;
+
+    for (i = 1; i + 1 < argc; i += 2) {
+        if (!wcscmp(argv[i], L"--out")) g_out = argv[i + 1];
+        else if (!wcscmp(argv[i], L"--stop")) g_stop = argv[i + 1];
+        else if (!wcscmp(argv[i], L"--exe")) g_exe = argv[i + 1];
+        else if (!wcscmp(argv[i], L"--answers")) answers = argv[i + 1];
+        else if (!wcscmp(argv[i], L"--timeout")) timeout = (DWORD)_wtoi(argv[i + 1]);
+        else if (!wcscmp(argv[i], L"--shots")) g_shots = argv[i + 1];
+        else {
+            fwprintf(stderr, L"boxdrv: unknown option %ls\n", argv[i]);
+            return 2;
+        }
+    }
+    if (i != argc || !g_out || !g_stop) {
+        fwprintf(stderr, L"usage: boxdrv --out FILE --stop FILE [--exe NAME] "
+                         L"[--answers ok,cancel,...] [--timeout MS] [--shots DIR]\n");
+        return 2;
+    }
+    if (answers && *answers) {
+        wchar_t *p = answers;
+        while (*p && g_nanswers < 32) {
+            wchar_t *comma = wcschr(p, L',');
+            g_answers[g_nanswers++] = p;
+            if (!comma)
+                break;
+            *comma = 0;
+            p = comma + 1;
+        }
+    }
+    f = _wfopen(g_out, L"wb"); /* start empty: no line means no box */
+    if (f)
+        fclose(f);
+
+    start = GetTickCount();
+    for (;;) {
+        if (GetFileAttributesW(g_stop) != INVALID_FILE_ATTRIBUTES)
+            return 0;
+        if (GetTickCount() - start > timeout)
+            return 3;
+        forget_dead();
+        g_found = NULL;
+        EnumWindows(top_proc, 0);
+        if (g_found) {
+            if (g_nseen < MAX_SEEN)
+                g_seen[g_nseen++] = g_found;
+            handle_box(g_found);
+        } else {
+            Sleep(50);
+        }
+    }
+}

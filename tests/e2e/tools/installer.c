@@ -1,0 +1,190 @@
+/* Stand-in for the reader installer on the disc.
+ *
+ * Behaviour comes from a settings file beside the program, named after it
+ * with the extension ".cfg" (setup.exe reads setup.cfg), section [Installer]:
+ *
+ *   Show      = class | titles | none     what to put on the screen
+ *   Class     = window class of the one window of "class"   (InstallShield_Win)
+ *   Title     = title of that window                       (Reader Setup)
+ *   Title1    = first window's title for "titles"          (InstallShield Wizard)
+ *   Title2    = second window's title; "-" shows only the first window
+ *                                                       (Netopsystems FEAD Optimizer)
+ *   DelayMs   = time before the windows appear                       (0)
+ *   ShowMs    = time the windows stay; 0 keeps them until the end     (2000)
+ *   Register  = value written as the default value of
+ *               HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\AcroRd32.exe;
+ *               empty writes nothing
+ *   RegisterAt= start | end    when to write it: before the windows appear,
+ *               or just before they go away                          (end)
+ *
+ * Events go to the shared event log (e2elog.h):
+ *   installer|<command line as received>
+ *   installer-shown|<titles>        once the windows are up
+ *   installer-registered|<value>    after the registry write (or
+ *   installer-register-failed|<code>)
+ *   installer-exit|                 just before the process ends
+ *
+ * With windows, the program runs a real message loop from its first moment,
+ * so that a starter that waits for input idle is released at once; the
+ * delays are window timers, never Sleep.  "none" registers and exits at once.
+ */
+#include "e2elog.h"
+#include <stdio.h>
+#include <stdlib.h>
+
+#define TIMER_SHOW 1
+#define TIMER_END  2
+
+static char g_cfg[MAX_PATH];
+static char g_show[32], g_class[256], g_title[256], g_title1[256], g_title2[256];
+static char g_register[1024], g_registerAt[32];
+static int g_delayMs, g_showMs;
+static HWND g_wnd[2];
+static HINSTANCE g_inst;
+static HWND g_timerWnd;
+
+static void cfg_str(const char *key, const char *def, char *out, DWORD cap)
+{
+    GetPrivateProfileStringA("Installer", key, def, out, cap, g_cfg);
+}
+
+static void do_register(void)
+{
+    static const char key[] =
+        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\AcroRd32.exe";
+    HKEY h;
+    LONG rc;
+    char num[32];
+
+    if (!g_register[0])
+        return;
+    rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, NULL, 0, KEY_WRITE, NULL, &h, NULL);
+    if (rc == ERROR_SUCCESS) {
+        rc = RegSetValueExA(h, NULL, 0, REG_SZ, (const BYTE *)g_register,
+                            (DWORD)strlen(g_register) + 1);
+        RegCloseKey(h);
+    }
+    if (rc == ERROR_SUCCESS) {
+        e2e_log("installer-registered", g_register);
+    } else {
+        sprintf(num, "%ld", (long)rc);
+        e2e_log("installer-register-failed", num);
+    }
+}
+
+static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_CLOSE:
+        return 0; /* only the stand-in's own timer ends it */
+    default:
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+}
+
+static HWND make_window(const char *cls, const char *title, int offset)
+{
+    HWND w = CreateWindowExA(0, cls, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                             40 + offset, 40 + offset, 360, 160,
+                             NULL, NULL, g_inst, NULL);
+    if (w) {
+        ShowWindow(w, SW_SHOWNORMAL);
+        UpdateWindow(w);
+    }
+    return w;
+}
+
+static void show_windows(void)
+{
+    char shown[600];
+    if (!lstrcmpiA(g_show, "class")) {
+        g_wnd[0] = make_window(g_class, g_title, 0);
+        snprintf(shown, sizeof shown, "class=%s title=%s", g_class, g_title);
+    } else {
+        g_wnd[0] = make_window("E2EInstallerWindow", g_title1, 0);
+        if (strcmp(g_title2, "-") != 0)
+            g_wnd[1] = make_window("E2EInstallerWindow", g_title2, 60);
+        snprintf(shown, sizeof shown, "titles=%s/%s", g_title1, g_title2);
+    }
+    e2e_log("installer-shown", shown);
+}
+
+static VOID CALLBACK TimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD now)
+{
+    (void)hwnd; (void)msg; (void)now;
+    KillTimer(g_timerWnd, id);
+    if (id == TIMER_SHOW) {
+        if (!lstrcmpiA(g_registerAt, "start"))
+            do_register();
+        show_windows();
+        if (g_showMs > 0)
+            SetTimer(g_timerWnd, TIMER_END, (UINT)g_showMs, TimerProc);
+    } else if (id == TIMER_END) {
+        if (lstrcmpiA(g_registerAt, "start"))
+            do_register();
+        /* The windows go with the process, all at once: destroying them one
+         * by one can take seconds each under Wine without a window manager,
+         * during which a watcher would see one window gone and the other
+         * still there. */
+        e2e_log("installer-exit", "");
+        ExitProcess(0);
+    }
+}
+
+int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR args, int show)
+{
+    WNDCLASSA wc;
+    MSG m;
+    char num[32];
+    char *dot;
+    (void)prev; (void)args; (void)show;
+
+    g_inst = inst;
+    e2e_log("installer", GetCommandLineA());
+
+    GetModuleFileNameA(NULL, g_cfg, MAX_PATH - 8);
+    dot = strrchr(g_cfg, '.');
+    if (dot && !strchr(dot, '\\'))
+        *dot = 0;
+    lstrcatA(g_cfg, ".cfg");
+
+    cfg_str("Show", "class", g_show, sizeof g_show);
+    cfg_str("Class", "InstallShield_Win", g_class, sizeof g_class);
+    cfg_str("Title", "Reader Setup", g_title, sizeof g_title);
+    cfg_str("Title1", "InstallShield Wizard", g_title1, sizeof g_title1);
+    cfg_str("Title2", "Netopsystems FEAD Optimizer", g_title2, sizeof g_title2);
+    cfg_str("Register", "", g_register, sizeof g_register);
+    cfg_str("RegisterAt", "end", g_registerAt, sizeof g_registerAt);
+    cfg_str("DelayMs", "0", num, sizeof num);
+    g_delayMs = atoi(num);
+    cfg_str("ShowMs", "2000", num, sizeof num);
+    g_showMs = atoi(num);
+
+    if (!lstrcmpiA(g_show, "none")) {
+        do_register();
+        e2e_log("installer-exit", "");
+        return 0;
+    }
+
+    memset(&wc, 0, sizeof wc);
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = inst;
+    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    wc.lpszClassName = !lstrcmpiA(g_show, "class") ? g_class : "E2EInstallerWindow";
+    if (!RegisterClassA(&wc)) {
+        sprintf(num, "%lu", (unsigned long)GetLastError());
+        e2e_log("installer-class-failed", num);
+        return 1;
+    }
+    /* A message-only window carries the stand-in's own timers. */
+    g_timerWnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                 NULL, inst, NULL);
+    SetTimer(g_timerWnd, TIMER_SHOW, g_delayMs > 0 ? (UINT)g_delayMs : 1, TimerProc);
+
+    while (GetMessageA(&m, NULL, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    return 0;
+}
