@@ -1,0 +1,262 @@
+#!/usr/bin/env bash
+# Prompt gallery: the first box of each of the 18 languages, rendered by the
+# real dist/win64/SETUP.EXE under Wine in that language's own locale (so in
+# its own ANSI code page), cropped to the box and saved as
+# docs/prompts/NN-<language>.png.
+#
+#   tests/gallery/render.sh [-l 1,12,15] [--out DIR] [--no-build] [--keep]
+#
+#   -l LIST      only these language numbers (default: 1 to 18)
+#   --out DIR    where the PNGs go (default docs/prompts)
+#   --no-build   use the dist/win64/SETUP.EXE that is there
+#   --keep       keep the work folder build/gallery/work
+#
+# For each language the launcher runs on a disc mapped as D: with
+# "Language=N" and no reader registered, so its first box is the install
+# question (the combined warning, or for 12 and 13 the question alone).
+# The end-to-end suite's box driver (tests/e2e/tools/boxdrv.c) reads the box
+# back from the real window, asks for the screenshot, and presses Cancel.
+# A language passes only when the box read back has the caption and the
+# text that the catalogue (res/catalogue.rc) gives for it, the expected icon
+# and buttons, the launcher exits with 0 within its time, and the PNG has
+# the box's size.
+#
+# One Wine prefix and one Wine server serve all languages: each Wine process
+# takes its code page from its own LANG, and the text check above fails for
+# a language whose process did not get its code page (its letters would come
+# back as question marks).  Rendered this way, and with the server restarted
+# before every language, the 18 PNGs came out byte for byte the same.
+#
+# Exit code: 0 when every language passed, 1 when one failed, 2 when the
+# gallery could not run.
+set -uo pipefail
+
+WG_NAME=render.sh
+. "$(dirname "$0")/lib.sh"
+
+LANGS=$(seq -s, 1 18)
+OUTDIR=$WG_ROOT/docs/prompts
+BUILD=1
+KEEP=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    -l) LANGS=${2:?-l needs a list}; shift 2 ;;
+    --out) OUTDIR=${2:?--out needs a folder}; shift 2 ;;
+    --no-build) BUILD=0; shift ;;
+    --keep) KEEP=1; shift ;;
+    -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
+    *) wg_die "unknown argument $1" ;;
+  esac
+done
+
+# number|locale|file name|language
+TABLE=(
+  "1|en_US.UTF-8|english|English"
+  "2|de_DE.UTF-8|german|German"
+  "3|fr_FR.UTF-8|french|French"
+  "4|nl_NL.UTF-8|dutch|Dutch"
+  "5|it_IT.UTF-8|italian|Italian"
+  "6|es_ES.UTF-8|spanish|Spanish"
+  "7|nb_NO.UTF-8|norwegian|Norwegian"
+  "8|sv_SE.UTF-8|swedish|Swedish"
+  "9|da_DK.UTF-8|danish|Danish"
+  "10|pt_PT.UTF-8|portuguese|Portuguese"
+  "11|fi_FI.UTF-8|finnish|Finnish"
+  "12|ja_JP.UTF-8|japanese|Japanese"
+  "13|zh_CN.UTF-8|chinese|Simplified Chinese"
+  "14|ko_KR.UTF-8|korean|Korean"
+  "15|ru_RU.UTF-8|russian|Russian"
+  "16|pl_PL.UTF-8|polish|Polish"
+  "17|hu_HU.UTF-8|hungarian|Hungarian"
+  "18|cs_CZ.UTF-8|czech|Czech"
+)
+MENU_EXE=Start.exe
+
+T0=$(date +%s.%N)
+cd "$WG_ROOT" || exit 2
+if [ "$BUILD" = 1 ]; then
+  scripts/build.sh >/dev/null || wg_die "scripts/build.sh failed"
+fi
+SETUP_EXE=$WG_ROOT/dist/win64/SETUP.EXE
+[ -f "$SETUP_EXE" ] || wg_die "no $SETUP_EXE (run scripts/build.sh)"
+[ -x "$WG_WINE" ] || wg_die "no $WG_WINE (run scripts/install-deps.sh)"
+command -v import >/dev/null && command -v identify >/dev/null ||
+  wg_die "no ImageMagick (run scripts/install-deps.sh)"
+# Wine's own fonts draw the frame (Tahoma, and Marlett for the caption
+# buttons); Noto Sans CJK draws Japanese, Chinese and Korean.
+[ -f /usr/share/wine/fonts/marlett.ttf ] && [ -f /usr/share/wine/fonts/tahoma.ttf ] ||
+  wg_die "no Wine fonts in /usr/share/wine/fonts (fonts-wine; run scripts/install-deps.sh)"
+if [[ ,$LANGS, =~ ,(12|13|14), ]] && ! wg_have_cjk_fonts; then
+  wg_die "no Noto Sans CJK fonts (fonts-noto-cjk; run scripts/install-deps.sh)"
+fi
+
+BASE=$WG_ROOT/build/gallery
+TOOLS=$BASE/tools
+PFX=$BASE/prefix
+WORK=$BASE/work
+DISC=$WORK/disc
+mkdir -p "$BASE" "$OUTDIR"
+wg_build_tools "$TOOLS"
+
+SHOT_PID=""
+cleanup() {
+  [ -n "$SHOT_PID" ] && { kill "$SHOT_PID" 2>/dev/null; wait "$SHOT_PID" 2>/dev/null; }
+  [ -d "$PFX" ] && wg_kill_wine "$PFX"
+  wg_stop_xvfb
+  [ "$KEEP" = 1 ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+wg_start_xvfb 1024x768 || wg_die "no virtual display could be started"
+
+# The prefix is kept while the Wine version and the way of making it
+# (wg_make_prefix) stay the same; it holds no reader registration, and the
+# gallery adds none.
+STAMP="$("$WG_WINE" --version 2>/dev/null) screenshots $(declare -f wg_make_prefix | md5sum | cut -c1-8)"
+if [ "$(cat "$PFX/.gallery-stamp" 2>/dev/null)" != "$STAMP" ]; then
+  t=$(date +%s.%N)
+  wg_make_prefix "$PFX" screenshots || wg_die "could not make the Wine prefix $PFX"
+  printf '%s' "$STAMP" >"$PFX/.gallery-stamp"
+  wg_say "made the Wine prefix in $(wg_since "$t") s"
+fi
+export WINEPREFIX=$PFX
+
+rm -rf "$WORK"
+mkdir -p "$DISC" "$WORK/shots"
+cp "$SETUP_EXE" "$DISC/SETUP.EXE"
+ln -sfn "$DISC" "$PFX/dosdevices/d:"
+
+wg_shot_server "$WORK/shots" &
+SHOT_PID=$!
+
+FAILED=()
+PASSED=0
+
+# expected_box N: sets EXP_CAPTION, EXP_TEXT, EXP_ICON for language N's
+# first box with no reader registered (the install question of the missing
+# road, bWin95A 0 on this platform).
+expected_box() {
+  local n=$1 base=$(( ($1 - 1) * 100 )) q r c=""
+  EXP_CAPTION=$(wg_cat_text $((base + 2))) || return 1
+  q=$(wg_cat_text $((base + 1))) || return 1
+  if [ "$n" = 12 ] || [ "$n" = 13 ]; then
+    EXP_TEXT=$q
+    EXP_ICON=question
+  else
+    r=$(wg_cat_text $((base + 11))) || return 1
+    if [ "$n" -ge 15 ] && [ "$n" -le 18 ]; then
+      c=$(wg_cat_text $((base + 12))) || return 1
+    fi
+    r=$r$c
+    EXP_TEXT=$q$'\n\n'${r//%s/$MENU_EXE}
+    EXP_ICON=exclamation
+  fi
+}
+
+render_one() { # render_one N LOCALE FILE NAME
+  local n=$1 loc=$2 file=$3 name=$4 t drv rc png rect size got_size
+  local boxes=$WORK/boxes-$n.txt stop=$WORK/stop-$n out=$OUTDIR/$(printf '%02d' "$n")-$file.png
+  local errs=()
+  t=$(date +%s.%N)
+
+  printf '[Install]\r\nAppPath=Reader\\AcroRdr.exe\r\nLanguage=%s\r\n' "$n" >"$DISC/SETUP.ini"
+  local shots=$WORK/shots/$n
+  rm -rf "$shots" "$boxes" "$stop"
+  mkdir -p "$shots"
+
+  LANG=$loc timeout 60 "$WG_WINE" "$(wg_winpath "$TOOLS/boxdrv.exe")" \
+    --out "$(wg_winpath "$boxes")" --stop "$(wg_winpath "$stop")" --exe SETUP.EXE \
+    --answers cancel --timeout 50000 --shots "$(wg_winpath "$shots")" \
+    >"$WORK/boxdrv-$n.out" 2>&1 &
+  drv=$!
+  for _ in $(seq 150); do [ -e "$boxes" ] && break; sleep 0.1; done
+  [ -e "$boxes" ] || errs+=("the box driver did not start")
+
+  ( cd "$DISC" && LANG=$loc exec timeout -k 5 30 "$WG_WINE" 'D:\SETUP.EXE' ) >"$WORK/launcher-$n.out" 2>&1
+  rc=$?
+  case $rc in
+    0) ;;
+    124|137) errs+=("the launcher did not end within 30 s") ;;
+    *) errs+=("the launcher's exit code was $rc, expected 0") ;;
+  esac
+
+  : >"$stop"
+  for _ in $(seq 100); do kill -0 "$drv" 2>/dev/null || break; sleep 0.1; done
+  kill "$drv" 2>/dev/null
+  wait "$drv" 2>/dev/null
+
+  # The box as read back from the window.
+  local lines=()
+  [ -e "$boxes" ] && mapfile -t lines <"$boxes"
+  if [ "${#lines[@]}" != 1 ]; then
+    errs+=("expected 1 box, the driver saw ${#lines[@]}")
+  fi
+  if [ "${#lines[@]}" -ge 1 ]; then
+    local f_exe f_owner f_caption f_text f_icon f_buttons f_pressed f_closed
+    IFS=$'\t' read -r f_exe f_owner f_caption f_text f_icon f_buttons f_pressed f_closed <<<"${lines[0]}"
+    f_caption=$(wg_unesc "$f_caption")
+    f_text=$(wg_unesc "$f_text")
+    if expected_box "$n"; then
+      [ "$f_caption" = "$EXP_CAPTION" ] || errs+=("caption: expected [$EXP_CAPTION] got [$f_caption]")
+      [ "$f_text" = "$EXP_TEXT" ] || errs+=("text: expected [$EXP_TEXT] got [$f_text]")
+      [ "$f_icon" = "$EXP_ICON" ] || errs+=("icon: expected $EXP_ICON got $f_icon")
+    else
+      errs+=("catalogue texts of language $n missing")
+    fi
+    [ "$f_exe" = SETUP.EXE ] || errs+=("box of $f_exe, not SETUP.EXE")
+    [ "$f_owner" = none ] || errs+=("the box has an owner window")
+    [ "$f_buttons" = 1,2 ] || errs+=("buttons: expected 1,2 (OK, Cancel) got $f_buttons")
+    [ "$f_pressed" = cancel ] && [ "$f_closed" = yes ] || errs+=("Cancel did not close the box ($f_pressed/$f_closed)")
+  fi
+
+  # The screenshot: present, a PNG, exactly the box's size.
+  png=$shots/box1.png
+  rect=$shots/box1.rect
+  if [ ! -s "$png" ]; then
+    errs+=("no screenshot of the box")
+  else
+    size=$(tr -d '\r\n' <"$rect")
+    size=${size%%+*}
+    got_size=$(identify -format '%wx%h' "$png" 2>/dev/null)
+    if [ "$got_size" != "$size" ]; then
+      errs+=("screenshot is ${got_size:-unreadable}, the box is $size")
+    elif [ "$(identify -format '%k' "$png")" -lt 8 ]; then
+      errs+=("screenshot has fewer than 8 colours: nothing drawn")
+    fi
+  fi
+
+  if [ ${#errs[@]} -eq 0 ]; then
+    cp -f "$png" "$out"
+    PASSED=$((PASSED + 1))
+    printf 'ok   %2d %-19s %-11s %-9s %s  (%s s)\n' "$n" "$name" "$loc" "$got_size" \
+      "${out#"$WG_ROOT"/}" "$(wg_since "$t")"
+  else
+    FAILED+=("$n")
+    printf 'FAIL %2d %-19s %-11s (%s s)\n' "$n" "$name" "$loc" "$(wg_since "$t")"
+    printf '     - %s\n' "${errs[@]}"
+    # keep what was seen, beside the gallery, for a look
+    [ -s "$png" ] && cp -f "$png" "$WORK/failed-$n.png"
+  fi
+}
+
+wg_kill_wine "$PFX"
+IFS=, read -r -a WANT <<<"$LANGS"
+for w in "${WANT[@]}"; do
+  found=0
+  for row in "${TABLE[@]}"; do
+    IFS='|' read -r n loc file name <<<"$row"
+    [ "$n" = "$w" ] || continue
+    found=1
+    render_one "$n" "$loc" "$file" "$name"
+  done
+  [ "$found" = 1 ] || { FAILED+=("$w"); printf 'FAIL %s: no such language\n' "$w"; }
+done
+
+wg_say "gallery took $(wg_since "$T0") s; PNGs in ${OUTDIR#"$WG_ROOT"/}"
+if [ ${#FAILED[@]} -gt 0 ]; then
+  wg_say "failed: ${FAILED[*]}"
+  exit 1
+fi
+wg_say "$PASSED of $PASSED languages rendered"
+exit 0
