@@ -9,8 +9,7 @@ echo "== host unit tests"
 ./build/host/host_tests --gtest_brief=1
 
 echo "== shipped file"
-tests/compat/check-pe.sh dist/win32/SETUP.EXE
-tests/compat/self-test.sh
+tests/compat/run.sh
 
 echo "== end to end under Wine"
 tests/e2e/run.sh

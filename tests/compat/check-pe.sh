@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Checks that a program file is one the first release of Windows 95 loads and
+# runs: a 32-bit i386 GUI program with subsystem version 4.0, whose import
+# table names only KERNEL32, USER32, ADVAPI32 and VERSION, and only functions
+# that those libraries of Windows 95 export (win95-exports.txt beside this
+# script). GetDiskFreeSpaceExA, which Windows 95 OSR2 brought, must never be
+# imported: the launcher tells the first release from later ones by its
+# absence and looks it up at run time. A delay-load import directory, and the
+# name of any other library in the file's text (a library loaded by name at
+# run time), are faults too.
+#
+#   tests/compat/check-pe.sh [--forbid DLL]... [--exports FILE] EXE
+#
+#   --forbid DLL    also fail when DLL is imported at all (SETUP.EXE is
+#                   checked with --forbid VERSION: it loads VERSION.DLL
+#                   from the system directory itself)
+#   --exports FILE  the list of allowed imports (default: win95-exports.txt)
+#
+# Prints one line per fault and exits 1 when there is any, 0 when there is
+# none, 2 when the file cannot be examined.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+exports="$here/win95-exports.txt"
+objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
+forbid=()
+
+while [ $# -gt 0 ]; do
+  case $1 in
+    --forbid) forbid+=("${2^^}"); shift 2 ;;
+    --exports) exports=$2; shift 2 ;;
+    -*) echo "usage: $0 [--forbid DLL]... [--exports FILE] EXE" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+[ $# -eq 1 ] || { echo "usage: $0 [--forbid DLL]... [--exports FILE] EXE" >&2; exit 2; }
+exe=$1
+[ -f "$exe" ] || { echo "$exe: no such file" >&2; exit 2; }
+[ -f "$exports" ] || { echo "$exports: no such file" >&2; exit 2; }
+
+faults=0
+fault() { echo "$exe: $*"; faults=$((faults + 1)); }
+
+# --- headers, read from the file's own bytes --------------------------------
+u16() { od -An -tu2 -j "$1" -N2 "$exe" | tr -d ' '; }
+u32() { od -An -tu4 -j "$1" -N4 "$exe" | tr -d ' '; }
+
+size=$(stat -c %s "$exe")
+[ "$size" -ge 64 ] && [ "$(head -c2 "$exe")" = "MZ" ] || { echo "$exe: not an MZ program file" >&2; exit 2; }
+pe=$(u32 60)
+[ $((pe + 24)) -le "$size" ] && [ "$(od -An -c -j "$pe" -N4 "$exe" | tr -d ' ')" = 'PE\0\0' ] ||
+  { echo "$exe: no PE header" >&2; exit 2; }
+machine=$(u16 $((pe + 4)))
+characteristics=$(u16 $((pe + 22)))
+magic=$(u16 $((pe + 24)))
+subsystem=$(u16 $((pe + 24 + 68)))
+ss_major=$(u16 $((pe + 24 + 48)))
+ss_minor=$(u16 $((pe + 24 + 50)))
+
+[ "$machine" = 332 ] || fault "machine is $(printf '0x%04x' "$machine"), not i386 (0x014c)"
+[ "$magic" = 267 ] || fault "optional header magic is $(printf '0x%04x' "$magic"), not PE32 (0x010b): not a 32-bit program"
+[ $((characteristics & 0x0002)) -ne 0 ] || fault "not marked executable"
+[ $((characteristics & 0x2000)) -eq 0 ] || fault "is a DLL, not a program"
+[ $((characteristics & 0x0100)) -ne 0 ] || fault "not marked as a 32-bit machine program"
+[ "$subsystem" = 2 ] || fault "subsystem is $subsystem, not Windows GUI (2)"
+[ "$ss_major.$ss_minor" = 4.0 ] || fault "subsystem version is $ss_major.$ss_minor, not 4.0 (Windows 95 refuses anything newer)"
+
+# A PE32+ file has a different layout past this point; objdump of the i386
+# tool chain does not read its tables. Stop after the header faults.
+if [ "$machine" != 332 ] || [ "$magic" != 267 ]; then
+  echo "$exe: $faults fault(s)"
+  exit 1
+fi
+
+# --- import table, as objdump interprets it ---------------------------------
+dump=$("$objdump" -p "$exe") || { echo "$exe: $objdump cannot read it" >&2; exit 2; }
+
+# objdump's own reading must agree with the bytes above.
+grep -q '^Subsystem[[:space:]]*00000002[[:space:]]*(Windows GUI)' <<<"$dump" ||
+  fault "objdump does not see a Windows GUI subsystem"
+grep -q '^MajorSubsystemVersion[[:space:]]*4$' <<<"$dump" && grep -q '^MinorSubsystemVersion[[:space:]]*0$' <<<"$dump" ||
+  fault "objdump does not see subsystem version 4.0"
+
+# Libraries loaded only when first called escape the import table: none.
+delay=$(awk '/^Entry d / { print $3 $4 }' <<<"$dump")
+[ -z "$delay" ] || [ "$delay" = 0000000000000000 ] || fault "has a delay-load import directory ($delay)"
+
+# "LIBRARY Function" for every import; "LIBRARY #ordinal" for one by number.
+imports=$(awk '
+  /^[[:space:]]*DLL Name:/ { dll = toupper($3); sub(/\.DLL$/, "", dll); n++; print dll " -"; next }
+  dll != "" && /^[[:space:]]*$/ { dll = ""; next }
+  dll != "" && /^[[:space:]]*vma:/ { next }
+  dll != "" && NF >= 3 {
+    if ($3 == "<none>") print dll " #" $2; else print dll " " $3
+  }
+' <<<"$dump")
+
+dlls=$(awk '$2 == "-" { print $1 }' <<<"$imports" | sort -u)
+[ -n "$dlls" ] || fault "no import table could be read (nothing checked)"
+
+for dll in $dlls; do
+  case $dll in
+    KERNEL32|USER32|ADVAPI32|VERSION) ;;
+    *) fault "imports from $dll, which is none of KERNEL32, USER32, ADVAPI32, VERSION" ;;
+  esac
+  for f in "${forbid[@]+"${forbid[@]}"}"; do
+    [ "$dll" = "${f%.DLL}" ] && fault "imports from $dll, which it must load itself"
+  done
+done
+
+# A library loaded at run time by name leaves its name in the file: it too
+# must be one of the four.
+for name in $(strings -a "$exe" | grep -oiE '[A-Za-z0-9_]+\.dll' | tr a-z A-Z | sort -u); do
+  case ${name%.DLL} in
+    KERNEL32|USER32|ADVAPI32|VERSION) ;;
+    *) fault "names the library $name, which is none of KERNEL32, USER32, ADVAPI32, VERSION" ;;
+  esac
+done
+
+allowed=$(grep -v '^[[:space:]]*\(#\|$\)' "$exports" | awk '{ print toupper($1) " " $2 }' | sort -u)
+count=0
+while read -r dll fn; do
+  [ "$fn" = "-" ] && continue
+  count=$((count + 1))
+  case $fn in
+    '#'*) fault "imports $dll ordinal ${fn#\#} by number (ordinals differ between Windows releases)"; continue ;;
+  esac
+  if [ "$fn" = GetDiskFreeSpaceExA ]; then
+    fault "imports GetDiskFreeSpaceExA, which the first Windows 95 release lacks (look it up at run time)"
+    continue
+  fi
+  grep -qxF "$dll $fn" <<<"$allowed" || fault "imports $dll $fn, which Windows 95 does not export"
+done <<<"$imports"
+[ "$count" -gt 0 ] || fault "no imported function could be read (nothing checked)"
+
+if [ "$faults" -gt 0 ]; then
+  echo "$exe: $faults fault(s)"
+  exit 1
+fi
+echo "$exe: ok (i386, PE32, Windows GUI 4.0, $count imports from $(echo $dlls | tr ' ' ,))"

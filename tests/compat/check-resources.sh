@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Checks the built program's own resources and its size:
+#  - the application manifest (resource 1 of type RT_MANIFEST) is there and is
+#    byte for byte res/setup.manifest (a build that did not pick up a change
+#    of the manifest fails here), and that file asks for asInvoker, names
+#    Vista, 7, 8, 8.1 and 10/11 as supported and declares DPI awareness;
+#  - the version record names the program (file description, product name
+#    and version, original file name SETUP.EXE);
+#  - the icon group is there when res/setup.ico is;
+#  - the file is at most 32 KiB (the 18-language catalogue included).
+#
+#   tests/compat/check-resources.sh [EXE]     (default dist/win32/SETUP.EXE)
+#
+# Exits 1 on a fault, 2 when the file cannot be examined.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+exe=${1:-$root/dist/win32/SETUP.EXE}
+manifest=$root/res/setup.manifest
+icon=$root/res/setup.ico
+windres=${WINDRES:-i686-w64-mingw32-windres}
+limit=32768
+
+[ -f "$exe" ] || { echo "$exe: no such file" >&2; exit 2; }
+[ -f "$manifest" ] || { echo "$manifest: no such file" >&2; exit 2; }
+[ "$(head -c2 "$exe")" = MZ ] || { echo "$exe: not a program file" >&2; exit 2; }
+# windres refuses a file without any resources: that reads as none.
+dump=$("$windres" -i "$exe" -O rc 2>/dev/null) || dump=""
+
+faults=0
+fault() { echo "$exe: $*"; faults=$((faults + 1)); }
+
+# --- manifest ------------------------------------------------------------------
+grep -q '^1 24 ' <<<"$dump" || fault "no manifest (resource 1 of type RT_MANIFEST)"
+msize=$(stat -c %s "$manifest")
+found=0
+for off in $(grep -obaF '<?xml' "$exe" | cut -d: -f1); do
+  if tail -c +$((off + 1)) "$exe" | head -c "$msize" | cmp -s - "$manifest"; then
+    found=1
+    break
+  fi
+done
+[ "$found" = 1 ] || fault "the manifest in the file is not res/setup.manifest (rebuild?)"
+
+m=$(cat "$manifest")
+grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$m" || fault "the manifest does not ask for asInvoker"
+for id in e2011457-1546-43c5-a5fe-008deee3d3f0 35138b9a-5d96-4fbd-8e2d-a2440225f93a \
+          4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 1f676c76-80e1-4239-95bb-83d0f6d0da78 \
+          8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
+  grep -qi "supportedOS Id=\"{$id}\"" <<<"$m" || fault "the manifest lacks supportedOS {$id}"
+done
+grep -q '<dpiAware[^>]*>true</dpiAware>' <<<"$m" || fault "the manifest does not declare dpiAware true"
+grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$m" || fault "the manifest does not declare PerMonitorV2 awareness"
+# Windows XP SP2 restarts on an element that declares the same namespace twice.
+grep -qE '<[^>]*xmlns(:[a-z0-9_]+)?="([^"]*)"[^>]*xmlns(:[a-z0-9_]+)?="\2"' <<<"$m" &&
+  fault "the manifest declares a namespace twice on one element"
+if command -v xmllint >/dev/null; then
+  xmllint --noout "$manifest" 2>/dev/null || fault "res/setup.manifest is not well-formed XML"
+fi
+
+# --- version record --------------------------------------------------------------
+grep -q '^1 VERSIONINFO' <<<"$dump" || fault "no version record"
+for v in FileDescription ProductName FileVersion ProductVersion; do
+  grep -qE "VALUE \"$v\", \"[^\"]+\"" <<<"$dump" || fault "the version record has no $v"
+done
+grep -q 'VALUE "OriginalFilename", "SETUP.EXE"' <<<"$dump" || fault "the version record does not name SETUP.EXE"
+grep -q 'VALUE "Translation"' <<<"$dump" || fault "the version record has no translation entry"
+grep -qE '^ FILEVERSION [1-9]' <<<"$dump" || fault "the version record has no file version"
+
+# --- icon ------------------------------------------------------------------------
+if [ -f "$icon" ]; then
+  grep -q 'RT_GROUP_ICON' <<<"$dump" || fault "res/setup.ico is not in the file"
+fi
+
+# --- size ------------------------------------------------------------------------
+size=$(stat -c %s "$exe")
+[ "$size" -le "$limit" ] || fault "is $size bytes, over the $limit-byte budget"
+
+if [ "$faults" -gt 0 ]; then
+  echo "$exe: $faults fault(s)"
+  exit 1
+fi
+echo "$exe: ok (manifest, version record$([ -f "$icon" ] && echo ", icon"); $size bytes of $limit)"

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# A VERSION.DLL planted beside SETUP.EXE is never used by SETUP.EXE, and the
+# reader's version is still read, from the system's own VERSION.DLL.
+#
+#   tests/compat/planted-dll.sh
+#
+# Under Wine (dist/win64/SETUP.EXE; 32-bit Wine cannot run here), told to
+# prefer a native DLL as Windows does (WINEDLLOVERRIDES=version=n,b), on a
+# virtual display, so that a question would really wait for an answer. The
+# disc folder (drive D:) holds SETUP.EXE, SETUP.ini (Version=5), SETUP.pdf
+# and a planted VERSION.DLL (planted/version.c) that records in PLANTED.LOG
+# beside itself every load ("startup" or "runtime") and every call of its
+# version functions with the module whose code called; all its functions
+# fail. A reader stand-in of version 6.0 is registered.
+#
+#  1. Control: CONTROL.EXE, which imports VERSION.DLL, must reach the planted
+#     file: otherwise the setting up proves nothing.
+#  2. Control: BYNAME.EXE, which imports what SETUP.EXE imports and then
+#     loads "VERSION.DLL" by its bare name, must reach the planted file too:
+#     the test catches that mistake.
+#  3. Control: with a reader that has no version record, SETUP.EXE stops at
+#     its "reader too old" question instead of opening the document; so
+#     "opened without a question" below means "version read".
+#  4. SETUP.EXE with the 6.0 reader: ends by itself with exit code 0, the
+#     reader receives the document command (no question came up: 6.0 was
+#     read, which the planted file cannot give), no code of SETUP.EXE called
+#     the planted file, and SETUP.EXE did not load it at run time.
+#
+# Wine's own USER32.DLL imports VERSION.DLL (Windows' does not), so under
+# Wine the planted file is loaded, and its DllMain runs, in every process
+# that imports USER32, before any code of the program runs. That
+# "load startup" is reported, and accepted only when Wine's USER32.DLL is
+# seen to import VERSION.DLL and SETUP.EXE itself does not.
+#
+# Exits 0 when all hold, 1 on a fault, 2 when the test could not run.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+# shellcheck source=../bench/wine-lib.sh
+. "$root/tests/bench/wine-lib.sh"
+
+setup64=${SETUP_EXE:-$root/dist/win64/SETUP.EXE}
+work=$root/build/planted-dll
+disc=$work/disc
+tools=$work/tools
+
+wl_need_tools
+[ -f "$setup64" ] || wl_die "no $setup64 (build the x86_64 target first)"
+
+trap wl_cleanup EXIT
+trap 'exit 130' INT TERM
+
+cflags=(-Os -s -nostdlib -Wall -Wextra)
+wl_build_tools "$tools"
+"$MINGW64-gcc" "${cflags[@]}" -shared -Wl,--entry,DllMain -o "$tools/VERSION.DLL" \
+  "$here/planted/version.c" "$here/planted/version.def" -lkernel32 ||
+  wl_die "building the planted VERSION.DLL failed"
+"$MINGW64-gcc" "${cflags[@]}" -mwindows -e WinMainCRTStartup -o "$tools/CONTROL.EXE" \
+  "$here/planted/control.c" -lkernel32 -lversion ||
+  wl_die "building CONTROL.EXE failed"
+"$MINGW64-gcc" "${cflags[@]}" -mwindows -e WinMainCRTStartup -o "$tools/BYNAME.EXE" \
+  "$here/planted/byname.c" -lkernel32 -luser32 -ladvapi32 ||
+  wl_die "building BYNAME.EXE failed"
+
+wl_start_display || wl_die "no virtual display could be started"
+wl_prefix "$work/prefix"
+"$WINESERVER" -p
+
+faults=0
+fault() { echo "FAIL $*"; faults=$((faults + 1)); }
+ok() { echo "ok   $*"; }
+
+reader_dir="$WINEPREFIX/drive_c/Program Files/Reader Stand-in"
+reader_log="$reader_dir/AcroRd32.exe.log"
+nover_log="$reader_dir/NoVer.exe.log"
+mkdir -p "$reader_dir"
+cp "$tools/reader.exe" "$reader_dir/AcroRd32.exe"
+# The same stand-in without its version record.
+"$MINGW64-gcc" "${cflags[@]}" -mwindows -e WinMainCRTStartup -o "$reader_dir/NoVer.exe" \
+  "$BENCH_TOOLS_SRC/reader.c" -lkernel32 || wl_die "building the reader without a version failed"
+rm -f "$reader_log" "$nover_log"
+
+rm -rf "$disc"
+mkdir -p "$disc"
+cp "$setup64" "$disc/SETUP.EXE"
+cp "$tools/VERSION.DLL" "$tools/CONTROL.EXE" "$tools/BYNAME.EXE" "$disc/"
+printf '[Install]\r\nAppPath=Reader\\Setup.exe\r\nVersion=5\r\nLanguage=1\r\n' >"$disc/SETUP.ini"
+printf '%%PDF-1.4\n' >"$disc/SETUP.pdf"
+ln -sfn "$disc" "$WINEPREFIX/dosdevices/d:"
+cd "$disc" || wl_die "no $disc"
+marker=$disc/PLANTED.LOG
+
+# Wine told to prefer a native VERSION.DLL wherever it finds one, as Windows
+# does, for the programs under test only (regedit, run from the root, must
+# not pick up the planted file either).
+wine_n=(env "WINEDLLOVERRIDES=version=n,b;mscoree,mshtml=" "$WINE")
+set_reader() { (cd / && wl_set_reader "$1"); }
+
+# marker_has PATTERN: a line of PLANTED.LOG matches the extended regex
+# (case-insensitive).
+marker_has() { [ -f "$marker" ] && grep -qiE -- "$1" <<<"$(tr -d '\r' <"$marker")"; }
+show_marker() { [ -f "$marker" ] && tr -d '\r' <"$marker" | sed 's/^/       /'; }
+
+# The import tables this test relies on.
+setup_dump=$("$MINGW64-objdump" -p "$setup64") || wl_die "objdump cannot read $setup64"
+grep -q 'DLL Name:' <<<"$setup_dump" || wl_die "no import table read from $setup64"
+if grep -qi 'DLL Name: *version\.dll' <<<"$setup_dump"; then
+  fault "SETUP.EXE imports VERSION.DLL"
+fi
+wine_user32=$(find /usr/lib /usr/local/lib /opt -path '*x86_64-windows/user32.dll' 2>/dev/null | head -n1)
+user32_imports_version=0
+if [ -n "$wine_user32" ] && grep -qi 'DLL Name: *version\.dll' <<<"$("$MINGW64-objdump" -p "$wine_user32")"; then
+  user32_imports_version=1
+fi
+
+# 1. A program importing VERSION.DLL reaches the planted file.
+rm -f "$marker"
+timeout 30 "${wine_n[@]}" 'D:\CONTROL.EXE'
+if marker_has '^call GetFileVersionInfoSizeA .*CONTROL\.EXE .*CONTROL\.EXE$'; then
+  ok "control: a program importing VERSION.DLL calls the planted file"
+else
+  fault "control: a program importing VERSION.DLL did not call the planted file; the test proves nothing"
+  show_marker
+fi
+
+# 2. Loading VERSION.DLL by its bare name reaches the planted file.
+rm -f "$marker"
+timeout 30 "${wine_n[@]}" 'D:\BYNAME.EXE'
+if marker_has '^call GetFileVersionInfoSizeA .*BYNAME\.EXE .*BYNAME\.EXE$'; then
+  ok "control: loading VERSION.DLL by its bare name calls the planted file"
+else
+  fault "control: loading VERSION.DLL by its bare name did not call the planted file; the test would miss that mistake"
+  show_marker
+fi
+
+# 3. Without a readable version, SETUP.EXE asks before it opens anything.
+set_reader 'C:\Program Files\Reader Stand-in\NoVer.exe'
+rm -f "$marker"
+"${wine_n[@]}" 'D:\SETUP.EXE' &
+pid=$!
+sleep 8
+if kill -0 "$pid" 2>/dev/null && [ "$(wl_lines "$nover_log")" -eq 0 ]; then
+  ok "control: with a reader of unknown version SETUP.EXE stops at its question"
+else
+  fault "control: with a reader of unknown version SETUP.EXE did not stop at its question"
+fi
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+
+# 4. The case itself.
+set_reader 'C:\Program Files\Reader Stand-in\AcroRd32.exe'
+rm -f "$marker"
+timeout 30 "${wine_n[@]}" 'D:\SETUP.EXE'
+rc=$?
+case $rc in
+  0) ok "SETUP.EXE ended by itself with exit code 0" ;;
+  124) fault "SETUP.EXE was still running after 30 s (a question is up: the version was not read)" ;;
+  *) fault "SETUP.EXE exited with $rc" ;;
+esac
+if wl_wait_lines "$reader_log" 1 10; then
+  cmd=$(head -n1 "$reader_log" | tr -d '\r')
+  case $cmd in
+    '"'*'AcroRd32.exe" "D:\SETUP.pdf"') ok "the document was opened with the 6.0 reader, no question asked: $cmd" ;;
+    *) fault "the reader was started with an unexpected command line: $cmd" ;;
+  esac
+else
+  fault "the document was not opened"
+fi
+if marker_has '^call [A-Za-z]+ .*SETUP\.EXE .*SETUP\.EXE$'; then
+  fault "code of SETUP.EXE called the planted VERSION.DLL"
+  show_marker
+else
+  ok "no code of SETUP.EXE called the planted VERSION.DLL"
+fi
+if marker_has '^load runtime .*SETUP\.EXE$'; then
+  fault "SETUP.EXE loaded the planted VERSION.DLL at run time"
+  show_marker
+else
+  ok "SETUP.EXE did not load the planted VERSION.DLL at run time"
+fi
+if marker_has '^load startup .*SETUP\.EXE$'; then
+  if [ "$user32_imports_version" = 1 ]; then
+    echo "note the planted VERSION.DLL was loaded with SETUP.EXE's start, through Wine's USER32.DLL, which imports VERSION.DLL ($wine_user32); Windows' USER32.DLL does not"
+  else
+    fault "the planted VERSION.DLL was loaded with SETUP.EXE's start, and not through Wine's USER32.DLL"
+    show_marker
+  fi
+elif [ -f "$marker" ] && ! marker_has 'SETUP\.EXE'; then
+  fault "the planted VERSION.DLL was used while SETUP.EXE ran, by another program:"
+  show_marker
+else
+  ok "the planted VERSION.DLL was not loaded at all"
+fi
+
+echo "planted-dll: $faults fault(s)"
+[ "$faults" -eq 0 ] || exit 1
+exit 0

@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# Proves that check-pe.sh and check-resources.sh catch what they are there to
+# catch: it builds small programs with one fault each (and patched copies of
+# SETUP.EXE), expects the checks to fail on each with the right complaint,
+# and expects them to pass a clean control program and SETUP.EXE as built.
+#
+#   tests/compat/self-test.sh [SETUP.EXE]     (default dist/win32/SETUP.EXE)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+check="$here/check-pe.sh"
+check_res="$here/check-resources.sh"
+setup=${1:-$root/dist/win32/SETUP.EXE}
+CC=${CC_I686:-i686-w64-mingw32-gcc}
+CC64=${CC_X86_64:-x86_64-w64-mingw32-gcc}
+DLLTOOL=${DLLTOOL_I686:-i686-w64-mingw32-dlltool}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+failures=0
+passes=0
+
+# expect_fail WHAT PATTERN [check options...] EXE  (CHECK= picks the script)
+expect_fail() {
+  local what=$1 pattern=$2 out rc=0
+  shift 2
+  out=$("${CHECK:-$check}" "$@" 2>&1) || rc=$?
+  if [ "$rc" -ne 1 ]; then
+    echo "FAIL $what: check exited $rc, expected 1"
+    sed 's/^/    /' <<<"$out"
+    failures=$((failures + 1))
+  elif ! grep -qE -- "$pattern" <<<"$out"; then
+    echo "FAIL $what: failed, but not with /$pattern/"
+    sed 's/^/    /' <<<"$out"
+    failures=$((failures + 1))
+  else
+    echo "ok   $what: $(grep -E -m1 -- "$pattern" <<<"$out" | sed 's/^[^:]*: //')"
+    passes=$((passes + 1))
+  fi
+}
+
+expect_pass() {
+  local what=$1 out rc=0
+  shift
+  out=$("${CHECK:-$check}" "$@" 2>&1) || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "FAIL $what: check exited $rc, expected 0"
+    sed 's/^/    /' <<<"$out"
+    failures=$((failures + 1))
+  else
+    echo "ok   $what: passes"
+    passes=$((passes + 1))
+  fi
+}
+
+# A small CRT-free GUI program. Its body is the first argument; the rest are
+# compiler and linker arguments.
+build() { # build OUT BODY [args...]
+  local out=$1 body=$2
+  shift 2
+  cat >"$tmp/src.c" <<EOF
+#include <windows.h>
+#include <shellapi.h>
+void start(void)
+{
+$body
+    ExitProcess(0);
+}
+EOF
+  "$CC" -Os -nostdlib -e _start -o "$out" "$tmp/src.c" "$@"
+}
+GUI4=(-Wl,--subsystem,windows:4.0 -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
+LIBS=(-lkernel32 -luser32 -ladvapi32)
+
+body_ok='    MessageBoxA(NULL, "x", "y", MB_OK);
+    if (GetVersion() == 0) RegCloseKey(HKEY_LOCAL_MACHINE);'
+
+# --- controls ---------------------------------------------------------------
+build "$tmp/good.exe" "$body_ok" "${GUI4[@]}" "${LIBS[@]}"
+expect_pass "clean control program" "$tmp/good.exe"
+build "$tmp/ver.exe" "$body_ok
+    GetFileVersionInfoSizeA(\"x\", NULL);" "${GUI4[@]}" "${LIBS[@]}" -lversion
+expect_pass "program importing VERSION" "$tmp/ver.exe"
+[ -f "$setup" ] && expect_pass "SETUP.EXE as built" --forbid VERSION "$setup"
+
+# --- imports ----------------------------------------------------------------
+build "$tmp/diskfree.exe" "$body_ok
+    GetDiskFreeSpaceExA(\"C:\\\\\", NULL, NULL, NULL);" "${GUI4[@]}" "${LIBS[@]}"
+expect_fail "imports GetDiskFreeSpaceExA" 'imports GetDiskFreeSpaceExA' "$tmp/diskfree.exe"
+
+build "$tmp/later.exe" "$body_ok
+    if (IsDebuggerPresent()) DebugBreak();" "${GUI4[@]}" "${LIBS[@]}"
+expect_fail "imports a Windows 98 function" 'KERNEL32 IsDebuggerPresent, which Windows 95 does not export' "$tmp/later.exe"
+
+build "$tmp/wide.exe" "$body_ok
+    MessageBoxW(NULL, L\"x\", L\"y\", MB_OK);" "${GUI4[@]}" "${LIBS[@]}"
+expect_fail "imports a wide-character function" 'USER32 MessageBoxW' "$tmp/wide.exe"
+
+build "$tmp/shell.exe" "$body_ok
+    ShellExecuteA(NULL, NULL, \"x\", NULL, NULL, SW_SHOW);" "${GUI4[@]}" "${LIBS[@]}" -lshell32
+expect_fail "imports from SHELL32" 'imports from SHELL32' "$tmp/shell.exe"
+
+expect_fail "imports VERSION where it is forbidden" 'imports from VERSION, which it must load itself' \
+  --forbid VERSION "$tmp/ver.exe"
+
+printf 'LIBRARY USER32.dll\nEXPORTS\nMessageBoxA@16 @2000 NONAME\n' >"$tmp/ord.def"
+"$DLLTOOL" -d "$tmp/ord.def" -l "$tmp/libord.a" -k
+build "$tmp/ordinal.exe" '    MessageBoxA(NULL, "x", "y", MB_OK);' "${GUI4[@]}" "$tmp/libord.a" -lkernel32
+expect_fail "imports by ordinal" 'by number' "$tmp/ordinal.exe"
+
+build "$tmp/byname.exe" "$body_ok
+    GetProcAddress(LoadLibraryA(\"SHELL32.DLL\"), \"ShellExecuteA\");" "${GUI4[@]}" "${LIBS[@]}"
+expect_fail "loads another library by name" 'names the library SHELL32.DLL' "$tmp/byname.exe"
+
+# --- headers ----------------------------------------------------------------
+build "$tmp/ss5.exe" "$body_ok" -Wl,--subsystem,windows:5.0 "${LIBS[@]}"
+expect_fail "subsystem version 5.0" 'subsystem version is 5.0' "$tmp/ss5.exe"
+
+build "$tmp/console.exe" "$body_ok" -Wl,--subsystem,console:4.0 "${LIBS[@]}"
+expect_fail "console subsystem" 'subsystem is 3, not Windows GUI' "$tmp/console.exe"
+
+build "$tmp/lib.dll" "$body_ok" -shared "${GUI4[@]}" "${LIBS[@]}"
+expect_fail "a DLL" 'is a DLL' "$tmp/lib.dll"
+
+cat >"$tmp/src64.c" <<'EOF'
+#include <windows.h>
+void start(void) { MessageBoxA(NULL, "x", "y", MB_OK); ExitProcess(0); }
+EOF
+"$CC64" -Os -nostdlib -e start -o "$tmp/x64.exe" "$tmp/src64.c" "${GUI4[@]}" -lkernel32 -luser32
+expect_fail "x86_64 program" 'not i386' "$tmp/x64.exe"
+
+# --- patched copies of SETUP.EXE ----------------------------------------------
+# patch FILE OFFSET BYTES...: overwrite bytes in place
+patch() {
+  local f=$1 off=$2 b
+  shift 2
+  for b in "$@"; do
+    printf "\\x$b" | dd of="$f" bs=1 seek="$off" conv=notrunc status=none
+    off=$((off + 1))
+  done
+}
+if [ -f "$setup" ]; then
+  pe=$(od -An -tu4 -j 60 -N4 "$setup" | tr -d ' ')
+
+  cp "$setup" "$tmp/p-ss.exe"; patch "$tmp/p-ss.exe" $((pe + 24 + 48)) 05 00 00 00
+  expect_fail "SETUP.EXE with subsystem version 5.0" 'subsystem version is 5.0' "$tmp/p-ss.exe"
+
+  cp "$setup" "$tmp/p-ss41.exe"; patch "$tmp/p-ss41.exe" $((pe + 24 + 50)) 0a 00
+  expect_fail "SETUP.EXE with subsystem version 4.10" 'subsystem version is 4.10' "$tmp/p-ss41.exe"
+
+  cp "$setup" "$tmp/p-con.exe"; patch "$tmp/p-con.exe" $((pe + 24 + 68)) 03 00
+  expect_fail "SETUP.EXE with console subsystem" 'subsystem is 3' "$tmp/p-con.exe"
+
+  cp "$setup" "$tmp/p-mach.exe"; patch "$tmp/p-mach.exe" $((pe + 4)) 64 86
+  expect_fail "SETUP.EXE marked for x86_64" 'not i386' "$tmp/p-mach.exe"
+
+  cp "$setup" "$tmp/p-32.exe"
+  ch=$(od -An -tu2 -j $((pe + 22)) -N2 "$setup" | tr -d ' ')
+  ch=$((ch & ~0x0100))
+  patch "$tmp/p-32.exe" $((pe + 22)) "$(printf %02x $((ch & 255)))" "$(printf %02x $((ch >> 8)))"
+  expect_fail "SETUP.EXE without the 32-bit mark" 'not marked as a 32-bit' "$tmp/p-32.exe"
+
+  # Data directory 13 (delay-load imports) of a PE32 optional header is at 96 + 13 * 8.
+  cp "$setup" "$tmp/p-delay.exe"; patch "$tmp/p-delay.exe" $((pe + 24 + 96 + 13 * 8)) 00 70 00 00 40 00 00 00
+  expect_fail "SETUP.EXE with a delay-load directory" 'delay-load import directory' "$tmp/p-delay.exe"
+
+  # Rename an imported function of KERNEL32 to one of the same length that
+  # Windows 95 lacks (GetVersionExA -> GetVersionExW).
+  cp "$setup" "$tmp/p-name.exe"
+  off=$(grep -obaF 'GetVersionExA' "$setup" | head -1 | cut -d: -f1)
+  if [ -n "$off" ]; then
+    patch "$tmp/p-name.exe" $((off + 12)) 57
+    expect_fail "SETUP.EXE importing GetVersionExW" 'KERNEL32 GetVersionExW, which Windows 95 does not export' "$tmp/p-name.exe"
+  else
+    echo "FAIL SETUP.EXE no longer imports GetVersionExA: update this case"
+    failures=$((failures + 1))
+  fi
+
+  # --- resources and size ---------------------------------------------------
+  CHECK=$check_res expect_pass "SETUP.EXE's resources as built" "$setup"
+  CHECK=$check_res expect_fail "a program without resources" 'no manifest' "$tmp/good.exe"
+  CHECK=$check_res expect_fail "a program without a version record" 'no version record' "$tmp/good.exe"
+  if [ -f "$root/res/setup.ico" ]; then
+    CHECK=$check_res expect_fail "a program without the icon" 'setup.ico is not in the file' "$tmp/good.exe"
+  fi
+
+  # A manifest that is not the one in res/ (as after a change the build
+  # missed): one letter of the embedded copy altered.
+  cp "$setup" "$tmp/p-manifest.exe"
+  off=$(grep -obaF 'level="asInvoker"' "$setup" | head -1 | cut -d: -f1)
+  if [ -n "$off" ]; then
+    patch "$tmp/p-manifest.exe" $((off + 15)) 73
+    CHECK=$check_res expect_fail "SETUP.EXE with an altered manifest" 'not res/setup.manifest' "$tmp/p-manifest.exe"
+  else
+    echo "FAIL SETUP.EXE carries no asInvoker manifest"
+    failures=$((failures + 1))
+  fi
+
+  # Over the size budget: the same file with data appended up to 32 KiB + 1.
+  cp "$setup" "$tmp/p-big.exe"
+  pad=$((32769 - $(stat -c %s "$setup")))
+  [ "$pad" -gt 0 ] && head -c "$pad" /dev/zero >>"$tmp/p-big.exe"
+  CHECK=$check_res expect_fail "SETUP.EXE over 32 KiB" 'over the 32768-byte budget' "$tmp/p-big.exe"
+else
+  echo "FAIL $setup: not built"
+  failures=$((failures + 1))
+fi
+
+echo "self-test: $passes ok, $failures failed"
+[ "$failures" -eq 0 ]
