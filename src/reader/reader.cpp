@@ -32,8 +32,6 @@ static int ReadAppPath(HKEY hKey, LPSTR szValue, DWORD cbValue)
 
     if (RegQueryValueExA(hKey, "", NULL, NULL, (LPBYTE)szValue, &cbData) != ERROR_SUCCESS)
         return 0;
-    if (cbData > cbValue)
-        return 0;
     for (i = 0; i < cbData; i++) {
         if (!szValue[i])
             return 1;
