@@ -37,7 +37,6 @@
 # 2 when the demo could not run.
 set -uo pipefail
 
-WG_NAME=demo.sh
 . "$(dirname "$0")/../tests/gallery/lib.sh"
 
 FORCE_XVFB=0
@@ -51,21 +50,21 @@ while [ $# -gt 0 ]; do
     --no-build) BUILD=0; shift ;;
     --timeout) LIMIT=${2:?--timeout needs seconds}; shift 2 ;;
     -h|--help) sed -n '2,37p' "$0"; exit 0 ;;
-    *) wg_die "unknown argument $1" ;;
+    *) wine_die "unknown argument $1" ;;
   esac
 done
-case $ANSWER in ok|cancel) ;; *) wg_die "--answer takes ok or cancel" ;; esac
+case $ANSWER in ok|cancel) ;; *) wine_die "--answer takes ok or cancel" ;; esac
 
 cd "$WG_ROOT" || exit 2
 T0=$(date +%s.%N)
 
 if [ "$BUILD" = 1 ]; then
-  wg_say "== building (scripts/build.sh)"
-  scripts/build.sh || wg_die "scripts/build.sh failed"
+  wine_say "== building (scripts/build.sh)"
+  scripts/build.sh || wine_die "scripts/build.sh failed"
 fi
 SETUP_EXE=$WG_ROOT/dist/win64/SETUP.EXE
-[ -f "$SETUP_EXE" ] || wg_die "no $SETUP_EXE (run scripts/build.sh)"
-[ -x "$WG_WINE" ] || wg_die "no $WG_WINE (run scripts/install-deps.sh)"
+[ -f "$SETUP_EXE" ] || wine_die "no $SETUP_EXE (run scripts/build.sh)"
+[ -x "$WINE" ] || wine_die "no $WINE (run scripts/install-deps.sh)"
 
 BASE=$WG_ROOT/build/demo
 TOOLS=$BASE/tools
@@ -120,7 +119,7 @@ check_pdf() {
   [ "$n" = 6 ]
 }
 
-wg_say "== sample disc: ${DISC#"$WG_ROOT"/}"
+wine_say "== sample disc: ${DISC#"$WG_ROOT"/}"
 rm -rf "$DISC"
 mkdir -p "$DISC/Reader"
 cp "$SETUP_EXE" "$DISC/SETUP.EXE"
@@ -137,7 +136,7 @@ printf '%s\r\n' \
   '; the CD menu program named in the restart notice' \
   'Exe=Start.exe' >"$DISC/SETUP.ini"
 write_pdf "$DISC/SETUP.pdf"
-check_pdf "$DISC/SETUP.pdf" || wg_die "the sample PDF's cross-reference table is wrong"
+check_pdf "$DISC/SETUP.pdf" || wine_die "the sample PDF's cross-reference table is wrong"
 cp "$TOOLS/installer.exe" "$DISC/Reader/AcroRdr.exe"
 printf '%s\r\n' \
   '; Stand-in reader installer of the sample disc (tests/e2e/tools/installer.c).' \
@@ -168,13 +167,13 @@ trap 'exit 130' INT TERM
 
 if [ "$FORCE_XVFB" = 0 ] && wg_display_usable; then
   MODE=person
-  wg_say "== display $DISPLAY: the box appears there; answer it yourself"
+  wine_say "== display $DISPLAY: the box appears there; answer it yourself"
 else
   MODE=xvfb
-  [ -n "${DISPLAY:-}" ] && [ "$FORCE_XVFB" = 0 ] && wg_say "   (\$DISPLAY=$DISPLAY does not answer)"
+  [ -n "${DISPLAY:-}" ] && [ "$FORCE_XVFB" = 0 ] && wine_say "   (\$DISPLAY=$DISPLAY does not answer)"
   unset DISPLAY
-  wg_start_xvfb 1024x768 || wg_die "no virtual display could be started"
-  wg_say "== no display of yours in use: running on Xvfb $DISPLAY; the script presses ${ANSWER^^}"
+  wg_start_xvfb 1024x768 || wine_die "no virtual display could be started"
+  wine_say "== no display of yours in use: running on Xvfb $DISPLAY; the script presses ${ANSWER^^}"
 fi
 [ -n "$LIMIT" ] || { [ "$MODE" = person ] && LIMIT=600 || LIMIT=120; }
 
@@ -186,17 +185,17 @@ fi
 PMODE=""
 [ "$MODE" = xvfb ] && PMODE=screenshots
 TEMPLATE=$BASE/template-${MODE}
-STAMP="$("$WG_WINE" --version 2>/dev/null) $PMODE $(declare -f wg_make_prefix | md5sum | cut -c1-8)"
+STAMP="$("$WINE" --version 2>/dev/null) $PMODE $(declare -f wg_make_prefix wine_boot_prefix wine_regedit | md5sum | cut -c1-8)"
 if [ "$(cat "$TEMPLATE/.demo-stamp" 2>/dev/null)" != "$STAMP" ]; then
   t=$(date +%s.%N)
-  wg_say "== making a Wine prefix (once) ..."
-  wg_make_prefix "$TEMPLATE" $PMODE || wg_die "could not make the Wine prefix $TEMPLATE"
+  wine_say "== making a Wine prefix (once) ..."
+  wg_make_prefix "$TEMPLATE" $PMODE || wine_die "could not make the Wine prefix $TEMPLATE"
   printf '%s' "$STAMP" >"$TEMPLATE/.demo-stamp"
-  wg_say "   made in $(wg_since "$t") s"
+  wine_say "   made in $(wg_since "$t") s"
 fi
 wg_kill_wine "$PFX"
 rm -rf "$PFX" "$RUN"
-cp -a "$TEMPLATE" "$PFX" || wg_die "could not copy the template prefix"
+cp -a "$TEMPLATE" "$PFX" || wine_die "could not copy the template prefix"
 mkdir -p "$RUN/shots"
 ln -sfn "$DISC" "$PFX/dosdevices/d:"
 READER_UNIX=$PFX/drive_c/${READER_WIN:3}
@@ -205,9 +204,9 @@ mkdir -p "$(dirname "$READER_UNIX")"
 cp "$TOOLS/reader-60.exe" "$READER_UNIX"
 export WINEPREFIX=$PFX LANG=en_US.UTF-8
 export E2E_LOG
-E2E_LOG=$(wg_winpath "$RUN/events.log")
-wg_say "   Wine prefix ${PFX#"$WG_ROOT"/}; stand-in reader (version 6.0, not registered) at $READER_WIN"
-SHORT_READER=$(timeout 30 "$WG_WINE" "$(wg_winpath "$TOOLS/shortpath.exe")" "$READER_WIN" 2>/dev/null | tr -d '\r\n')
+E2E_LOG=$(wine_winpath "$RUN/events.log")
+wine_say "   Wine prefix ${PFX#"$WG_ROOT"/}; stand-in reader (version 6.0, not registered) at $READER_WIN"
+SHORT_READER=$(timeout 30 "$WINE" "$(wine_winpath "$TOOLS/shortpath.exe")" "$READER_WIN" 2>/dev/null | tr -d '\r\n')
 
 # ----------------------------------------------------------------- run --
 
@@ -220,17 +219,17 @@ else
 fi
 wg_shot_server "$RUN/shots" &
 SHOT_PID=$!
-timeout $((LIMIT + 30)) "$WG_WINE" "$(wg_winpath "$TOOLS/boxdrv.exe")" \
-  --out "$(wg_winpath "$BOXES")" --stop "$(wg_winpath "$STOP")" --exe SETUP.EXE \
+timeout $((LIMIT + 30)) "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
+  --out "$(wine_winpath "$BOXES")" --stop "$(wine_winpath "$STOP")" --exe SETUP.EXE \
   --answers "$answers" --timeout $(((LIMIT + 20) * 1000)) \
-  --shots "$(wg_winpath "$RUN/shots")" >"$RUN/boxdrv.out" 2>&1 &
+  --shots "$(wine_winpath "$RUN/shots")" >"$RUN/boxdrv.out" 2>&1 &
 DRV_PID=$!
 for _ in $(seq 200); do [ -e "$BOXES" ] && break; sleep 0.1; done
-[ -e "$BOXES" ] || wg_die "the box driver did not start"
+[ -e "$BOXES" ] || wine_die "the box driver did not start"
 
-wg_say "== starting D:\\SETUP.EXE (at most $LIMIT s)"
+wine_say "== starting D:\\SETUP.EXE (at most $LIMIT s)"
 L0=$(date +%s.%N)
-( cd "$DISC" && exec timeout -k 5 "$LIMIT" "$WG_WINE" 'D:\SETUP.EXE' ) >"$RUN/launcher.out" 2>&1 &
+( cd "$DISC" && exec timeout -k 5 "$LIMIT" "$WINE" 'D:\SETUP.EXE' ) >"$RUN/launcher.out" 2>&1 &
 LPID=$!
 
 stamp() { printf '[%5s s] ' "$(wg_since "$L0")"; }
@@ -322,9 +321,9 @@ DRV_PID=""
 
 [ "$BOX_SEEN" -ge 1 ] || PROBLEMS+=("no message box was seen")
 if [ "$BOX_SEEN" -ge 1 ]; then
-  want_text="$(wg_cat_text 1)"$'\n\n'"$(wg_cat_text 11)"
+  want_text="$(wine_cat_text 1)"$'\n\n'"$(wine_cat_text 11)"
   want_text=${want_text//%s/Start.exe}
-  [ "$FIRST_CAPTION" = "$(wg_cat_text 2)" ] || PROBLEMS+=("the box's caption is not the English message 2")
+  [ "$FIRST_CAPTION" = "$(wine_cat_text 2)" ] || PROBLEMS+=("the box's caption is not the English message 2")
   [ "$FIRST_TEXT" = "$want_text" ] || PROBLEMS+=("the box's text is not the English install question with the restart text")
 fi
 if [ "$MODE" = xvfb ]; then
@@ -335,7 +334,7 @@ fi
 went=$ANSWER
 if [ "$MODE" = person ]; then
   if [ -n "$INSTALLER_LINE" ]; then went=ok; else went=cancel; fi
-  wg_say "   (you pressed ${went^^}, by what was started)"
+  wine_say "   (you pressed ${went^^}, by what was started)"
 fi
 if [ "$went" = ok ]; then
   [ "$INSTALLER_LINE" = '"D:\Reader\AcroRdr.exe"' ] ||
@@ -350,8 +349,8 @@ else
   [ -z "$READER_LINE" ] || PROBLEMS+=("Cancel, yet the reader was started")
 fi
 
-wg_say ""
-wg_say "== summary"
+wine_say ""
+wine_say "== summary"
 printf '   launcher exit code:       %s\n' "$RC"
 printf '   reader command line:      %s\n' "${READER_LINE:-(the reader was not started)}"
 [ -n "$SHORT_READER" ] && printf '   (short form of the reader: %s)\n' "$SHORT_READER"
@@ -359,9 +358,9 @@ printf '   reader command line:      %s\n' "${READER_LINE:-(the reader was not s
 printf '   sample disc:              %s\n' "${DISC#"$WG_ROOT"/}"
 printf '   total time:               %s s\n' "$(wg_since "$T0")"
 if [ ${#PROBLEMS[@]} -gt 0 ]; then
-  wg_say "== something went wrong:"
+  wine_say "== something went wrong:"
   printf '   - %s\n' "${PROBLEMS[@]}"
   exit 1
 fi
-wg_say "== the launcher did its job"
+wine_say "== the launcher did its job"
 exit 0

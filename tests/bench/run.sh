@@ -54,7 +54,7 @@ while [ $# -gt 0 ]; do
     --no-idle) idle=0; shift ;;
     --strict) strict=1; shift ;;
     -h|--help) sed -n '2,40p' "$0"; exit 0 ;;
-    *) wl_die "unknown argument $1" ;;
+    *) wine_die "unknown argument $1" ;;
   esac
 done
 
@@ -66,14 +66,14 @@ disc=$work/disc
 tools=$work/tools
 
 wl_need_tools
-[ -f "$setup64" ] || wl_die "no $setup64 (build the x86_64 target first)"
-[ -f "$setup32" ] || wl_die "no $setup32 (build the i686 target first)"
+[ -f "$setup64" ] || wine_die "no $setup64 (build the x86_64 target first)"
+[ -f "$setup32" ] || wine_die "no $setup32 (build the i686 target first)"
 
 trap wl_cleanup EXIT
 trap 'exit 130' INT TERM
 
 wl_build_tools "$tools"
-wl_start_display || wl_die "no virtual display could be started"
+wl_start_display || wine_die "no virtual display could be started"
 wl_prefix "$work/prefix"
 "$WINESERVER" -p   # one server for all runs: each start measures the program
 
@@ -91,7 +91,7 @@ cp "$setup64" "$disc/SETUP.EXE"
 printf '[Install]\r\nAppPath=Reader\\Setup.exe\r\nVersion=5\r\nLanguage=1\r\n' >"$disc/SETUP.ini"
 printf '%%PDF-1.4\n' >"$disc/SETUP.pdf"
 ln -sfn "$disc" "$WINEPREFIX/dosdevices/d:"
-cd "$disc" || wl_die "no $disc"
+cd "$disc" || wine_die "no $disc"
 
 # run NAME: starts D:\NAME under Wine, waits for it and for the reader it
 # starts; sets run_ms (wall time of the launcher's process), run_cpu_ms (its
@@ -142,7 +142,7 @@ run() {
     return 1
   fi
   wl_wait_lines "$reader_log" $((before + 1)) 15 || { echo "$name: the reader was not started"; return 1; }
-  run_cmd=$(sed -n "$((before + 1))p" "$reader_log" | tr -d '\r')
+  run_cmd=$(wl_reader_line "$reader_log" $((before + 1)))
   # Let the reader's process end before the next run starts.
   deadline=$((SECONDS + 5))
   while reader_running && [ $SECONDS -lt $deadline ]; do sleep 0.02; done
@@ -226,7 +226,7 @@ esc=${esc//\"/\\\"}
 printf '#define FLOOR_COMMAND "%s"\n' "$esc" >"$work/floor-command.h"
 "$MINGW64-gcc" -Os -s -nostdlib -mwindows -e WinMainCRTStartup -I"$work" \
   -o "$disc/FLOOR.EXE" "$here/tools/floor.c" -lkernel32 -luser32 -ladvapi32 ||
-  wl_die "building the floor failed"
+  wine_die "building the floor failed"
 floor_dlls=$("$MINGW64-objdump" -p "$disc/FLOOR.EXE" | awk '/DLL Name:/ { print toupper($3) }' | sort | tr '\n' ' ')
 setup_dlls=$("$MINGW64-objdump" -p "$disc/SETUP.EXE" | awk '/DLL Name:/ { print toupper($3) }' | sort | tr '\n' ' ')
 [ "$floor_dlls" = "$setup_dlls" ] || fault "the floor imports $floor_dlls, SETUP.EXE $setup_dlls"
@@ -291,7 +291,7 @@ if [ "$idle" = 1 ]; then
   "$WINE" 'D:\WATCH.EXE' &
   watch_pid=$!
   # The install question (caption "Note" in English) is answered OK.
-  timeout 60 "$WINE" "$(wl_winpath "$tools/okbox.exe")" Note
+  timeout 60 "$WINE" "$(wine_winpath "$tools/okbox.exe")" Note
   answered=$?
   if [ "$answered" -ne 0 ]; then
     fault "the install question did not come up"
@@ -304,7 +304,7 @@ if [ "$idle" = 1 ]; then
     else
       # The same measure, at the same time, of a waiter that polls every
       # half second: it must be flagged, or the measure proves nothing.
-      "$WINE" "$(wl_winpath "$tools/poller.exe")" &
+      "$WINE" "$(wine_winpath "$tools/poller.exe")" &
       poller_pid=$!
       sleep 1
       ( watch_sample "$poller_pid" 15 0.25; echo "$ws_active $ws_intervals $ws_cpu" >"$work/poller.txt" ) &

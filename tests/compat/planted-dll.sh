@@ -46,7 +46,7 @@ disc=$work/disc
 tools=$work/tools
 
 wl_need_tools
-[ -f "$setup64" ] || wl_die "no $setup64 (build the x86_64 target first)"
+[ -f "$setup64" ] || wine_die "no $setup64 (build the x86_64 target first)"
 
 trap wl_cleanup EXIT
 trap 'exit 130' INT TERM
@@ -55,15 +55,15 @@ cflags=(-Os -s -nostdlib -Wall -Wextra)
 wl_build_tools "$tools"
 "$MINGW64-gcc" "${cflags[@]}" -shared -Wl,--entry,DllMain -o "$tools/VERSION.DLL" \
   "$here/planted/version.c" "$here/planted/version.def" -lkernel32 ||
-  wl_die "building the planted VERSION.DLL failed"
+  wine_die "building the planted VERSION.DLL failed"
 "$MINGW64-gcc" "${cflags[@]}" -mwindows -e WinMainCRTStartup -o "$tools/CONTROL.EXE" \
   "$here/planted/control.c" -lkernel32 -lversion ||
-  wl_die "building CONTROL.EXE failed"
+  wine_die "building CONTROL.EXE failed"
 "$MINGW64-gcc" "${cflags[@]}" -mwindows -e WinMainCRTStartup -o "$tools/BYNAME.EXE" \
   "$here/planted/byname.c" -lkernel32 -luser32 -ladvapi32 ||
-  wl_die "building BYNAME.EXE failed"
+  wine_die "building BYNAME.EXE failed"
 
-wl_start_display || wl_die "no virtual display could be started"
+wl_start_display || wine_die "no virtual display could be started"
 wl_prefix "$work/prefix"
 "$WINESERVER" -p
 
@@ -77,8 +77,7 @@ nover_log="$reader_dir/NoVer.exe.log"
 mkdir -p "$reader_dir"
 cp "$tools/reader.exe" "$reader_dir/AcroRd32.exe"
 # The same stand-in without its version record.
-"$MINGW64-gcc" "${cflags[@]}" -mwindows -e WinMainCRTStartup -o "$reader_dir/NoVer.exe" \
-  "$BENCH_TOOLS_SRC/reader.c" -lkernel32 || wl_die "building the reader without a version failed"
+wl_reader "$reader_dir/NoVer.exe" nover || wine_die "building the reader without a version failed"
 rm -f "$reader_log" "$nover_log"
 
 rm -rf "$disc"
@@ -88,7 +87,7 @@ cp "$tools/VERSION.DLL" "$tools/CONTROL.EXE" "$tools/BYNAME.EXE" "$disc/"
 printf '[Install]\r\nAppPath=Reader\\Setup.exe\r\nVersion=5\r\nLanguage=1\r\n' >"$disc/SETUP.ini"
 printf '%%PDF-1.4\n' >"$disc/SETUP.pdf"
 ln -sfn "$disc" "$WINEPREFIX/dosdevices/d:"
-cd "$disc" || wl_die "no $disc"
+cd "$disc" || wine_die "no $disc"
 marker=$disc/PLANTED.LOG
 
 # Wine told to prefer a native VERSION.DLL wherever it finds one, as Windows
@@ -103,8 +102,8 @@ marker_has() { [ -f "$marker" ] && grep -qiE -- "$1" <<<"$(tr -d '\r' <"$marker"
 show_marker() { [ -f "$marker" ] && tr -d '\r' <"$marker" | sed 's/^/       /'; }
 
 # The import tables this test relies on.
-setup_dump=$("$MINGW64-objdump" -p "$setup64") || wl_die "objdump cannot read $setup64"
-grep -q 'DLL Name:' <<<"$setup_dump" || wl_die "no import table read from $setup64"
+setup_dump=$("$MINGW64-objdump" -p "$setup64") || wine_die "objdump cannot read $setup64"
+grep -q 'DLL Name:' <<<"$setup_dump" || wine_die "no import table read from $setup64"
 if grep -qi 'DLL Name: *version\.dll' <<<"$setup_dump"; then
   fault "SETUP.EXE imports VERSION.DLL"
 fi
@@ -159,7 +158,7 @@ case $rc in
   *) fault "SETUP.EXE exited with $rc" ;;
 esac
 if wl_wait_lines "$reader_log" 1 10; then
-  cmd=$(head -n1 "$reader_log" | tr -d '\r')
+  cmd=$(wl_reader_line "$reader_log" 1)
   case $cmd in
     '"'*'AcroRd32.exe" "D:\SETUP.pdf"') ok "the document was opened with the 6.0 reader, no question asked: $cmd" ;;
     *) fault "the reader was started with an unexpected command line: $cmd" ;;

@@ -19,6 +19,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 src="$here/tools"
+# shellcheck source=../lib/wine.sh
+. "$here/../lib/wine.sh"
 out=${1:?usage: build-tools.sh OUTDIR}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -28,11 +30,7 @@ WINDRES=${E2E_WINDRES:-x86_64-w64-mingw32-windres}
 CFLAGS=(-O2 -Wall -Wextra -Wno-unused-parameter -static -s)
 
 stale() { # stale TARGET SOURCES...: true when TARGET is missing or older than a source
-  local t=$1; shift
-  [ -e "$t" ] || return 0
-  local s
-  for s in "$@" "$0"; do [ "$s" -nt "$t" ] && return 0; done
-  return 1
+  wine_stale "$@" "$0"
 }
 
 build_gui() { # build_gui OUT SRC [extra objects/flags...]
@@ -45,23 +43,13 @@ build_console() { # build_console OUT SRC [extra...]
   "$CC" "${CFLAGS[@]}" -municode -o "$o" "$s" "$@"
 }
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
-for v in 45:4:5 50:5:0 60:6:0; do
-  IFS=: read -r tag major minor <<<"$v"
-  target="$out/reader-$tag.exe"
-  if stale "$target" "$src/reader.c" "$src/e2elog.h" "$src/reader-version.rc.in"; then
-    sed -e "s/@MAJOR@/$major/g" -e "s/@MINOR@/$minor/g" "$src/reader-version.rc.in" >"$tmp/v$tag.rc"
-    "$WINDRES" -O coff -o "$tmp/v$tag.o" "$tmp/v$tag.rc"
-    build_gui "$target" "$src/reader.c" "$tmp/v$tag.o"
-  fi
+# The readers: no C runtime (see tools/reader.c), built by tests/lib/wine.sh.
+for v in 45:4.5 50:5.0 60:6.0 nover:-; do
+  stale "$out/reader-${v%%:*}.exe" "${WINE_READER_SOURCES[@]}" &&
+    wine_build_reader "$CC" "$WINDRES" "$out/reader-${v%%:*}.exe" "${v#*:}"
 done
-
-stale "$out/reader-nover.exe" "$src/reader.c" "$src/e2elog.h" &&
-  build_gui "$out/reader-nover.exe" "$src/reader.c"
-stale "$out/planted.exe" "$src/reader.c" "$src/e2elog.h" &&
-  build_gui "$out/planted.exe" "$src/reader.c" '-DE2E_KIND="planted"'
+stale "$out/planted.exe" "${WINE_READER_SOURCES[@]}" &&
+  wine_build_reader "$CC" "$WINDRES" "$out/planted.exe" - planted
 stale "$out/installer.exe" "$src/installer.c" "$src/e2elog.h" &&
   build_gui "$out/installer.exe" "$src/installer.c"
 stale "$out/mbox.exe" "$src/mbox.c" "$src/e2elog.h" &&

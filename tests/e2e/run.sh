@@ -27,10 +27,13 @@ set -uo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
+# shellcheck source=../lib/wine.sh
+. "$ROOT/tests/lib/wine.sh"
 WINE=${E2E_WINE:-/usr/lib/wine/wine64}
+# shellcheck disable=SC2034 # called by tests/lib/wine.sh
 WINESERVER=${E2E_WINESERVER:-/usr/lib/wine/wineserver64}
 SETUP_EXE=${E2E_SETUP:-$ROOT/dist/win64/SETUP.EXE}
-CATALOGUE=$ROOT/res/catalogue.rc
+CATALOGUE=$WINE_CATALOGUE
 TOOLS=$ROOT/build/e2e-tools
 TEMPLATE=$ROOT/build/e2e-prefix
 WORK=$ROOT/build/e2e-work/run.$$
@@ -49,17 +52,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset WINEARCH LC_ALL LC_CTYPE LC_MESSAGES
+wine_env clear-locale
 
 # ---------------------------------------------------------------- helpers --
-
-say() { printf '%s\n' "$*"; }
-die() { printf 'run.sh: %s\n' "$*" >&2; exit 2; }
-
-# Windows form (Z:\...) of an absolute Unix path.
-winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 
 # Box fields are written escaped: backslash, tab, CR and LF as \\ \t \r \n.
 esc() {
@@ -69,19 +64,6 @@ esc() {
   s=${s//$'\r'/\\r}
   s=${s//$'\n'/\\n}
   printf '%s' "$s"
-}
-
-# Text of a catalogue entry (res/catalogue.rc), with \n turned into a line
-# break.  Fails when the entry is absent, so a scenario that needs it fails.
-cat_text() {
-  local id=$1 line
-  line=$(grep -E "^[[:space:]]*$id,[[:space:]]*\"" "$CATALOGUE" | head -n1) || true
-  [ -n "$line" ] || { echo "catalogue entry $id missing" >&2; return 1; }
-  line=${line#*\"}
-  line=${line%\"*}
-  line=${line//\"\"/\"}
-  line=${line//\\n/$'\n'}
-  printf '%s' "$line"
 }
 
 # wsprintf-style filling of every %s with one value.
@@ -144,7 +126,7 @@ ini() { INI_SET=1; INI_LINES+=("$@"); }
 args() { ARGS=("$@"); }
 put() { PUTS+=("$1|$2"); }
 cfg() { local p=$1; shift; local kv; for kv in "$@"; do CFGS+=("$p|$kv"); done; }
-appkey() { APPKEYS+=("$1|$2"); }
+appkey() { APPKEYS+=("$1=$2"); }
 answers() { ANSWERS=$1; }
 box() { BOXES+=("$BOX_EXE	none	$(esc "$1")	$(esc "$2")	$3	$4	$5	yes"); }
 event() { EVENTS+=("$1|$2"); }
@@ -167,6 +149,14 @@ missing_reader_layout() {
   put reader-60 "$R_NEW"
   put installer "D:\\$INST"
   ini '[Install]' "AppPath=$INST"
+}
+
+# The steps once the installer's window is up: one tick sees it, then, once
+# the installer has ended, ticks until the watch ends.
+ticks_past_installer() {
+  step poke 1
+  step wait_event installer-exit 15
+  step poke_to_end 1
 }
 
 # The box driver itself, on boxes whose style is known: it must tell the
@@ -301,9 +291,7 @@ sc_outdated_ok() {
   answers ok
   box Note "$(fill "$EN_M3" 5)" question 1,2 ok
   step wait_event installer-shown 15
-  step poke 1
-  step wait_event installer-exit 15
-  step poke_to_end 1
+  ticks_past_installer
   event installer "\"D:\\$INST\""
   event installer-shown "class=InstallShield_Win title=Reader Setup"
   event installer-registered "$R_NEW"
@@ -329,7 +317,7 @@ lang_restart() { # lang_restart LANGUAGE LOCALE MENU_EXE
   missing_reader_layout
   ini "Language=$l" "Exe=$3"
   cfg "D:\\$INST" Show=class ShowMs=9000 "Register=$R_NEW"
-  cap=$(cat_text $((base + 2))) && q=$(cat_text $((base + 1))) && n=$(cat_text $((base + 11))) ||
+  cap=$(wine_cat_text $((base + 2))) && q=$(wine_cat_text $((base + 1))) && n=$(wine_cat_text $((base + 11))) ||
     CATALOGUE_ERROR=1
   [ "$l" = 12 ] && [ "$n" != "$JA_M11" ] && CATALOGUE_ERROR=1
   answers ok,ok
@@ -350,7 +338,7 @@ sc_lang12_cancel() {
   locale ja_JP.UTF-8
   missing_reader_layout
   ini 'Language=12'
-  cap=$(cat_text 1102) && q=$(cat_text 1101) || CATALOGUE_ERROR=1
+  cap=$(wine_cat_text 1102) && q=$(wine_cat_text 1101) || CATALOGUE_ERROR=1
   answers cancel
   box "$cap" "$q" question 1,2 cancel
   limit 20
@@ -362,9 +350,9 @@ combined_warning() { # combined_warning LANGUAGE LOCALE WITH_MESSAGE_12
   locale "$2"
   missing_reader_layout
   ini "Language=$1"
-  cap=$(cat_text $((base + 2))) && q=$(cat_text $((base + 1))) && n=$(cat_text $((base + 11))) ||
+  cap=$(wine_cat_text $((base + 2))) && q=$(wine_cat_text $((base + 1))) && n=$(wine_cat_text $((base + 11))) ||
     CATALOGUE_ERROR=1
-  if [ "$3" = yes ]; then c=$(cat_text $((base + 12))) || CATALOGUE_ERROR=1; fi
+  if [ "$3" = yes ]; then c=$(wine_cat_text $((base + 12))) || CATALOGUE_ERROR=1; fi
   answers cancel
   box "$cap" "$q"$'\n\n'"$(fill "$n$c" Start.exe)" exclamation 1,2 cancel
   limit 20
@@ -388,7 +376,7 @@ sc_lang9_outdated() {
   put reader-45 "$R_OLD"; appkey AcroRd32.exe "$R_OLD"
   put installer "D:\\$INST"
   ini '[Install]' "AppPath=$INST" 'Version=5' 'Language=9'
-  cap=$(cat_text 802) && q=$(cat_text 803) || CATALOGUE_ERROR=1
+  cap=$(wine_cat_text 802) && q=$(wine_cat_text 803) || CATALOGUE_ERROR=1
   [ "$q" = "Vil du installere Adobe Acrobat Reader %s?" ] || CATALOGUE_ERROR=1
   answers cancel
   box "$cap" "$(fill "$q" 5)" question 1,2 cancel
@@ -424,9 +412,7 @@ sc_titles_version6() {
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
   step wait_event installer-shown 15
   step watch "$WATCH_SEEN"
-  step poke 1
-  step wait_event installer-exit 15
-  step poke_to_end 1
+  ticks_past_installer
   event installer "\"D:\\$INST\""
   event installer-shown "titles=InstallShield Wizard/Netopsystems FEAD Optimizer"
   event installer-registered "$R_NEW"
@@ -442,9 +428,7 @@ sc_titles_custom() {
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
   step wait_event installer-shown 15
-  step poke 1
-  step wait_event installer-exit 15
-  step poke_to_end 1
+  ticks_past_installer
   event installer "\"D:\\$INST\""
   event installer-shown "titles=Reader Installer/Reader Unpacker"
   event installer-registered "$R_NEW"
@@ -481,9 +465,7 @@ sc_class_custom() {
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
   step wait_event installer-shown 15
-  step poke 1
-  step wait_event installer-exit 15
-  step poke_to_end 1
+  ticks_past_installer
   event installer "\"D:\\$INST\""
   event installer-shown "class=ReaderSetupFrame title=Reader Setup"
   event installer-registered "$R_NEW"
@@ -502,9 +484,7 @@ sc_disc_with_blanks() {
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" CDMENU.EXE)" exclamation 1,2 ok
   step wait_event installer-shown 15
-  step poke 1
-  step wait_event installer-exit 15
-  step poke_to_end 1
+  ticks_past_installer
   event installer "\"D:\\My Disc\\$INST\""
   event installer-shown "class=InstallShield_Win title=Reader Setup"
   event installer-registered "$R_NEW"
@@ -561,12 +541,12 @@ fi
 
 # ------------------------------------------------------------ environment --
 
-[ -x "$WINE" ] || die "no $WINE (run scripts/install-deps.sh)"
-[ -f "$SETUP_EXE" ] || die "no launcher at $SETUP_EXE (build it first: scripts/build.sh)"
-[ -f "$CATALOGUE" ] || die "no $CATALOGUE"
-command -v Xvfb >/dev/null || die "no Xvfb (run scripts/install-deps.sh)"
+[ -x "$WINE" ] || wine_die "no $WINE (run scripts/install-deps.sh)"
+[ -f "$SETUP_EXE" ] || wine_die "no launcher at $SETUP_EXE (build it first: scripts/build.sh)"
+[ -f "$CATALOGUE" ] || wine_die "no $CATALOGUE"
+command -v Xvfb >/dev/null || wine_die "no Xvfb (run scripts/install-deps.sh)"
 
-bash "$HERE/build-tools.sh" "$TOOLS" >/dev/null || die "building the stand-ins failed"
+wine_build_e2e_tools "$TOOLS" || wine_die "building the stand-ins failed"
 
 mkdir -p "$WORK" "$RESULTS"
 rm -rf "${RESULTS:?}"/*
@@ -577,40 +557,22 @@ cleanup() {
   # Stand-ins that stay (an installer that never ends) die with their
   # prefix's wineserver; only an interrupted run leaves any.
   for p in "$WORK"/*/pfx; do
-    [ -d "$p" ] && WINEPREFIX=$p timeout 20 "$WINESERVER" -k >/dev/null 2>&1
+    [ -d "$p" ] && wine_kill_server "$p" 20
   done
-  for p in "${XVFB_PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  wine_stop_xvfb "${XVFB_PIDS[@]}"
   [ "$KEEP" = 1 ] || rm -rf "${WORK:?}"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Starts a virtual display on a free number and prints that number.
-start_xvfb() {
-  local n i pid
-  for n in $(seq 91 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    pid=$!
-    for i in $(seq 50); do
-      if [ -e "/tmp/.X11-unix/X$n" ]; then
-        XVFB_PIDS+=("$pid")
-        DISPLAYS+=(":$n")
-        return 0
-      fi
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$pid" 2>/dev/null
-  done
-  return 1
-}
 # One display per job slot: the box driver reads icons from the screen, so
 # two scenarios must never share one.
 DISPLAYS=()
 JOBS=${E2E_JOBS:-2}
 for ((k = 0; k < JOBS; k++)); do
-  start_xvfb || die "no virtual display could be started"
+  wine_start_xvfb 91 199 1280x1024 || wine_die "no virtual display could be started"
+  XVFB_PIDS+=("$WINE_XVFB_PID")
+  DISPLAYS+=("$WINE_XVFB_DISPLAY")
 done
 export DISPLAY=${DISPLAYS[0]}
 
@@ -618,35 +580,14 @@ export DISPLAY=${DISPLAYS[0]}
 # One template prefix, kept between runs while the Wine version is the same.
 WINE_VERSION=$("$WINE" --version 2>/dev/null)
 if [ "${E2E_FRESH:-0}" = 1 ] || [ "$(cat "$TEMPLATE/.e2e-stamp" 2>/dev/null)" != "$WINE_VERSION" ]; then
-  say "preparing the template Wine prefix ..."
+  wine_say "preparing the template Wine prefix ..."
   rm -rf "$TEMPLATE"
   mkdir -p "$TEMPLATE"
-  (
-    export WINEPREFIX=$TEMPLATE LANG=en_US.UTF-8
-    timeout 120 "$WINE" wineboot --init >/dev/null 2>&1
-    # A crash ends the process with its exception code instead of a dialog.
-    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n' >"$TEMPLATE/e2e.reg"
-    timeout 60 "$WINE" regedit /S "$(winpath "$TEMPLATE/e2e.reg")" >/dev/null 2>&1
-    timeout 60 "$WINESERVER" -w
-  )
-  [ -f "$TEMPLATE/system.reg" ] || die "wineboot did not create a prefix"
+  # A crash ends the process with its exception code instead of a dialog.
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n' >"$TEMPLATE/e2e.reg"
+  wine_boot_prefix "$TEMPLATE" 120 en_US.UTF-8 "$TEMPLATE/e2e.reg" || wine_die "wineboot did not create a prefix"
   printf '%s' "$WINE_VERSION" >"$TEMPLATE/.e2e-stamp"
 fi
-
-# A prefix of its own for a scenario: hard links for the system's binaries,
-# real copies of everything Wine may write.
-clone_prefix() {
-  local dst=$1
-  if ! cp -al "$TEMPLATE" "$dst" 2>/dev/null; then
-    rm -rf "$dst"
-    cp -a "$TEMPLATE" "$dst" || return 1
-    return 0
-  fi
-  find "$dst" -type f ! -iname '*.dll' ! -iname '*.exe' ! -iname '*.drv' ! -iname '*.sys' \
-    ! -iname '*.acm' ! -iname '*.ocx' ! -iname '*.cpl' ! -iname '*.tlb' ! -iname '*.ax' \
-    ! -iname '*.ds' ! -iname '*.nls' ! -iname '*.ttf' ! -iname '*.msstyles' \
-    -exec sh -c 'for f; do cp -p "$f" "$f.e2e" && mv -f "$f.e2e" "$f"; done' sh {} +
-}
 
 # Unix path of a C: or D: path in the current scenario.
 unixpath() {
@@ -679,10 +620,10 @@ run_step() {
     no_event)
       has_event "$1" && fail "step no_event $1: logged too early" ;;
     watch)
-      out=$(timeout 20 "$WINE" "$(winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" 0 3000 2>/dev/null | tr -d '\r' | head -n1)
+      out=$(timeout 20 "$WINE" "$(wine_winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" 0 3000 2>/dev/null | tr -d '\r' | head -n1)
       [ "$out" = "$1" ] || fail "step watch: expected '$1', got '$out'" ;;
     poke|poke_to_end)
-      out=$(timeout 60 "$WINE" "$(winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" "$1" 3000 20 2>/dev/null | tr -d '\r')
+      out=$(timeout 60 "$WINE" "$(wine_winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" "$1" 3000 20 2>/dev/null | tr -d '\r')
       printf '%s\n' "$out" >>"$OUT/poke.txt"
       if [ "$cmd" = poke ]; then
         grep -qx "posted=$1" <<<"$out" || fail "step poke $1: $(tr '\n' ' ' <<<"$out")"
@@ -703,21 +644,6 @@ run_step() {
   esac
 }
 
-# Background helper: takes the screenshots that boxdrv asks for.
-shot_server() {
-  local dir=$1 r png
-  while :; do
-    for r in "$dir"/*.rect; do
-      [ -e "$r" ] || continue
-      png=${r%.rect}.png
-      [ -e "$png" ] && continue
-      import -display "$DISPLAY" -window root -crop "$(tr -d '\r\n' <"$r")" +repage "$png.tmp.png" 2>/dev/null
-      mv -f "$png.tmp.png" "$png" 2>/dev/null || : >"$png"
-    done
-    sleep 0.1
-  done
-}
-
 run_scenario() {
   local name=$1 t0 i rc line
   reset_decl
@@ -734,11 +660,11 @@ run_scenario() {
   mkdir -p "$S" "$OUT" "$DISC" "$S/shots"
   t0=$(date +%s.%N)
 
-  clone_prefix "$PFX" || { fail "cannot copy the template prefix"; report "$name" "$t0"; return; }
+  wine_clone_prefix "$TEMPLATE" "$PFX" || { fail "cannot copy the template prefix"; report "$name" "$t0"; return; }
   ln -sfn "$DISC" "$PFX/dosdevices/d:"
 
   export WINEPREFIX=$PFX LANG=$LOCALE E2E_LOG
-  E2E_LOG=$(winpath "$EVLOG")
+  E2E_LOG=$(wine_winpath "$EVLOG")
 
   # Disc: launcher, settings, document.
   local ldir=$DISC
@@ -751,7 +677,7 @@ run_scenario() {
   fi
 
   # Stand-ins and their settings.
-  local p variant wp dst key val
+  local p variant wp dst val
   for p in "${PUTS[@]}"; do
     variant=${p%%|*} wp=${p#*|}
     dst=$(unixpath "$wp") || { fail "bad path $wp"; continue; }
@@ -768,16 +694,8 @@ run_scenario() {
 
   # Registry.
   if [ ${#APPKEYS[@]} -gt 0 ]; then
-    {
-      printf 'REGEDIT4\r\n\r\n'
-      for p in "${APPKEYS[@]}"; do
-        key=${p%%|*} val=${p#*|}
-        val=${val//\\/\\\\}
-        printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\%s]\r\n@="%s"\r\n\r\n' "$key" "$val"
-      done
-    } >"$S/appkeys.reg"
-    timeout 60 "$WINE" regedit /S "$(winpath "$S/appkeys.reg")" >/dev/null 2>&1 ||
-      fail "regedit could not import the registry entries"
+    wine_app_paths "${APPKEYS[@]}" >"$S/appkeys.reg"
+    wine_regedit "$S/appkeys.reg" || fail "regedit could not import the registry entries"
   fi
 
   # Expected events: resolve @SHORT(path)@ in this prefix.
@@ -785,7 +703,7 @@ run_scenario() {
   for e in "${EVENTS[@]}"; do
     while [[ $e =~ @SHORT\(([^\)]*)\)@ ]]; do
       sp=${BASH_REMATCH[1]}
-      short=$(timeout 30 "$WINE" "$(winpath "$TOOLS/shortpath.exe")" "$sp" 2>/dev/null | tr -d '\r\n')
+      short=$(timeout 30 "$WINE" "$(wine_winpath "$TOOLS/shortpath.exe")" "$sp" 2>/dev/null | tr -d '\r\n')
       [ -n "$short" ] || { fail "no short form of $sp"; short="?"; }
       e=${e/"@SHORT($sp)@"/$short}
     done
@@ -795,12 +713,12 @@ run_scenario() {
   # Box driver first, then the launcher.
   local boxes=$S/boxes.txt stop=$S/stop drv_pid shot_pid
   rm -f "$boxes" "$stop" "$EVLOG"
-  shot_server "$S/shots" &
+  wine_shot_server "$S/shots" 0.1 &
   shot_pid=$!
-  timeout $((LIMIT + 60)) "$WINE" "$(winpath "$TOOLS/boxdrv.exe")" \
-    --out "$(winpath "$boxes")" --stop "$(winpath "$stop")" --exe "$BOX_EXE" \
+  timeout $((LIMIT + 60)) "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
+    --out "$(wine_winpath "$boxes")" --stop "$(wine_winpath "$stop")" --exe "$BOX_EXE" \
     --answers "$ANSWERS" --timeout $(((LIMIT + 50) * 1000)) \
-    --shots "$(winpath "$S/shots")" >"$S/boxdrv.out" 2>&1 &
+    --shots "$(wine_winpath "$S/shots")" >"$S/boxdrv.out" 2>&1 &
   drv_pid=$!
   for i in $(seq 150); do [ -e "$boxes" ] && break; sleep 0.1; done
   [ -e "$boxes" ] || fail "the box driver did not start"
@@ -815,7 +733,7 @@ run_scenario() {
       for p in "${PROGRAMS[@]}"; do
         eval "set -- $p"
         v=$1; shift
-        timeout -k 5 "$LIMIT" "$WINE" "$(winpath "$TOOLS/$v.exe")" "$@"
+        timeout -k 5 "$LIMIT" "$WINE" "$(wine_winpath "$TOOLS/$v.exe")" "$@"
         [ $? -ge 124 ] && exit 124
       done
       exit 0
@@ -888,7 +806,7 @@ run_scenario() {
   [ "$INI_SET" = 1 ] && cp -f "$ldir/SETUP.ini" "$OUT/SETUP.ini"
   for p in "$S"/shots/*.png; do [ -s "$p" ] && cp -f "$p" "$OUT/"; done
 
-  timeout 30 "$WINESERVER" -k >/dev/null 2>&1
+  wine_kill_server "$PFX" 30
   [ "$KEEP" = 1 ] || rm -rf "$S"
   report "$name" "$t0"
 }
@@ -910,10 +828,10 @@ for s in "${SCENARIOS[@]}"; do
   [ -n "$FILTER" ] && [[ $s != *$FILTER* ]] && continue
   SELECTED+=("$s")
 done
-[ ${#SELECTED[@]} -gt 0 ] || die "no scenario matches '$FILTER'"
+[ ${#SELECTED[@]} -gt 0 ] || wine_die "no scenario matches '$FILTER'"
 
-say "launcher: $SETUP_EXE"
-say "displays ${DISPLAYS[*]}, $WINE_VERSION, $JOBS at a time"
+wine_say "launcher: $SETUP_EXE"
+wine_say "displays ${DISPLAYS[*]}, $WINE_VERSION, $JOBS at a time"
 T0=$(date +%s)
 
 # Each scenario runs in a subshell on the display of its slot; reports are
@@ -973,7 +891,7 @@ for n in "${SELECTED[@]}"; do
     PASSED=$((PASSED + 1))
   fi
 done
-say "suite took $(( $(date +%s) - T0 )) s; results in $RESULTS"
-[ "$FAILED" -gt 0 ] && say "failed: ${FAILED_NAMES[*]}"
-say "$PASSED passed, $FAILED failed"
+wine_say "suite took $(( $(date +%s) - T0 )) s; results in $RESULTS"
+[ "$FAILED" -gt 0 ] && wine_say "failed: ${FAILED_NAMES[*]}"
+wine_say "$PASSED passed, $FAILED failed"
 [ "$FAILED" -eq 0 ] && [ "$PASSED" -gt 0 ]

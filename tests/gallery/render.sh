@@ -31,7 +31,6 @@
 # gallery could not run.
 set -uo pipefail
 
-WG_NAME=render.sh
 . "$(dirname "$0")/lib.sh"
 
 LANGS=$(seq -s, 1 18)
@@ -45,7 +44,7 @@ while [ $# -gt 0 ]; do
     --no-build) BUILD=0; shift ;;
     --keep) KEEP=1; shift ;;
     -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
-    *) wg_die "unknown argument $1" ;;
+    *) wine_die "unknown argument $1" ;;
   esac
 done
 
@@ -75,19 +74,19 @@ MENU_EXE=Start.exe
 T0=$(date +%s.%N)
 cd "$WG_ROOT" || exit 2
 if [ "$BUILD" = 1 ]; then
-  scripts/build.sh >/dev/null || wg_die "scripts/build.sh failed"
+  scripts/build.sh >/dev/null || wine_die "scripts/build.sh failed"
 fi
 SETUP_EXE=$WG_ROOT/dist/win64/SETUP.EXE
-[ -f "$SETUP_EXE" ] || wg_die "no $SETUP_EXE (run scripts/build.sh)"
-[ -x "$WG_WINE" ] || wg_die "no $WG_WINE (run scripts/install-deps.sh)"
+[ -f "$SETUP_EXE" ] || wine_die "no $SETUP_EXE (run scripts/build.sh)"
+[ -x "$WINE" ] || wine_die "no $WINE (run scripts/install-deps.sh)"
 command -v import >/dev/null && command -v identify >/dev/null ||
-  wg_die "no ImageMagick (run scripts/install-deps.sh)"
+  wine_die "no ImageMagick (run scripts/install-deps.sh)"
 # Wine's own fonts draw the frame (Tahoma, and Marlett for the caption
 # buttons); Noto Sans CJK draws Japanese, Chinese and Korean.
 [ -f /usr/share/wine/fonts/marlett.ttf ] && [ -f /usr/share/wine/fonts/tahoma.ttf ] ||
-  wg_die "no Wine fonts in /usr/share/wine/fonts (fonts-wine; run scripts/install-deps.sh)"
+  wine_die "no Wine fonts in /usr/share/wine/fonts (fonts-wine; run scripts/install-deps.sh)"
 if [[ ,$LANGS, =~ ,(12|13|14), ]] && ! wg_have_cjk_fonts; then
-  wg_die "no Noto Sans CJK fonts (fonts-noto-cjk; run scripts/install-deps.sh)"
+  wine_die "no Noto Sans CJK fonts (fonts-noto-cjk; run scripts/install-deps.sh)"
 fi
 
 BASE=$WG_ROOT/build/gallery
@@ -108,17 +107,17 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-wg_start_xvfb 1024x768 || wg_die "no virtual display could be started"
+wg_start_xvfb 1024x768 || wine_die "no virtual display could be started"
 
 # The prefix is kept while the Wine version and the way of making it
 # (wg_make_prefix) stay the same; it holds no reader registration, and the
 # gallery adds none.
-STAMP="$("$WG_WINE" --version 2>/dev/null) screenshots $(declare -f wg_make_prefix | md5sum | cut -c1-8)"
+STAMP="$("$WINE" --version 2>/dev/null) screenshots $(declare -f wg_make_prefix wine_boot_prefix wine_regedit | md5sum | cut -c1-8)"
 if [ "$(cat "$PFX/.gallery-stamp" 2>/dev/null)" != "$STAMP" ]; then
   t=$(date +%s.%N)
-  wg_make_prefix "$PFX" screenshots || wg_die "could not make the Wine prefix $PFX"
+  wg_make_prefix "$PFX" screenshots || wine_die "could not make the Wine prefix $PFX"
   printf '%s' "$STAMP" >"$PFX/.gallery-stamp"
-  wg_say "made the Wine prefix in $(wg_since "$t") s"
+  wine_say "made the Wine prefix in $(wg_since "$t") s"
 fi
 export WINEPREFIX=$PFX
 
@@ -138,15 +137,15 @@ PASSED=0
 # road, bWin95A 0 on this platform).
 expected_box() {
   local n=$1 base=$(( ($1 - 1) * 100 )) q r c=""
-  EXP_CAPTION=$(wg_cat_text $((base + 2))) || return 1
-  q=$(wg_cat_text $((base + 1))) || return 1
+  EXP_CAPTION=$(wine_cat_text $((base + 2))) || return 1
+  q=$(wine_cat_text $((base + 1))) || return 1
   if [ "$n" = 12 ] || [ "$n" = 13 ]; then
     EXP_TEXT=$q
     EXP_ICON=question
   else
-    r=$(wg_cat_text $((base + 11))) || return 1
+    r=$(wine_cat_text $((base + 11))) || return 1
     if [ "$n" -ge 15 ] && [ "$n" -le 18 ]; then
-      c=$(wg_cat_text $((base + 12))) || return 1
+      c=$(wine_cat_text $((base + 12))) || return 1
     fi
     r=$r$c
     EXP_TEXT=$q$'\n\n'${r//%s/$MENU_EXE}
@@ -165,15 +164,15 @@ render_one() { # render_one N LOCALE FILE NAME
   rm -rf "$shots" "$boxes" "$stop"
   mkdir -p "$shots"
 
-  LANG=$loc timeout 60 "$WG_WINE" "$(wg_winpath "$TOOLS/boxdrv.exe")" \
-    --out "$(wg_winpath "$boxes")" --stop "$(wg_winpath "$stop")" --exe SETUP.EXE \
-    --answers cancel --timeout 50000 --shots "$(wg_winpath "$shots")" \
+  LANG=$loc timeout 60 "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
+    --out "$(wine_winpath "$boxes")" --stop "$(wine_winpath "$stop")" --exe SETUP.EXE \
+    --answers cancel --timeout 50000 --shots "$(wine_winpath "$shots")" \
     >"$WORK/boxdrv-$n.out" 2>&1 &
   drv=$!
   for _ in $(seq 150); do [ -e "$boxes" ] && break; sleep 0.1; done
   [ -e "$boxes" ] || errs+=("the box driver did not start")
 
-  ( cd "$DISC" && LANG=$loc exec timeout -k 5 30 "$WG_WINE" 'D:\SETUP.EXE' ) >"$WORK/launcher-$n.out" 2>&1
+  ( cd "$DISC" && LANG=$loc exec timeout -k 5 30 "$WINE" 'D:\SETUP.EXE' ) >"$WORK/launcher-$n.out" 2>&1
   rc=$?
   case $rc in
     0) ;;
@@ -253,10 +252,10 @@ for w in "${WANT[@]}"; do
   [ "$found" = 1 ] || { FAILED+=("$w"); printf 'FAIL %s: no such language\n' "$w"; }
 done
 
-wg_say "gallery took $(wg_since "$T0") s; PNGs in ${OUTDIR#"$WG_ROOT"/}"
+wine_say "gallery took $(wg_since "$T0") s; PNGs in ${OUTDIR#"$WG_ROOT"/}"
 if [ ${#FAILED[@]} -gt 0 ]; then
-  wg_say "failed: ${FAILED[*]}"
+  wine_say "failed: ${FAILED[*]}"
   exit 1
 fi
-wg_say "$PASSED of $PASSED languages rendered"
+wine_say "$PASSED of $PASSED languages rendered"
 exit 0

@@ -6,7 +6,8 @@
  * path, e.g. Z:\tmp\run\events.log); without it the line goes to a file
  * named after the program's own file with ".log" appended.  Each line is
  * written with a single WriteFile on a handle opened for appending, so lines
- * of concurrently running stand-ins do not interleave.
+ * of concurrently running stand-ins do not interleave.  Only KERNEL32 is
+ * called, so a stand-in built without the C runtime can use it too.
  */
 #ifndef E2E_LOG_H
 #define E2E_LOG_H
@@ -31,16 +32,16 @@ static void e2e_log(const char *kind, const char *text)
 {
     char path[MAX_PATH * 2];
     static char line[8192];
-    size_t k = strlen(kind), t = strlen(text);
+    int k = lstrlenA(kind), t = lstrlenA(text);
     DWORD written = 0;
     HANDLE h;
     int tries;
 
-    if (k + t + 4 > sizeof line)
-        t = sizeof line - k - 4;
-    memcpy(line, kind, k);
+    if (k + t + 4 > (int)sizeof line)
+        t = (int)sizeof line - k - 4;
+    lstrcpynA(line, kind, k + 1);
     line[k] = '|';
-    memcpy(line + k + 1, text, t);
+    lstrcpynA(line + k + 1, text, t + 1);
     line[k + 1 + t] = '\r';
     line[k + 2 + t] = '\n';
 

@@ -1,0 +1,230 @@
+# shellcheck shell=bash
+# Wine helpers shared by the end-to-end suite (tests/e2e), the prompt gallery
+# and the demo (tests/gallery/lib.sh), the benchmark and the planted-DLL test
+# (tests/bench/wine-lib.sh).  Source it; it defines functions and two
+# variables and changes nothing by itself.
+#
+# The functions that run Wine call $WINE and $WINESERVER, which the sourcing
+# script sets: 32-bit Wine cannot run on these machines, and the "wine"
+# wrapper picks it for some programs, so wine64 and wineserver64 are called
+# directly and every program is the x86_64 build.
+
+WINE_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine.sh
+WINE_CATALOGUE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/res/catalogue.rc
+
+wine_say() { printf '%s\n' "$*"; }
+# Message on stderr, prefixed with the script's name; exit code 2 ("could not run").
+wine_die() { printf '%s: %s\n' "${0##*/}" "$*" >&2; exit 2; }
+
+# wine_env [clear-locale]: quiet Wine (no debug output, no Mono or Gecko
+# download prompts while a prefix is made), the default architecture; with
+# clear-locale, LANG alone decides the locale of every Wine process.
+wine_env() {
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  unset WINEARCH
+  if [ "${1:-}" = clear-locale ]; then unset LC_ALL LC_CTYPE LC_MESSAGES; fi
+  return 0
+}
+
+# Windows form (Z:\...) of an absolute Unix path.
+wine_winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+
+# Text of catalogue entry ID (res/catalogue.rc, UTF-8), \n as a line break,
+# "" as a quote.  Fails when the entry is absent.
+wine_cat_text() {
+  local id=$1 line
+  line=$(grep -E "^[[:space:]]*$id,[[:space:]]*\"" "$WINE_CATALOGUE" | head -n1) || true
+  [ -n "$line" ] || { echo "catalogue entry $id missing" >&2; return 1; }
+  line=${line#*\"}
+  line=${line%\"*}
+  line=${line//\"\"/\"}
+  line=${line//\\n/$'\n'}
+  printf '%s' "$line"
+}
+
+# ------------------------------------------------------------- display --
+
+# wine_start_xvfb FIRST LAST WxH: starts Xvfb (24-bit) on the first free
+# display number from FIRST to LAST; sets WINE_XVFB_PID and WINE_XVFB_DISPLAY
+# (":N").  Call it in the script's own shell, not in $(...): the server is
+# its child.  Fails when no display could be started.
+# shellcheck disable=SC2034
+wine_start_xvfb() {
+  local first=$1 last=$2 size=$3 n i
+  WINE_XVFB_PID="" WINE_XVFB_DISPLAY=""
+  for n in $(seq "$first" "$last"); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    WINE_XVFB_PID=$!
+    for i in $(seq 50); do
+      if [ -e "/tmp/.X11-unix/X$n" ]; then
+        WINE_XVFB_DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$WINE_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$WINE_XVFB_PID" 2>/dev/null
+    wait "$WINE_XVFB_PID" 2>/dev/null
+    WINE_XVFB_PID=""
+  done
+  return 1
+}
+
+# wine_stop_xvfb PID...: ends those servers (empty PIDs are skipped).
+wine_stop_xvfb() {
+  local p
+  for p in "$@"; do
+    [ -n "$p" ] || continue
+    kill "$p" 2>/dev/null
+    wait "$p" 2>/dev/null
+  done
+  return 0
+}
+
+# The box driver (tests/e2e/tools/boxdrv.c) asks for a screenshot of each
+# box by writing DIR\box<N>.rect (WxH+X+Y) and waits for DIR\box<N>.png.
+# wine_shot_server DIR PAUSE [IMPORT_OPTION...], run in the background,
+# takes those shots from the X display, cropped to the box, for DIR and for
+# every folder inside DIR (a shot is never taken twice), looking every PAUSE
+# seconds.  A shot that cannot be taken becomes an empty file: the driver
+# goes on, the caller sees no shot.
+wine_shot_server() {
+  local dir=$1 pause=$2 r png
+  shift 2
+  while :; do
+    for r in "$dir"/*.rect "$dir"/*/*.rect; do
+      [ -e "$r" ] || continue
+      png=${r%.rect}.png
+      [ -e "$png" ] && continue
+      if import -display "$DISPLAY" -window root -crop "$(tr -d '\r\n' <"$r")" +repage \
+        "$@" "$png.tmp.png" 2>/dev/null; then
+        mv -f "$png.tmp.png" "$png" 2>/dev/null || : >"$png"
+      else
+        : >"$png"
+      fi
+    done
+    sleep "$pause"
+  done
+}
+
+# ---------------------------------------------------------------- prefix --
+
+# wine_boot_prefix DIR SECONDS LANG [REGFILE]: makes the empty folder DIR a
+# Wine prefix: wineboot --init (at most SECONDS), REGFILE imported when
+# given, then waits for the prefix's server to end.  LANG is the locale
+# Wine runs in while it does so ("" keeps the caller's).  Fails when no
+# prefix was made.
+wine_boot_prefix() {
+  local dir=$1 secs=$2 lang=$3 reg=${4:-}
+  (
+    export WINEPREFIX=$dir
+    if [ -n "$lang" ]; then export LANG=$lang; fi
+    timeout "$secs" "$WINE" wineboot --init >/dev/null 2>&1
+    if [ -n "$reg" ]; then wine_regedit "$reg"; fi
+    timeout 60 "$WINESERVER" -w
+  )
+  [ -f "$dir/system.reg" ]
+}
+
+# wine_clone_prefix TEMPLATE DST: a prefix of its own, copied from TEMPLATE:
+# hard links for the system's binaries, real copies of everything Wine may
+# write (a full copy where hard links cannot be made).
+wine_clone_prefix() {
+  local src=$1 dst=$2
+  if ! cp -al "$src" "$dst" 2>/dev/null; then
+    rm -rf "$dst"
+    cp -a "$src" "$dst" || return 1
+    return 0
+  fi
+  find "$dst" -type f ! -iname '*.dll' ! -iname '*.exe' ! -iname '*.drv' ! -iname '*.sys' \
+    ! -iname '*.acm' ! -iname '*.ocx' ! -iname '*.cpl' ! -iname '*.tlb' ! -iname '*.ax' \
+    ! -iname '*.ds' ! -iname '*.nls' ! -iname '*.ttf' ! -iname '*.msstyles' \
+    -exec sh -c 'for f; do cp -p "$f" "$f.e2e" && mv -f "$f.e2e" "$f"; done' sh {} +
+}
+
+# wine_kill_server PREFIX SECONDS [wait]: ends every Wine process of PREFIX
+# (wineserver -k, at most SECONDS; 0: no limit); with "wait", then waits as
+# long for the server to end.
+wine_kill_server() {
+  WINEPREFIX=$1 timeout "$2" "$WINESERVER" -k >/dev/null 2>&1
+  if [ "${3:-}" = wait ]; then
+    WINEPREFIX=$1 timeout "$2" "$WINESERVER" -w >/dev/null 2>&1
+  fi
+  return 0
+}
+
+# ---------------------------------------------------------------- registry --
+
+# wine_regedit FILE: imports a REGEDIT4 file into $WINEPREFIX (at most 60 s).
+wine_regedit() {
+  timeout 60 "$WINE" regedit /S "$(wine_winpath "$1")" >/dev/null 2>&1
+}
+
+# wine_app_paths NAME=WINPATH...: prints a REGEDIT4 file (CR LF lines) that
+# sets the default value of HKLM\...\App Paths\NAME to WINPATH, for each
+# pair; an empty WINPATH removes that entry instead.
+wine_app_paths() {
+  local kv key val base='HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths'
+  printf 'REGEDIT4\r\n\r\n'
+  for kv in "$@"; do
+    key=${kv%%=*} val=${kv#*=}
+    if [ -n "$val" ]; then
+      printf '[%s\\%s]\r\n@="%s"\r\n\r\n' "$base" "$key" "${val//\\/\\\\}"
+    else
+      printf '[-%s\\%s]\r\n\r\n' "$base" "$key"
+    fi
+  done
+}
+
+# ------------------------------------------------------------ stand-ins --
+
+# wine_stale TARGET SOURCE...: true when TARGET is missing or older than a
+# source.
+wine_stale() {
+  local t=$1 s
+  shift
+  [ -e "$t" ] || return 0
+  for s in "$@"; do [ "$s" -nt "$t" ] && return 0; done
+  return 1
+}
+
+# wine_build_e2e_tools DIR: the end-to-end suite's stand-ins (readers,
+# installer, box driver, ...) built into DIR by tests/e2e/build-tools.sh,
+# only what is older than its sources.
+wine_build_e2e_tools() {
+  bash "${WINE_LIB%/lib/wine.sh}/e2e/build-tools.sh" "$1" >/dev/null
+}
+
+# Sources of the reader stand-in, for wine_stale.
+# shellcheck disable=SC2034
+WINE_READER_SOURCES=(
+  "${WINE_LIB%/lib/wine.sh}/e2e/tools/reader.c"
+  "${WINE_LIB%/lib/wine.sh}/e2e/tools/e2elog.h"
+  "${WINE_LIB%/lib/wine.sh}/e2e/tools/reader-version.rc.in"
+  "$WINE_LIB"
+)
+
+# wine_build_reader CC WINDRES OUT VERSION [KIND]: the reader stand-in
+# (tests/e2e/tools/reader.c: no C runtime, KERNEL32 only) built into OUT.
+# VERSION is MAJOR.MINOR for a version record of that version, or - for
+# none; KIND is the kind it logs (default "reader").
+wine_build_reader() {
+  local cc=$1 windres=$2 out=$3 version=$4 kind=${5:-} src tmp rc=0 res=() def=()
+  src=${WINE_LIB%/lib/wine.sh}/e2e/tools
+  tmp=$(mktemp -d) || return 1
+  if [ "$version" != - ]; then
+    sed -e "s/@MAJOR@/${version%%.*}/g" -e "s/@MINOR@/${version#*.}/g" \
+      "$src/reader-version.rc.in" >"$tmp/version.rc" &&
+      "$windres" -O coff -o "$tmp/version.o" "$tmp/version.rc" || rc=1
+    res=("$tmp/version.o")
+  fi
+  [ -n "$kind" ] && def=("-DE2E_KIND=\"$kind\"")
+  if [ "$rc" = 0 ]; then
+    "$cc" -Os -s -Wall -Wextra -nostdlib -mwindows -e WinMainCRTStartup "${def[@]}" \
+      -o "$out" "$src/reader.c" "${res[@]}" -lkernel32 || rc=1
+  fi
+  rm -rf "$tmp"
+  return "$rc"
+}
