@@ -9,3 +9,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(DIST_NAME win32)
+# Windows 95 runs on a 386: no cmov or other later instructions.
+set(CMAKE_CXX_FLAGS_INIT "-march=i386 -mtune=generic")

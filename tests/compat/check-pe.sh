@@ -7,7 +7,8 @@
 # imported: the launcher tells the first release from later ones by its
 # absence and looks it up at run time. A delay-load import directory, and the
 # name of any other library in the file's text (a library loaded by name at
-# run time), are faults too.
+# run time), are faults too. So is code that a 386, the oldest processor
+# Windows 95 runs on, cannot execute (cmov, MMX, SSE and the like).
 #
 #   tests/compat/check-pe.sh [--forbid DLL]... [--exports FILE] EXE
 #
@@ -132,6 +133,15 @@ while read -r dll fn; do
   grep -qxF "$dll $fn" <<<"$allowed" || fault "imports $dll $fn, which Windows 95 does not export"
 done <<<"$imports"
 [ "$count" -gt 0 ] || fault "no imported function could be read (nothing checked)"
+
+# --- code: what a 386 executes ----------------------------------------------
+# The Pentium Pro's cmov/fcmov/fcomi, the Pentium's rdtsc and cmpxchg8b, the
+# 486's bswap/cmpxchg/xadd/cpuid, and any MMX or SSE register stop an older
+# processor with an invalid opcode.
+late=$("$objdump" -d --no-show-raw-insn "$exe" | awk -F'\t' 'NF >= 2 { print $2 }' |
+  grep -E '^(cmov|fcmov|fu?comip?|rdtsc|cpuid|bswap|cmpxchg|xadd|[a-z0-9]+ .*%x?mm[0-9])' |
+  awk '{ print $1 }' | sort | uniq -c | awk '{ printf "%s%s (%d)", sep, $2, $1; sep = ", " }') || true
+[ -z "$late" ] || fault "has instructions a 386 lacks: $late"
 
 if [ "$faults" -gt 0 ]; then
   echo "$exe: $faults fault(s)"

@@ -114,6 +114,15 @@ build "$tmp/byname.exe" "$body_ok
     GetProcAddress(LoadLibraryA(\"SHELL32.DLL\"), \"ShellExecuteA\");" "${GUI4[@]}" "${LIBS[@]}"
 expect_fail "loads another library by name" 'names the library SHELL32.DLL' "$tmp/byname.exe"
 
+# --- code -------------------------------------------------------------------
+# A choice between two values compiled for the Pentium Pro becomes cmov.
+build "$tmp/cmov.exe" "    int n = (int)GetVersion();
+    MessageBoxA(NULL, n > 5 ? \"a\" : \"b\", \"y\", MB_OK);" -march=pentiumpro "${GUI4[@]}" "${LIBS[@]}"
+expect_fail "code for a Pentium Pro" 'instructions a 386 lacks: cmov' "$tmp/cmov.exe"
+build "$tmp/i386.exe" "    int n = (int)GetVersion();
+    MessageBoxA(NULL, n > 5 ? \"a\" : \"b\", \"y\", MB_OK);" -march=i386 "${GUI4[@]}" "${LIBS[@]}"
+expect_pass "the same code for a 386" "$tmp/i386.exe"
+
 # --- headers ----------------------------------------------------------------
 build "$tmp/ss5.exe" "$body_ok" -Wl,--subsystem,windows:5.0 "${LIBS[@]}"
 expect_fail "subsystem version 5.0" 'subsystem version is 5.0' "$tmp/ss5.exe"
