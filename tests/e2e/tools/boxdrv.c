@@ -71,8 +71,35 @@ static void put_utf8(FILE *f, const wchar_t *s)
 
 /* ---- screen capture ---------------------------------------------------- */
 
-/* Pixels of a screen rectangle as 32-bit BGRX, top-down; caller frees. */
-static DWORD *grab(int x, int y, int w, int h)
+/* What is painted into a w x h memory bitmap.  For a screen copy the
+ * painter copies from the screen; for an icon it fills the background and
+ * draws the icon. */
+struct paint {
+    int x, y;        /* screen origin, for a screen copy */
+    HICON icon;      /* or the icon to draw ... */
+    COLORREF bg;     /* ... on this background */
+};
+
+static void paint_into(HDC mem, int w, int h, const struct paint *p)
+{
+    RECT r = { 0, 0, w, h };
+    HBRUSH br;
+    HDC scr;
+
+    if (!p->icon) {
+        scr = GetDC(NULL);
+        BitBlt(mem, 0, 0, w, h, scr, p->x, p->y, SRCCOPY);
+        ReleaseDC(NULL, scr);
+        return;
+    }
+    br = CreateSolidBrush(p->bg);
+    FillRect(mem, &r, br);
+    DeleteObject(br);
+    DrawIconEx(mem, 0, 0, p->icon, 0, 0, 0, NULL, DI_NORMAL);
+}
+
+/* Pixels of what the painter draws, as 32-bit BGRX, top-down; caller frees. */
+static DWORD *render(int w, int h, const struct paint *p)
 {
     BITMAPINFO bi;
     HDC scr, mem;
@@ -90,13 +117,13 @@ static DWORD *grab(int x, int y, int w, int h)
     scr = GetDC(NULL);
     mem = CreateCompatibleDC(scr);
     bmp = CreateDIBSection(scr, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    ReleaseDC(NULL, scr);
     if (!bmp) {
         DeleteDC(mem);
-        ReleaseDC(NULL, scr);
         return NULL;
     }
     old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, scr, x, y, SRCCOPY);
+    paint_into(mem, w, h, p);
     GdiFlush();
     copy = malloc((size_t)w * h * 4);
     if (copy)
@@ -104,49 +131,21 @@ static DWORD *grab(int x, int y, int w, int h)
     SelectObject(mem, old);
     DeleteObject(bmp);
     DeleteDC(mem);
-    ReleaseDC(NULL, scr);
     return copy;
+}
+
+/* Pixels of a screen rectangle. */
+static DWORD *grab(int x, int y, int w, int h)
+{
+    struct paint p = { x, y, NULL, 0 };
+    return render(w, h, &p);
 }
 
 /* An icon drawn by this process at w x h on a solid background. */
 static DWORD *render_icon(HICON icon, int w, int h, COLORREF bg)
 {
-    BITMAPINFO bi;
-    HDC scr, mem;
-    HBITMAP bmp, old;
-    HBRUSH br;
-    RECT r = { 0, 0, w, h };
-    void *bits = NULL;
-    DWORD *copy;
-
-    memset(&bi, 0, sizeof bi);
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    scr = GetDC(NULL);
-    mem = CreateCompatibleDC(scr);
-    bmp = CreateDIBSection(scr, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    ReleaseDC(NULL, scr);
-    if (!bmp) {
-        DeleteDC(mem);
-        return NULL;
-    }
-    old = SelectObject(mem, bmp);
-    br = CreateSolidBrush(bg);
-    FillRect(mem, &r, br);
-    DeleteObject(br);
-    DrawIconEx(mem, 0, 0, icon, 0, 0, 0, NULL, DI_NORMAL);
-    GdiFlush();
-    copy = malloc((size_t)w * h * 4);
-    if (copy)
-        memcpy(copy, bits, (size_t)w * h * 4);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    return copy;
+    struct paint p = { 0, 0, icon, bg };
+    return render(w, h, &p);
 }
 
 static int near_px(DWORD a, DWORD b, int tol)
