@@ -116,8 +116,9 @@ TEST_P(RegistryValueShapes, OnlyValuesThatFitNameAReader)
     fake::AddFile(sPath.substr(0, 259));
 
     EXPECT_EQ(c.bFound ? 1 : 0, CheckAcrobatReader());
-    if (c.bFound)
+    if (c.bFound) {
         EXPECT_EQ(sPath, LauncherSettings.szReaderPath);
+    }
     EXPECT_EQ(0, fake::W().nRegKeysHeld);
 }
 

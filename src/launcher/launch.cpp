@@ -6,8 +6,6 @@
 #include "../prompts/prompts.h"
 #include "../watcher/watcher.h"
 
-#define MIN_START_OK 32
-
 int GetPlatformFamily(void)
 {
     OSVERSIONINFOA osvi;

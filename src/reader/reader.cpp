@@ -11,9 +11,6 @@ static const LPCSTR c_rgszReaderEntries[] = {
 };
 #define READER_ENTRY_COUNT (sizeof(c_rgszReaderEntries) / sizeof(c_rgszReaderEntries[0]))
 
-// A start code above 31 means the program was started.
-#define MIN_START_OK 32
-
 static int FileExists(LPCSTR szPath)
 {
     OFSTRUCT of;

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+// WinExec's codes 0 to 31 are errors; anything above means started.
+#define MIN_START_OK 32
+
 int CheckAcrobatReader(void);
 DWORD GetAcrobatVersion(LPCSTR szPath);
 int OpenPdfDocument(void);

@@ -340,8 +340,6 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
     return NULL;
 }
 
-HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) { return LoadLibraryExA(lpLibFileName, NULL, 0); }
-
 static LONG_PTR WINAPI DummyExport(void) { return 0; }
 
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
@@ -351,11 +349,11 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         return (s == "GetDiskFreeSpaceExA" && W().bKernelHasDiskFreeEx) ? DummyExport : nullptr;
     if ((uintptr_t)hModule == VERSION_HANDLE) {
         if (s == "GetFileVersionInfoSizeA")
-            return (FARPROC)StandinGetFileVersionInfoSizeA;
+            return (FARPROC)(void (*)(void))StandinGetFileVersionInfoSizeA;
         if (s == "GetFileVersionInfoA")
-            return (FARPROC)StandinGetFileVersionInfoA;
+            return (FARPROC)(void (*)(void))StandinGetFileVersionInfoA;
         if (s == "VerQueryValueA")
-            return (FARPROC)StandinVerQueryValueA;
+            return (FARPROC)(void (*)(void))StandinVerQueryValueA;
     }
     return nullptr;
 }
