@@ -1,0 +1,209 @@
+/* Asks the real Win32 calls what the host stand-in answers from the tables
+ * of cases.h, and reports every answer that differs from the table.
+ *
+ *   probe.exe FOLDER
+ *
+ * FOLDER is an existing, empty folder given as a short Windows path (e.g.
+ * C:\PROBE): the settings file and the files of the cases are made there.
+ * The string-table cases of the system's ANSI code page are run; those of
+ * other code pages are skipped. One line per case, "ok" or "FAIL"; exit
+ * code 0 when every case agrees, 1 when one does not, 2 on a wrong call.
+ */
+#include <windows.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "cases.h"
+
+#define COUNT(a) (sizeof(a) / sizeof((a)[0]))
+
+static int g_nFailed;
+
+/* A case whose answer is a number. */
+static void Expect(const char *szArea, const char *szCase, unsigned long uGot, unsigned long uExpected)
+{
+    int bOk = uGot == uExpected;
+    printf("%s %s [%s]: %lu", bOk ? "ok  " : "FAIL", szArea, szCase, uGot);
+    if (!bOk) {
+        printf(", table says %lu", uExpected);
+        g_nFailed++;
+    }
+    printf("\n");
+}
+
+/* A case whose answer is a text. */
+static void Check(int bOk, const char *szArea, const char *szCase, const char *szGot)
+{
+    printf("%s %s [%s]: %s\n", bOk ? "ok  " : "FAIL", szArea, szCase, szGot);
+    if (!bOk)
+        g_nFailed++;
+}
+
+static int WriteWholeFile(const char *szPath, const char *pData, DWORD cb)
+{
+    DWORD cbWritten = 0;
+    HANDLE h = CreateFileA(szPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    WriteFile(h, pData, cb, &cbWritten, NULL);
+    CloseHandle(h);
+    return cbWritten == cb;
+}
+
+static void ProfileInts(const char *szFolder)
+{
+    static char text[8192];
+    char szIni[MAX_PATH], szKey[16];
+    size_t i;
+
+    snprintf(szIni, sizeof szIni, "%s\\probe.ini", szFolder);
+    strcpy(text, "[Install]\r\n");
+    for (i = 0; i < COUNT(kProfileIntCases); i++) {
+        if (!kProfileIntCases[i].szRest)
+            continue;
+        snprintf(szKey, sizeof szKey, "K%u", (unsigned)i);
+        strcat(text, szKey);
+        strcat(text, kProfileIntCases[i].szRest);
+        strcat(text, "\r\n");
+    }
+    if (!WriteWholeFile(szIni, text, (DWORD)strlen(text))) {
+        Check(0, "WriteFile", szIni, "cannot be written");
+        return;
+    }
+    for (i = 0; i < COUNT(kProfileIntCases); i++) {
+        UINT u;
+        snprintf(szKey, sizeof szKey, "K%u", (unsigned)i);
+        u = GetPrivateProfileIntA("Install", szKey, 77, szIni);
+        Expect("GetPrivateProfileIntA", kProfileIntCases[i].szRest ? kProfileIntCases[i].szRest : "(no key)",
+               u, kProfileIntCases[i].uResult);
+    }
+}
+
+static void OpenFiles(const char *szFolder)
+{
+    size_t i;
+    for (i = 0; i < COUNT(kOpenFileCases); i++) {
+        char szPath[400], szCase[32];
+        size_t nFolder = strlen(szFolder), n = kOpenFileCases[i].nLength;
+        OFSTRUCT of;
+        HFILE h;
+        /* FOLDER\fff...f.txt of exactly n characters */
+        memcpy(szPath, szFolder, nFolder);
+        szPath[nFolder] = '\\';
+        memset(szPath + nFolder + 1, 'f', n - nFolder - 5);
+        strcpy(szPath + n - 4, ".txt");
+        snprintf(szCase, sizeof szCase, "path of %u", (unsigned)n);
+        if (!WriteWholeFile(szPath, "x", 1)) {
+            Check(0, "WriteFile", szPath, "cannot be written");
+            continue;
+        }
+        h = OpenFile(szPath, &of, OF_EXIST);
+        Expect("OpenFile found", szCase, h != HFILE_ERROR, (unsigned long)kOpenFileCases[i].bFound);
+    }
+}
+
+/* True when every component after the drive is a name of at most 8
+ * characters with at most 3 after a dot. */
+static int IsShortForm(const char *szPath)
+{
+    const char *p = strchr(szPath, '\\');
+    while (p && *p) {
+        const char *pEnd = strchr(p + 1, '\\');
+        const char *pDot;
+        size_t n = pEnd ? (size_t)(pEnd - p - 1) : strlen(p + 1);
+        char comp[MAX_PATH];
+        memcpy(comp, p + 1, n);
+        comp[n] = '\0';
+        pDot = strchr(comp, '.');
+        if (strchr(comp, ' ') || (pDot ? (size_t)(pDot - comp) > 8 || strlen(pDot + 1) > 3 : n > 8))
+            return 0;
+        p = pEnd;
+    }
+    return 1;
+}
+
+static void ShortPaths(const char *szFolder)
+{
+    char szPath[MAX_PATH], szShort[MAX_PATH], szLower[MAX_PATH], szDir[MAX_PATH], szExpected[MAX_PATH];
+    DWORD n;
+    OFSTRUCT of;
+    size_t i;
+
+    snprintf(szPath, sizeof szPath, "%s\\Missing File.exe", szFolder);
+    Expect("GetShortPathNameA", "missing file", GetShortPathNameA(szPath, szShort, MAX_PATH), 0);
+    snprintf(szPath, sizeof szPath, "%s\\NODIR\\AcroRd32.exe", szFolder);
+    Expect("GetShortPathNameA", "missing folder", GetShortPathNameA(szPath, szShort, MAX_PATH), 0);
+
+    /* A name that is already short keeps the spelling it has on disk; the
+     * drive keeps the one it was given. */
+    snprintf(szPath, sizeof szPath, "%s\\AcroRd32.exe", szFolder);
+    WriteWholeFile(szPath, "x", 1);
+    for (i = 0; szPath[i]; i++)
+        szLower[i] = (char)(szPath[i] >= 'A' && szPath[i] <= 'Z' ? szPath[i] + 32 : szPath[i]);
+    szLower[i] = '\0';
+    snprintf(szExpected, sizeof szExpected, "%c%s", szLower[0], szPath + 1);
+    n = GetShortPathNameA(szLower, szShort, MAX_PATH);
+    Check(n && strcmp(szShort, szExpected) == 0, "GetShortPathNameA", szLower, n ? szShort : "(fails)");
+    /* Too small a buffer: the size needed, NUL included. */
+    Expect("GetShortPathNameA", "buffer of 5", GetShortPathNameA(szPath, szShort, 5),
+           (unsigned long)strlen(szPath) + 1);
+
+    /* Long names have a short form made of 8.3 names that opens the same
+     * file. (Which short names: see fake_win32.h.) */
+    snprintf(szDir, sizeof szDir, "%s\\Acrobat Reader 5.0", szFolder);
+    CreateDirectoryA(szDir, NULL);
+    snprintf(szPath, sizeof szPath, "%s\\Acrobat Reader.exe", szDir);
+    WriteWholeFile(szPath, "x", 1);
+    n = GetShortPathNameA(szPath, szShort, MAX_PATH);
+    Check(n > 0 && n < MAX_PATH && IsShortForm(szShort) && OpenFile(szShort, &of, OF_EXIST) != HFILE_ERROR,
+          "GetShortPathNameA", szPath, n ? szShort : "(fails)");
+}
+
+/* The entry as UTF-8 is the text cases.h gives for it. */
+static int EntryIsText(UINT uId, const char *szUtf8)
+{
+    WCHAR wsz[32];
+    char sz[64];
+    int n = LoadStringW(GetModuleHandleA(NULL), uId, wsz, 32);
+    if (n <= 0 || !WideCharToMultiByte(CP_UTF8, 0, wsz, -1, sz, sizeof sz, NULL, NULL))
+        return 0;
+    return strcmp(sz, szUtf8) == 0;
+}
+
+static void LoadStrings(void)
+{
+    UINT uAcp = GetACP();
+    size_t i;
+    printf("ANSI code page %u\n", uAcp);
+    if (!EntryIsText(PROBE_ID_932, PROBE_TEXT_932) || !EntryIsText(PROBE_ID_936, PROBE_TEXT_936)
+        || !EntryIsText(PROBE_ID_949, PROBE_TEXT_949)) {
+        Check(0, "LoadStringW", "probe.rc", "does not hold the texts of cases.h");
+        return;
+    }
+    for (i = 0; i < COUNT(kLoadStringCases); i++) {
+        const struct LoadStringCase *c = &kLoadStringCases[i];
+        char buf[128], szCase[48];
+        int n;
+        if (c->nCodePage != uAcp)
+            continue;
+        memset(buf, 0x55, sizeof buf);
+        n = LoadStringA(GetModuleHandleA(NULL), c->nId, buf, c->nCapacity);
+        snprintf(szCase, sizeof szCase, "ID %u, capacity %d", c->nId, c->nCapacity);
+        Expect("LoadStringA", szCase, n >= 0 && buf[n] == '\0' ? (unsigned long)n : 999,
+               (unsigned long)c->nCount);
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: probe FOLDER\n");
+        return 2;
+    }
+    ProfileInts(argv[1]);
+    OpenFiles(argv[1]);
+    ShortPaths(argv[1]);
+    LoadStrings();
+    printf("%d disagreement(s)\n", g_nFailed);
+    return g_nFailed ? 1 : 0;
+}
