@@ -56,8 +56,7 @@ TEST_F(LauncherTest, ReaderPathReachesItsShortForm)
     const char kLong[] = "C:\\Program Files\\Adobe\\Acrobat Reader\\AcroRd32.exe";
     const char kShort[] = "C:\\PROGRA~1\\Adobe\\ACROBA~1\\AcroRd32.exe";
     fake::SetAppPath("AcroRd32.exe", kLong);
-    fake::W().shortNames[kLong] = kShort;
-    fake::AddFile(kShort);
+    fake::AddFile(kLong);
     EXPECT_EQ(1, CheckAcrobatReader());
     EXPECT_STREQ(kShort, LauncherSettings.szReaderPath);
 }
@@ -83,6 +82,7 @@ struct ValueShape {
     DWORD dwType;
     std::vector<BYTE> data;
     bool bFound;
+    std::string sReaderPath;   // szReaderPath afterwards
 };
 
 std::vector<BYTE> Bytes(const std::string &s, bool bNul)
@@ -93,12 +93,23 @@ std::vector<BYTE> Bytes(const std::string &s, bool bNul)
     return v;
 }
 
-// A path of n characters that names an existing reader.
+// A path of n characters whose file name is long: its short form is short.
 std::string PathOf(size_t n)
 {
     std::string s = "C:\\R\\";
     s += std::string(n - s.size() - 4, 'r');
     return s + ".exe";
+}
+
+// A path of n characters made of names that are already short: its short
+// form is itself.
+std::string ShortNamesPathOf(size_t n)
+{
+    std::string s = "C:";
+    while (n - s.size() > 13)
+        s += "\\DDDDDDDD";
+    size_t nName = n - s.size() - 1;
+    return s + "\\" + (nName >= 5 ? std::string(nName - 4, 'F') + ".EXE" : std::string(nName, 'F'));
 }
 
 class RegistryValueShapes : public LauncherTest, public ::testing::WithParamInterface<ValueShape> {};
@@ -116,22 +127,31 @@ TEST_P(RegistryValueShapes, OnlyValuesThatFitNameAReader)
     fake::AddFile(sPath.substr(0, 259));
 
     EXPECT_EQ(c.bFound ? 1 : 0, CheckAcrobatReader());
-    if (c.bFound) {
-        EXPECT_EQ(sPath, LauncherSettings.szReaderPath);
-    }
+    EXPECT_EQ(c.sReaderPath, LauncherSettings.szReaderPath);
     EXPECT_EQ(0, fake::W().nRegKeysHeld);
 }
 
+// The existence test (OpenFile) takes paths of at most 127 characters: a
+// reader is found where the value fits 260 bytes and its short form is
+// shorter than 128.
 INSTANTIATE_TEST_SUITE_P(
     Values, RegistryValueShapes,
-    ::testing::Values(ValueShape{"plain", REG_SZ, Bytes("C:\\R\\AcroRd32.exe", true), true},
-                      ValueShape{"expand_type", REG_EXPAND_SZ, Bytes("C:\\R\\AcroRd32.exe", true), true},
-                      ValueShape{"stored_without_nul", REG_BINARY, Bytes("C:\\R\\AcroRd32.exe", false), true},
-                      ValueShape{"259_chars_fill_260_bytes", REG_SZ, Bytes(PathOf(259), true), true},
-                      ValueShape{"260_chars_do_not_fit", REG_SZ, Bytes(PathOf(260), true), false},
-                      ValueShape{"260_bytes_without_nul", REG_SZ, Bytes(PathOf(260), false), false},
-                      ValueShape{"empty", REG_SZ, Bytes("", true), false},
-                      ValueShape{"no_bytes", REG_SZ, Bytes("", false), false}),
+    ::testing::Values(
+        ValueShape{"plain", REG_SZ, Bytes("C:\\R\\AcroRd32.exe", true), true, "C:\\R\\AcroRd32.exe"},
+        ValueShape{"expand_type", REG_EXPAND_SZ, Bytes("C:\\R\\AcroRd32.exe", true), true, "C:\\R\\AcroRd32.exe"},
+        ValueShape{"stored_without_nul", REG_BINARY, Bytes("C:\\R\\AcroRd32.exe", false), true,
+                   "C:\\R\\AcroRd32.exe"},
+        ValueShape{"259_chars_fill_260_bytes", REG_SZ, Bytes(PathOf(259), true), true, "C:\\R\\RRRRRR~1.EXE"},
+        ValueShape{"127_chars_already_short", REG_SZ, Bytes(ShortNamesPathOf(127), true), true,
+                   ShortNamesPathOf(127)},
+        ValueShape{"128_chars_already_short", REG_SZ, Bytes(ShortNamesPathOf(128), true), false,
+                   ShortNamesPathOf(128)},
+        ValueShape{"259_chars_already_short", REG_SZ, Bytes(ShortNamesPathOf(259), true), false,
+                   ShortNamesPathOf(259)},
+        ValueShape{"260_chars_do_not_fit", REG_SZ, Bytes(PathOf(260), true), false, ""},
+        ValueShape{"260_bytes_without_nul", REG_SZ, Bytes(PathOf(260), false), false, ""},
+        ValueShape{"empty", REG_SZ, Bytes("", true), false, ""},
+        ValueShape{"no_bytes", REG_SZ, Bytes("", false), false, ""}),
     [](const auto &info) { return std::string(info.param.szName); });
 
 TEST_F(LauncherTest, KeyWithoutDefaultValueIsPassedOver)

@@ -167,7 +167,7 @@ TEST_F(Watcher, WaitingStateHasNoTimeLimit)
 {
     fake::W().nMaxTicks = 5000;
     EXPECT_EQ(0, Watch());
-    EXPECT_TRUE(fake::W().bStarved);   // still waiting when the test stopped it
+    EXPECT_TRUE(fake::W().bStopped);   // still waiting when the test stopped it
     EXPECT_EQ(5000, Count("MainWndProc : Still waiting\n"));
     EXPECT_EQ(5000, Count("MainWndProc : hInstShield 00000000\n"));
     EXPECT_EQ(1u, fake::W().timers.size());

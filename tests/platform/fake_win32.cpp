@@ -1,6 +1,8 @@
 // In-memory implementation of the stand-in Win32 calls (see fake_win32.h).
 #include "fake_win32.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -36,12 +38,141 @@ static bool SameText(const std::string &a, const std::string &b)
     return Lower(a) == Lower(b);
 }
 
-static bool FileExistsNoCase(const std::string &sPath)
+// ---------------------------------------------------------------- paths
+
+static std::vector<std::string> SplitPath(const std::string &sPath)
 {
-    for (const auto &f : W().files)
-        if (SameText(f, sPath))
-            return true;
-    return false;
+    std::vector<std::string> parts;
+    size_t b = 0;
+    for (;;) {
+        size_t e = sPath.find('\\', b);
+        parts.push_back(sPath.substr(b, e == std::string::npos ? std::string::npos : e - b));
+        if (e == std::string::npos)
+            return parts;
+        b = e + 1;
+    }
+}
+
+// 1 to 8 characters, at most one dot with 1 to 3 after it, and no blank or
+// other character a short name may not hold.
+static bool IsShortName(const std::string &s)
+{
+    size_t nDot = s.find('.');
+    size_t nBase = nDot == std::string::npos ? s.size() : nDot;
+    size_t nExt = nDot == std::string::npos ? 0 : s.size() - nDot - 1;
+    if (nBase < 1 || nBase > 8 || (nDot != std::string::npos && (nExt < 1 || nExt > 3)))
+        return false;
+    for (size_t i = 0; i < s.size(); i++) {
+        unsigned char c = (unsigned char)s[i];
+        if ((c == '.' && i != nDot) || c <= ' ' || strchr("\"*+,/:;<=>?[\\]|", c))
+            return false;
+    }
+    return true;
+}
+
+// The short name made of a long one, with tail number nTail (fake_win32.h).
+static std::string MangledName(const std::string &sLong, int nTail)
+{
+    size_t nDot = sLong.rfind('.');
+    std::string sBase, sExt;
+    for (size_t i = 0; i < sLong.size(); i++) {
+        char c = sLong[i];
+        if (c == ' ' || c == '.')
+            continue;
+        c = strchr("+,;=[]", c) ? '_' : (char)std::toupper((unsigned char)c);
+        (nDot != std::string::npos && i > nDot ? sExt : sBase) += c;
+    }
+    std::string s = sBase.substr(0, 6) + "~" + std::to_string(nTail);
+    return sExt.empty() ? s : s + "." + sExt.substr(0, 3);
+}
+
+// Whether the first names of parts are those of prefix, without regard to
+// case.
+static bool StartsWith(const std::vector<std::string> &parts, const std::vector<std::string> &prefix)
+{
+    if (parts.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); i++)
+        if (!SameText(parts[i], prefix[i]))
+            return false;
+    return true;
+}
+
+// Names directly inside the folder whose long names are parent (drive
+// first), by lower-case spelling; each as it was first added.
+static std::map<std::string, std::string> Children(const std::vector<std::string> &parent)
+{
+    std::map<std::string, std::string> children;
+    for (const auto &f : W().files) {
+        std::vector<std::string> parts = SplitPath(f);
+        if (parts.size() > parent.size() && StartsWith(parts, parent))
+            children.emplace(Lower(parts[parent.size()]), parts[parent.size()]);
+    }
+    return children;
+}
+
+static std::string ShortName(const std::vector<std::string> &parent, const std::string &sLong)
+{
+    if (IsShortName(sLong))
+        return sLong;
+    int nTail = 1;
+    for (const auto &c : Children(parent))
+        if (c.first < Lower(sLong) && !IsShortName(c.second) && MangledName(c.second, 1) == MangledName(sLong, 1))
+            nTail++;
+    return MangledName(sLong, nTail);
+}
+
+// The long names of what sPath names, drive first; false when nothing
+// exists there. *pbFile tells a file from a folder.
+static bool Resolve(const std::string &sPath, std::vector<std::string> *pLong, bool *pbFile)
+{
+    std::vector<std::string> parts = SplitPath(sPath);
+    if (parts.size() > 1 && parts.back().empty())
+        parts.pop_back();   // a folder given with its trailing backslash
+    pLong->clear();
+    for (const auto &f : W().files) {
+        std::vector<std::string> fileParts = SplitPath(f);
+        if (SameText(fileParts[0], parts[0])) {
+            pLong->push_back(fileParts[0]);
+            break;
+        }
+    }
+    if (pLong->empty())
+        return false;
+    for (size_t i = 1; i < parts.size(); i++) {
+        std::string sFound;
+        for (const auto &c : Children(*pLong))
+            if (SameText(c.second, parts[i]) || SameText(ShortName(*pLong, c.second), parts[i]))
+                sFound = c.second;
+        if (sFound.empty())
+            return false;
+        pLong->push_back(sFound);
+    }
+    *pbFile = false;
+    for (const auto &f : W().files) {
+        std::vector<std::string> fileParts = SplitPath(f);
+        if (fileParts.size() == pLong->size() && StartsWith(fileParts, *pLong))
+            *pbFile = true;
+    }
+    return true;
+}
+
+static bool FileExists(const std::string &sPath)
+{
+    std::vector<std::string> longParts;
+    bool bFile = false;
+    return Resolve(sPath, &longParts, &bFile) && bFile;
+}
+
+// Paths compared as the platform would: the same file by long or short
+// names, without regard to case.
+static bool SamePath(const std::string &a, const std::string &b)
+{
+    std::vector<std::string> la, lb;
+    bool bFile;
+    if (Resolve(a, &la, &bFile) && Resolve(b, &lb, &bFile))
+        return la.size() == lb.size() && StartsWith(la, lb);
+    return SameText(a, b);
 }
 
 void AddFile(const std::string &sPath) { W().files.insert(sPath); }
@@ -300,20 +431,35 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR
     return (DWORD)v.size();
 }
 
+// As Wine: the value is read as text into 30 characters, so only its first
+// 29 count, and an empty value gives the default like a missing key. The
+// text then converts like RtlUnicodeStringToInteger with base 0: characters
+// up to ' ' are skipped, one sign, a base prefix 0x, 0o or 0b, then digits
+// while they belong to the base, summed modulo 2^32.
 UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName)
 {
-    std::string v;
-    if (!FindProfileValue(lpFileName, lpAppName, lpKeyName, &v))
+    char szValue[30];
+    if (GetPrivateProfileStringA(lpAppName, lpKeyName, "", szValue, sizeof szValue, lpFileName) == 0)
         return (UINT)nDefault;
-    // Leading decimal digits, with a sign; no digits read as 0.
-    const char *p = v.c_str();
+    const unsigned char *p = (const unsigned char *)szValue;
+    while (*p && *p <= ' ')
+        p++;
     bool bNeg = false;
     if (*p == '-' || *p == '+')
         bNeg = (*p++ == '-');
+    uint32_t uBase = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'o' || p[1] == 'b')) {
+        uBase = p[1] == 'x' ? 16 : p[1] == 'o' ? 8 : 2;
+        p += 2;
+    }
     uint32_t n = 0;
-    while (*p >= '0' && *p <= '9')
-        n = n * 10 + (uint32_t)(*p++ - '0');
-    return bNeg ? (UINT)(0u - n) : (UINT)n;
+    for (;; p++) {
+        uint32_t d = std::isdigit(*p) ? *p - '0' : std::isalpha(*p) ? std::tolower(*p) - 'a' + 10 : 99;
+        if (d >= uBase)
+            break;
+        n = n * uBase + d;
+    }
+    return bNeg ? 0u - n : n;
 }
 
 // ---------------------------------------------------------------- libraries
@@ -393,21 +539,37 @@ HFILE WINAPI OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle)
 {
     memset(lpReOpenBuff, 0, sizeof(*lpReOpenBuff));
     lpReOpenBuff->cBytes = sizeof(*lpReOpenBuff);
-    if (uStyle != OF_EXIST || !FileExistsNoCase(lpFileName)) {
-        lpReOpenBuff->nErrCode = 2;
+    // The path must fit the structure's 128 characters with its NUL.
+    if (strlen(lpFileName) >= OFS_MAXPATHNAME) {
+        lpReOpenBuff->nErrCode = 13;   // ERROR_INVALID_DATA
         return HFILE_ERROR;
     }
+    if (uStyle != OF_EXIST || !FileExists(lpFileName)) {
+        lpReOpenBuff->nErrCode = 2;    // ERROR_FILE_NOT_FOUND
+        return HFILE_ERROR;
+    }
+    strcpy(lpReOpenBuff->szPathName, lpFileName);
     return 3;
 }
 
 DWORD WINAPI GetShortPathNameA(LPCSTR lpszLongPath, LPSTR lpszShortPath, DWORD cchBuffer)
 {
-    std::string s = lpszLongPath;
-    if (W().shortNameFails.count(s))
-        return 0;
-    auto it = W().shortNames.find(s);
-    if (it != W().shortNames.end())
-        s = it->second;
+    std::vector<std::string> longParts;
+    bool bFile;
+    for (const auto &f : W().shortNameFails)
+        if (SameText(f, lpszLongPath))
+            return 0;
+    if (!Resolve(lpszLongPath, &longParts, &bFile))
+        return 0;   // nothing there: ERROR_FILE_NOT_FOUND
+    // The drive as given, every other name by its short name.
+    std::string s = SplitPath(lpszLongPath)[0];
+    std::vector<std::string> parent(1, longParts[0]);
+    for (size_t i = 1; i < longParts.size(); i++) {
+        s += "\\" + ShortName(parent, longParts[i]);
+        parent.push_back(longParts[i]);
+    }
+    if (std::string(lpszLongPath).back() == '\\' && s.back() != '\\')
+        s += '\\';
     if (s.size() + 1 > cchBuffer)
         return (DWORD)s.size() + 1;
     memcpy(lpszShortPath, s.c_str(), s.size() + 1);
@@ -417,7 +579,7 @@ DWORD WINAPI GetShortPathNameA(LPCSTR lpszLongPath, LPSTR lpszShortPath, DWORD c
 static const VersionResource *FindVersion(LPCSTR lpPath)
 {
     for (const auto &v : W().versions)
-        if (SameText(v.first, lpPath))
+        if (SamePath(v.first, lpPath))
             return &v.second;
     return nullptr;
 }
@@ -569,16 +731,37 @@ LONG WINAPI RegCloseKey(HKEY hKey)
 
 // ---------------------------------------------------------------- strings, boxes
 
+// Whether byte c begins a character of two bytes in code page uCodePage.
+static bool IsLeadByte(UINT uCodePage, unsigned char c)
+{
+    switch (uCodePage) {
+    case 932:
+        return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+        return c >= 0x81 && c <= 0xFE;
+    }
+    return false;
+}
+
 int WINAPI LoadStringA(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax)
 {
     if (cchBufferMax <= 0)
         return 0;
     auto it = W().strings.find(uID & 0xFFFF);
     std::string s = it == W().strings.end() ? "" : it->second;
-    if ((int)s.size() > cchBufferMax - 1)
-        s.resize(cchBufferMax - 1);
-    memcpy(lpBuffer, s.c_str(), s.size() + 1);
-    return (int)s.size();
+    // Whole characters, as many as fit cchBufferMax - 1 bytes.
+    size_t n = 0;
+    while (n < s.size()) {
+        size_t nChar = IsLeadByte(W().uAnsiCodePage, (unsigned char)s[n]) && n + 1 < s.size() ? 2 : 1;
+        if (n + nChar > (size_t)cchBufferMax - 1)
+            break;
+        n += nChar;
+    }
+    memcpy(lpBuffer, s.data(), n);
+    lpBuffer[n] = '\0';
+    return (int)n;
 }
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
@@ -767,8 +950,17 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND, UINT, UINT)
     World &w = W();
     if (w.queue.empty()) {
         // Nothing posted: the next message is the next timer expiry.
-        if (w.timers.empty() || w.nTicksDelivered >= w.nMaxTicks) {
+        if (w.timers.empty()) {
             w.bStarved = true;
+            if (!w.bStarveExpected)
+                ADD_FAILURE() << "GetMessageA: the queue is empty and no timer runs, so no message can "
+                                 "ever come; the real program would wait here forever";
+            return -1;
+        }
+        if (w.nTicksDelivered >= (w.nMaxTicks ? w.nMaxTicks : kTickGuard)) {
+            w.bStopped = true;
+            if (!w.nMaxTicks)
+                ADD_FAILURE() << "GetMessageA: the watch still runs after " << kTickGuard << " ticks";
             return -1;
         }
         const Timer t = w.timers.front();

@@ -81,11 +81,29 @@ struct World {
     bool bVersionExFails = false;
     DWORD dwPlatformId = VER_PLATFORM_WIN32_NT;
 
-    // Files: existence, short names, version resources
-    std::set<std::string> files;                   // compared without regard to case
-    std::map<std::string, std::string> shortNames; // long -> short; others map to themselves
-    std::set<std::string> shortNameFails;
-    std::map<std::string, VersionResource> versions;
+    // Files: existence, short names, version resources. A file is added by
+    // its long path; its folders exist as long as a file lies below them.
+    // A path names a file or folder when each of its names is the long or
+    // the short name of one, without regard to case. Short names follow
+    // from long ones as on a FAT or NTFS volume that makes 8.3 names:
+    //   - a name that already has the 8.3 form (1 to 8 characters, at most
+    //     one dot and 1 to 3 after it, no blank, none of "*+,/:;<=>?[\]|)
+    //     is its own short name, spelled as it was added;
+    //   - any other loses its blanks and every dot but the last, has
+    //     +,;=[] turned into '_', and becomes its first 6 characters in
+    //     upper case, "~N" and the first 3 characters after the last dot in
+    //     upper case: "Program Files" -> PROGRA~1, "Acrobat Reader 5.0" ->
+    //     ACROBA~1.0, "Setup Launcher.exe" -> SETUPL~1.EXE.
+    //   N counts the long names of the same folder that give the same six
+    //   characters and extension, in alphabetical order without regard to
+    //   case (Windows counts in order of creation; Wine makes hashed names).
+    // GetShortPathNameA fails (0) for a path that names nothing, and spells
+    // the drive as given and every other name by its short name. OpenFile
+    // fails for a path of 128 characters or more, as the real call does
+    // (its OFSTRUCT holds 128 with the NUL).
+    std::set<std::string> files;
+    std::set<std::string> shortNameFails;          // paths whose folder cannot be read
+    std::map<std::string, VersionResource> versions;   // by long or short path
     bool bGlobalAllocFails = false;
     int nGlobalBlocksHeld = 0;
 
@@ -100,7 +118,11 @@ struct World {
     std::deque<UINT> execCodes;                    // next start codes; 33 when empty
     std::function<void(const std::string &)> onExec;
 
-    // String table and message boxes
+    // String table and message boxes. The entries are held as LoadStringA
+    // hands them out on a system of the ANSI code page uAnsiCodePage; a
+    // load cut short never splits a character of two bytes of code page
+    // 932, 936, 949 or 950.
+    UINT uAnsiCodePage = 1252;
     std::map<UINT, std::string> strings;
     std::deque<int> boxAnswers;                    // next results; IDOK when empty
     std::vector<MessageBoxCall> boxes;
@@ -115,13 +137,25 @@ struct World {
     std::vector<Timer> timers;
     bool bSetTimerFails = false;
     std::deque<MSG> queue;
+    // With the queue empty and no timer, no message can ever come: the
+    // real GetMessageA would wait forever. The stand-in then returns -1 and
+    // fails the test, unless the test set bStarveExpected. A watch still
+    // running after nMaxTicks ticks is stopped the same way (-1), which
+    // fails the test when the test set no nMaxTicks of its own and the
+    // watch ran for kTickGuard ticks.
     unsigned long long nClockMs = 0;
     int nTicksDelivered = 0;
-    int nMaxTicks = 200000;                        // guard against a watch that never ends
+    int nMaxTicks = 0;                             // the test stops the watch after so many ticks
+    bool bStopped = false;                         // ... and did
+    bool bStarveExpected = false;
     bool bStarved = false;                         // GetMessageA found nothing could ever come
     std::function<void(int nTick)> onTick;         // before each timer message is handed out
     std::vector<std::string> traces;
 };
+
+// Ticks after which a watch that the test does not stop counts as one
+// that never ends (about 11 days of 5-second ticks).
+const int kTickGuard = 200000;
 
 World &W();
 void Reset();

@@ -1,0 +1,193 @@
+// Checks of the host stand-in itself (tests/platform): where the real calls
+// refuse or differ, it must too, or every test built on it would pass where
+// the real program fails. The answers of the tables in
+// platform/probe/cases.h are those of the real calls under Wine
+// (tests/platform/probe/run.sh asks them again).
+
+#include "launcher_fixture.h"
+#include "platform/probe/cases.h"
+#include "support/catalogue.h"
+
+#include <gtest/gtest-spi.h>
+
+namespace {
+
+const char kIni[] = "C:\\PROBE\\probe.ini";
+
+class Standin : public LauncherTest {};
+
+TEST_F(Standin, ProfileIntegersReadAsThePlatformReadsThem)
+{
+    std::string sText = "[Install]\r\n";
+    for (size_t i = 0; i < sizeof kProfileIntCases / sizeof kProfileIntCases[0]; i++)
+        if (kProfileIntCases[i].szRest)
+            sText += "K" + std::to_string(i) + kProfileIntCases[i].szRest + "\r\n";
+    fake::SetIni(kIni, sText);
+    for (size_t i = 0; i < sizeof kProfileIntCases / sizeof kProfileIntCases[0]; i++) {
+        const ProfileIntCase &c = kProfileIntCases[i];
+        EXPECT_EQ(c.uResult, GetPrivateProfileIntA("Install", ("K" + std::to_string(i)).c_str(), 77, kIni))
+            << "key followed by [" << (c.szRest ? c.szRest : "(no line)") << "]";
+    }
+}
+
+TEST_F(Standin, OpenFileTakesPathsOfAt127Characters)
+{
+    for (const OpenFileCase &c : kOpenFileCases) {
+        // C:\PROBE\fff...f.txt of exactly c.nLength characters
+        std::string sPath = "C:\\PROBE\\" + std::string(c.nLength - 13, 'f') + ".txt";
+        ASSERT_EQ(c.nLength, sPath.size());
+        fake::AddFile(sPath);
+        OFSTRUCT of;
+        EXPECT_EQ(c.bFound != 0, OpenFile(sPath.c_str(), &of, OF_EXIST) != HFILE_ERROR) << "path of " << c.nLength;
+    }
+}
+
+TEST_F(Standin, OpenFileFindsOnlyFilesThatExist)
+{
+    fake::AddFile("C:\\Program Files\\Adobe\\AcroRd32.exe");
+    const struct {
+        const char *szPath;
+        bool bFound;
+    } kCases[] = {
+        {"C:\\Program Files\\Adobe\\AcroRd32.exe", true},
+        {"c:\\program files\\ADOBE\\acrord32.EXE", true},
+        {"C:\\PROGRA~1\\Adobe\\AcroRd32.exe", true},
+        {"C:\\Program Files\\Adobe\\Acrobat.exe", false},
+        {"C:\\Program Files\\Adobe", false},        // a folder is not a file
+        {"C:\\PROGRA~2\\Adobe\\AcroRd32.exe", false},
+        {"D:\\Program Files\\Adobe\\AcroRd32.exe", false},
+        {"", false},
+    };
+    for (const auto &c : kCases) {
+        OFSTRUCT of;
+        EXPECT_EQ(c.bFound, OpenFile(c.szPath, &of, OF_EXIST) != HFILE_ERROR) << c.szPath;
+    }
+}
+
+// Short names follow from long names by the rule of fake_win32.h.
+TEST_F(Standin, ShortPathsFollowFromTheLongNames)
+{
+    for (const char *szFile : {"C:\\Program Files\\Adobe\\Acrobat Reader 5.0\\Reader\\AcroRd32.exe",
+                               "C:\\Program Data\\x.dat", "C:\\Programs\\y.dat", "C:\\Setup Launcher.exe",
+                               "C:\\a.b.c", "C:\\My [1]+x.text", "C:\\.profile"})
+        fake::AddFile(szFile);
+    const struct {
+        const char *szPath;
+        const char *szShort;
+    } kCases[] = {
+        // "Program Data" comes before "Program Files": PROGRA~1 and PROGRA~2.
+        {"C:\\Program Files\\Adobe\\Acrobat Reader 5.0\\Reader\\AcroRd32.exe",
+         "C:\\PROGRA~2\\Adobe\\ACROBA~1.0\\Reader\\AcroRd32.exe"},
+        {"C:\\Program Data\\x.dat", "C:\\PROGRA~1\\x.dat"},
+        {"C:\\Programs\\y.dat", "C:\\Programs\\y.dat"},
+        {"C:\\Setup Launcher.exe", "C:\\SETUPL~1.EXE"},
+        {"C:\\a.b.c", "C:\\AB~1.C"},
+        {"C:\\My [1]+x.text", "C:\\MY_1__~1.TEX"},
+        {"C:\\.profile", "C:\\~1.PRO"},
+        // Already short, in any case: spelled as on disk; the drive as given.
+        {"c:\\programs\\Y.DAT", "c:\\Programs\\y.dat"},
+        {"C:\\PROGRA~2\\adobe\\acroba~1.0\\READER\\acrord32.exe",
+         "C:\\PROGRA~2\\Adobe\\ACROBA~1.0\\Reader\\AcroRd32.exe"},
+        // Folders, with or without the trailing backslash.
+        {"C:\\Program Files\\Adobe\\Acrobat Reader 5.0", "C:\\PROGRA~2\\Adobe\\ACROBA~1.0"},
+        {"C:\\Program Files\\", "C:\\PROGRA~2\\"},
+    };
+    for (const auto &c : kCases) {
+        char sz[MAX_PATH];
+        EXPECT_EQ(strlen(c.szShort), GetShortPathNameA(c.szPath, sz, MAX_PATH)) << c.szPath;
+        EXPECT_STREQ(c.szShort, sz);
+        OFSTRUCT of;
+        EXPECT_EQ(OpenFile(c.szPath, &of, OF_EXIST) != HFILE_ERROR, OpenFile(sz, &of, OF_EXIST) != HFILE_ERROR)
+            << c.szPath;
+    }
+}
+
+TEST_F(Standin, ShortPathFailsWhereNothingIsThere)
+{
+    fake::AddFile("C:\\PROBE\\AcroRd32.exe");
+    fake::AddFile("C:\\Locked Folder\\AcroRd32.exe");
+    fake::W().shortNameFails.insert("C:\\Locked Folder\\AcroRd32.exe");
+    char sz[MAX_PATH] = "untouched";
+    for (const char *szPath : {"C:\\PROBE\\Missing File.exe", "C:\\NODIR\\AcroRd32.exe", "D:\\PROBE\\AcroRd32.exe",
+                               "C:\\PROBE\\AcroRd32.exe\\x", "", "C:\\Locked Folder\\AcroRd32.exe"})
+        EXPECT_EQ(0u, GetShortPathNameA(szPath, sz, MAX_PATH)) << szPath;
+    EXPECT_STREQ("untouched", sz);
+
+    // Too small a buffer: the size needed, NUL included.
+    EXPECT_EQ(22u, GetShortPathNameA("C:\\PROBE\\AcroRd32.exe", sz, 5));
+    EXPECT_EQ(21u, GetShortPathNameA("C:\\PROBE\\AcroRd32.exe", sz, 22));
+}
+
+TEST_F(Standin, StringLoadsNeverSplitADoubleByteCharacter)
+{
+    const struct {
+        unsigned nId;
+        const char *szUtf8;
+    } kTexts[] = {{PROBE_ID_932, PROBE_TEXT_932}, {PROBE_ID_936, PROBE_TEXT_936}, {PROBE_ID_949, PROBE_TEXT_949}};
+    for (const LoadStringCase &c : kLoadStringCases) {
+        SCOPED_TRACE(::testing::Message() << "code page " << c.nCodePage << ", capacity " << c.nCapacity);
+        fake::Reset();
+        fake::W().uAnsiCodePage = c.nCodePage;
+        std::string sText;
+        for (const auto &t : kTexts) {
+            if (t.nId == c.nId) {
+                ASSERT_TRUE(Utf8ToCodePage(t.szUtf8, c.nCodePage, &sText));
+            }
+        }
+        fake::W().strings[c.nId] = sText;
+        char buf[128];
+        memset(buf, 0x55, sizeof buf);
+        ASSERT_EQ(c.nCount, LoadStringA(fake::TestInstance(), c.nId, buf, c.nCapacity));
+        EXPECT_EQ(sText.substr(0, c.nCount), std::string(buf));
+    }
+
+    // The same bytes on a single-byte code page are cut anywhere.
+    fake::W().uAnsiCodePage = 1252;
+    char buf[8];
+    EXPECT_EQ(2, LoadStringA(fake::TestInstance(), PROBE_ID_949, buf, 3));
+}
+
+// A message loop left with nothing to deliver would hang the real program:
+// the stand-in fails the test, unless the test says it expects that.
+void RunLoopToItsEnd()
+{
+    MSG m;
+    while (GetMessageA(&m, NULL, 0, 0) > 0) {
+    }
+}
+
+void StartTimer()
+{
+    SetTimer(fake::AddForeignWindow("Probe", ""), 1, 5000, NULL);
+}
+
+TEST_F(Standin, EmptyMessageLoopFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(RunLoopToItsEnd(), "would wait here forever");
+    EXPECT_TRUE(fake::W().bStarved);
+
+    fake::Reset();
+    fake::W().bStarveExpected = true;
+    MSG m;
+    EXPECT_EQ(-1, GetMessageA(&m, NULL, 0, 0));
+    EXPECT_TRUE(fake::W().bStarved);
+}
+
+TEST_F(Standin, WatchThatNeverEndsFailsTheTest)
+{
+    StartTimer();
+    EXPECT_NONFATAL_FAILURE(RunLoopToItsEnd(), "the watch still runs after 200000 ticks");
+    EXPECT_EQ(fake::kTickGuard, fake::W().nTicksDelivered);
+    EXPECT_TRUE(fake::W().bStopped);
+
+    // A test may stop the watch itself.
+    fake::Reset();
+    StartTimer();
+    fake::W().nMaxTicks = 3;
+    RunLoopToItsEnd();
+    EXPECT_EQ(3, fake::W().nTicksDelivered);
+    EXPECT_TRUE(fake::W().bStopped);
+    EXPECT_FALSE(fake::W().bStarved);
+}
+
+}  // namespace
