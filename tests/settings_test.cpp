@@ -216,6 +216,17 @@ const NumberCase kNumberCases[] = {
     {"32768", 0x80000000u, 32768, 1},
     {"65548", 0x000C0000u, 12, 0},   // only the low 16 bits count
     {"65535", 0xFFFF0000u, 65535, 1},
+    // The platform's reading of a number: an empty value is the default, as
+    // a missing key is; blanks before it go; it ends at the first character
+    // that is not a digit; 0x is a hexadecimal prefix; a sign wraps.
+    {"", 0x40000u, 1, 1},
+    {"   ", 0x40000u, 1, 1},
+    {" 6", 0x60000u, 6, 1},
+    {"5.05", 0x50000u, 5, 1},
+    {"12abc", 0xC0000u, 12, 0},
+    {"0x0d", 0xD0000u, 13, 0},
+    {"abc", 0x0u, 0, 1},
+    {"-1", 0xFFFF0000u, 65535, 1},
 };
 
 class NumberKeys : public LauncherTest, public ::testing::WithParamInterface<NumberCase> {};
