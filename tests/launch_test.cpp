@@ -234,6 +234,19 @@ TEST_F(Launch, InstallerCommandThatWouldNotFitStartsNothing)
     EXPECT_EQ(0, Run());
     EXPECT_TRUE(fake::W().execs.empty());
     EXPECT_STREQ("", LauncherSettings.szInstallerCmd);
+
+    // "D:\CD\<AppPath>" in quotes: 259 characters fit, 260 do not.
+    for (size_t nCmd : {259u, 260u}) {
+        SCOPED_TRACE(::testing::Message() << "command of " << nCmd);
+        SetUp();
+        fake::W().bRegisterClassFails = true;   // the watch is another test's matter
+        std::string sAppPath(nCmd - 8, 'a');
+        Disc("[Install]\nAppPath=" + sAppPath + "\n", "D:\\CD\\SETUP.EXE");
+        EXPECT_EQ(0, Run());
+        std::string sCmd = nCmd < 260 ? "\"D:\\CD\\" + sAppPath + "\"" : "";
+        EXPECT_EQ(sCmd, std::string(LauncherSettings.szInstallerCmd));
+        EXPECT_EQ(nCmd < 260 ? 1u : 0u, fake::W().execs.size());
+    }
 }
 
 struct WaitCase {

@@ -273,10 +273,13 @@ TEST_F(DocumentCommand, CommandThatWouldNotFitStartsNothing)
     EXPECT_EQ(0, OpenPdfDocument());
     EXPECT_TRUE(fake::W().execs.empty());
 
-    // One that just fits: 259 characters with the quotes and the blank.
-    std::string sFit = "D:\\" + std::string(259 - 5 - strlen(kReader) - 7, 'd') + ".pdf";
-    strcpy(LauncherSettings.szPdfPath, sFit.c_str());
-    EXPECT_EQ(1, OpenPdfDocument());
+    // A command of exactly 260 characters, quotes and blank included, has
+    // no room for its NUL; one of 259 just fits.
+    for (size_t nCmd : {260u, 259u}) {
+        std::string sEdge = "D:\\" + std::string(nCmd - 5 - strlen(kReader) - 7, 'd') + ".pdf";
+        strcpy(LauncherSettings.szPdfPath, sEdge.c_str());
+        EXPECT_EQ(nCmd < 260 ? 1 : 0, OpenPdfDocument()) << "command of " << nCmd;
+    }
     ASSERT_EQ(1u, fake::W().execs.size());
     EXPECT_EQ(259u, fake::W().execs[0].size());
 }

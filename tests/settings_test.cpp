@@ -57,19 +57,31 @@ TEST_F(LauncherTest, LongProgramNameStillFindsItsOwnSettingsFile)
 TEST_F(LauncherTest, SettingsPathThatWouldNotFitIsNotCutIntoAnotherFile)
 {
     // The module path itself fits; with "ini" in place of "E" the joined
-    // settings path needs 261 characters and does not fit its buffer.
-    std::string sModule = "D:\\" + std::string(254, 'N') + ".E";
-    ASSERT_EQ(259u, sModule.size());
-    std::string sIni = sModule.substr(0, sModule.size() - 1) + "ini";
-    std::string sCut = sIni.substr(0, 259);   // what a cut would name
-    fake::W().sModulePath = sModule;
-    fake::SetIni(sIni, "[Install]\nAppPath=a.exe\n");
-    fake::SetIni(sCut, "[Install]\nAppPath=evil.exe\n");
+    // settings path grows by 2 characters, and from 260 on it does not fit
+    // its buffer.
+    for (size_t nIni : {259u, 260u, 261u}) {
+        SCOPED_TRACE(::testing::Message() << "settings path of " << nIni);
+        SetUp();
+        std::string sModule = "D:\\" + std::string(nIni - 7, 'N') + ".E";
+        ASSERT_EQ(nIni - 2, sModule.size());
+        std::string sIni = sModule.substr(0, sModule.size() - 1) + "ini";
+        std::string sCut = sIni.substr(0, 259);   // what a cut would name
+        fake::W().sModulePath = sModule;
+        fake::SetIni(sIni, "[Install]\nAppPath=a.exe\n");
+        if (sCut != sIni)
+            fake::SetIni(sCut, "[Install]\nAppPath=evil.exe\n");
 
-    EXPECT_EQ(0, LoadIniSettings());
-    EXPECT_STREQ("", LauncherSettings.szInstallerPath);
-    ASSERT_EQ(1u, fake::W().boxes.size());
-    EXPECT_EQ("Not found AppPath. Please check ini_file.", fake::W().boxes[0].sText);
+        if (nIni < 260) {
+            EXPECT_EQ(1, LoadIniSettings());
+            EXPECT_STREQ("a.exe", LauncherSettings.szInstallerPath);
+            EXPECT_TRUE(fake::W().boxes.empty());
+        } else {
+            EXPECT_EQ(0, LoadIniSettings());
+            EXPECT_STREQ("", LauncherSettings.szInstallerPath);
+            ASSERT_EQ(1u, fake::W().boxes.size());
+            EXPECT_EQ("Not found AppPath. Please check ini_file.", fake::W().boxes[0].sText);
+        }
+    }
 }
 
 TEST_F(LauncherTest, ModulePathFillingTheBufferReadsAsNoSettings)
@@ -82,10 +94,15 @@ TEST_F(LauncherTest, ModulePathFillingTheBufferReadsAsNoSettings)
 
 TEST_F(LauncherTest, DocumentPathTooLongStaysEmpty)
 {
-    std::string sPdf(250, 'p');
-    Disc("[Install]\nAppPath=a.exe\nPDF=Docs\\" + sPdf + "\n", "D:\\CD\\SETUP.EXE");
-    ASSERT_EQ(1, LoadIniSettings());
-    EXPECT_STREQ("", LauncherSettings.szPdfPath);
+    // D:\CD\Docs\ and the name: 259 characters fit, 260 and more do not.
+    for (size_t nPath : {259u, 260u, 261u}) {
+        SCOPED_TRACE(::testing::Message() << "document path of " << nPath);
+        SetUp();
+        std::string sPdf = "Docs\\" + std::string(nPath - 11, 'p');
+        Disc("[Install]\nAppPath=a.exe\nPDF=" + sPdf + "\n", "D:\\CD\\SETUP.EXE");
+        ASSERT_EQ(1, LoadIniSettings());
+        EXPECT_EQ(nPath < 260 ? "D:\\CD\\" + sPdf : "", std::string(LauncherSettings.szPdfPath));
+    }
 }
 
 struct MissingAppPathCase {
