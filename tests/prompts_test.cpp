@@ -1,7 +1,7 @@
 // Checks of the install question, the restart notice and the platform notice
 // (src/prompts). Most tests load the real catalogue (res/catalogue.rc) as
 // LoadStringA would hand it out on a system of the language's own ANSI code
-// page, and build the texts they expect from those entries themselves. A
+// page, and compare the boxes with their texts written out in full below. A
 // second set uses a made-up string table whose every entry names its own ID,
 // so that a box shows exactly which IDs went into it; a third uses oversize
 // entries to check where loads are cut.
@@ -39,21 +39,6 @@ UINT Id(unsigned nLanguage, unsigned nMessage)
     return (nLanguage * 100u + nMessage - 100u) & 0xFFFF;
 }
 
-// Every "%s" of sFormat replaced by sArg.
-std::string Fill(const std::string &sFormat, const std::string &sArg)
-{
-    std::string r;
-    for (size_t i = 0; i < sFormat.size(); ++i) {
-        if (sFormat[i] == '%' && i + 1 < sFormat.size() && sFormat[i + 1] == 's') {
-            r += sArg;
-            ++i;
-        } else {
-            r += sFormat[i];
-        }
-    }
-    return r;
-}
-
 size_t Count(const std::string &s, const std::string &sPart)
 {
     size_t n = 0;
@@ -80,6 +65,193 @@ const std::vector<WORD> kAllLanguages = Languages({{1, 18}});
 const std::vector<WORD> kNotEastAsian = Languages({{1, 11}, {14, 18}});
 const std::vector<WORD> kEastAsian = {12, 13};
 const std::vector<WORD> kNoEntries = {0, 19};
+
+// The composed texts of every language, written out (UTF-8), with Start.exe
+// as the CD menu program and 5 as the required version.
+struct LiteralTexts {
+    WORD wLanguage;
+    const char *szWarning;   // no reader: message 1, a blank line, the restart text
+    const char *szOlder;     // older reader: message 3 with the version
+    const char *szNotice;    // Japanese and Chinese: the restart notice after OK
+};
+
+const LiteralTexts kTexts[] = {
+    {1,
+     "Adobe Acrobat Reader is not installed. You can not open this file without Adobe "
+     "Acrobat Reader. Do you want to install Adobe Acrobat Reader?\n"
+     "\n"
+     "After the Acrobat Reader software is installed you may need to restart your PC. "
+     "Restart it and run the CD Start.exe program to display the CD menu. With Acrobat "
+     "installed, you can view any PDF documents on the CD.",
+     "If possible, install Acrobat5. Do you want to install Adobe Acrobat Reader 5?",
+     nullptr},
+    {2,
+     "Adobe Acrobat Reader ist nicht installiert. Ohne Adobe Acrobat Reader können Sie "
+     "diese Datei nicht öffnen. Möchten Sie Adobe Acrobat Reader installieren?\n"
+     "\n"
+     "Nach der Installation von Acrobat Reader müssen Sie Ihren PC eventuell neu "
+     "starten. Starten Sie ihn neu, und führen Sie dann das Programm Start.exe auf der "
+     "CD aus, um das CD-Menü anzuzeigen. Mit Acrobat können Sie alle PDF-Dokumente auf "
+     "der CD lesen.",
+     "Installieren Sie nach Möglichkeit Acrobat Reader 5. Möchten Sie Adobe Acrobat "
+     "Reader 5 installieren?",
+     nullptr},
+    {3,
+     "Adobe Acrobat Reader n'est pas installé. Vous ne pouvez pas ouvrir ce fichier "
+     "sans Adobe Acrobat Reader. Voulez-vous installer Adobe Acrobat Reader ?\n"
+     "\n"
+     "Une fois Acrobat Reader installé, il peut être nécessaire de redémarrer votre "
+     "PC. Redémarrez-le et lancez le programme Start.exe du CD pour afficher le menu "
+     "du CD. Avec Acrobat, vous pouvez consulter tous les documents PDF du CD.",
+     "Si possible, installez Acrobat Reader 5. Voulez-vous installer Adobe Acrobat "
+     "Reader 5 ?",
+     nullptr},
+    {4,
+     "Adobe Acrobat Reader is niet geïnstalleerd. Zonder Adobe Acrobat Reader kunt u "
+     "dit bestand niet openen. Wilt u Adobe Acrobat Reader installeren?\n"
+     "\n"
+     "Na de installatie van Acrobat Reader moet u de pc mogelijk opnieuw opstarten. "
+     "Start de pc opnieuw op en voer het programma Start.exe op de cd uit om het "
+     "cd-menu weer te geven. Met Acrobat kunt u alle PDF-documenten op de cd bekijken.",
+     "Installeer indien mogelijk Acrobat Reader 5. Wilt u Adobe Acrobat Reader 5 "
+     "installeren?",
+     nullptr},
+    {5,
+     "Adobe Acrobat Reader non è installato. Senza Adobe Acrobat Reader non è "
+     "possibile aprire questo file. Installare Adobe Acrobat Reader?\n"
+     "\n"
+     "Dopo l'installazione di Acrobat Reader potrebbe essere necessario riavviare il "
+     "PC. Riavviarlo ed eseguire il programma Start.exe del CD per visualizzare il "
+     "menu del CD. Con Acrobat è possibile visualizzare tutti i documenti PDF del CD.",
+     "Se possibile, installare Acrobat Reader 5. Installare Adobe Acrobat Reader 5?",
+     nullptr},
+    {6,
+     "Adobe Acrobat Reader no está instalado. No puede abrir este archivo sin Adobe "
+     "Acrobat Reader. ¿Desea instalar Adobe Acrobat Reader?\n"
+     "\n"
+     "Una vez instalado Acrobat Reader, es posible que tenga que reiniciar el PC. "
+     "Reinícielo y ejecute el programa Start.exe del CD para mostrar el menú del CD. "
+     "Con Acrobat instalado podrá ver todos los documentos PDF del CD.",
+     "Si es posible, instale Acrobat Reader 5. ¿Desea instalar Adobe Acrobat Reader 5?",
+     nullptr},
+    {7,
+     "Adobe Acrobat Reader er ikke installert. Du kan ikke åpne denne filen uten Adobe "
+     "Acrobat Reader. Vil du installere Adobe Acrobat Reader?\n"
+     "\n"
+     "Når Acrobat Reader er installert, kan det hende at du må starte PC-en på nytt. "
+     "Start den på nytt og kjør programmet Start.exe på CD-en for å vise CD-menyen. "
+     "Når Acrobat er installert, kan du vise alle PDF-dokumentene på CD-en.",
+     "Installer om mulig Acrobat Reader 5. Vil du installere Adobe Acrobat Reader 5?",
+     nullptr},
+    {8,
+     "Adobe Acrobat Reader är inte installerad. Du kan inte öppna den här filen utan "
+     "Adobe Acrobat Reader. Vill du installera Adobe Acrobat Reader?\n"
+     "\n"
+     "När du har installerat Acrobat Reader kan du behöva starta om datorn. Starta om "
+     "och kör programmet CD Start.exe för att visa cd-menyn. När Acrobat har "
+     "installerats, kan du visa PDF-dokumenten på cd-romskivan.",
+     "Installera om möjligt Acrobat Reader 5. Vill du installera Adobe Acrobat Reader "
+     "5?",
+     nullptr},
+    {9,
+     "Adobe Acrobat Reader er ikke installeret. Du kan ikke åbne denne fil uden Adobe "
+     "Acrobat Reader. Vil du installere Adobe Acrobat Reader?\n"
+     "\n"
+     "Når Acrobat Reader er installeret, skal du muligvis genstarte din pc. Genstart "
+     "den, og kør programmet Start.exe på cd'en for at få vist cd-menuen. Når Acrobat "
+     "er installeret, kan du se alle PDF-dokumenter på cd'en.",
+     "Vil du installere Adobe Acrobat Reader 5?",
+     nullptr},
+    {10,
+     "O Adobe Acrobat Reader não está instalado. Não é possível abrir este ficheiro "
+     "sem o Adobe Acrobat Reader. Pretende instalar o Adobe Acrobat Reader?\n"
+     "\n"
+     "Depois de instalar o Acrobat Reader, poderá ser necessário reiniciar o PC. "
+     "Reinicie-o e execute o programa Start.exe do CD para apresentar o menu do CD. "
+     "Com o Acrobat instalado, pode ver todos os documentos PDF do CD.",
+     "Se possível, instale o Acrobat Reader 5. Pretende instalar o Adobe Acrobat "
+     "Reader 5?",
+     nullptr},
+    {11,
+     "Adobe Acrobat Readeria ei ole asennettu. Tätä tiedostoa ei voi avata ilman Adobe "
+     "Acrobat Readeria. Haluatko asentaa Adobe Acrobat Readerin?\n"
+     "\n"
+     "Kun Acrobat Reader on asennettu, tietokone on ehkä käynnistettävä uudelleen. "
+     "Käynnistä se uudelleen ja suorita CD-levyn ohjelma Start.exe, niin CD-valikko "
+     "tulee näkyviin. Acrobatin avulla voit katsella kaikkia CD-levyn PDF-asiakirjoja.",
+     "Asenna mahdollisuuksien mukaan Acrobat Reader 5. Haluatko asentaa Adobe Acrobat "
+     "Reader 5 -ohjelman?",
+     nullptr},
+    {12,
+     nullptr,
+     "できればAcrobat Reader 5をインストールしてください。Adobe Acrobat Reader "
+     "5をインストールしますか？",
+     "Acrobat Readerのｾｯﾄｱｯﾌﾟが終了すると、PCの再起動を要求することがあります。\n"
+     "PCを再起動した後、CDの中のStart.exeを実行してCDﾒﾆｭｰを開いて下さい。"},
+    {13,
+     nullptr,
+     "如有可能，请安装 Acrobat Reader 5。是否要安装 Adobe Acrobat Reader 5？",
+     "安装 Acrobat Reader 后，可能需要重新启动计算机。请重新启动计算机，然后运行光盘上"
+     "的 Start.exe 程序以显示光盘菜单。安装 Acrobat 后，即可查看光盘上的所有 PDF "
+     "文档。"},
+    {14,
+     "Adobe Acrobat Reader가 설치되어 있지 않습니다. Adobe Acrobat Reader가 없으면 이 "
+     "파일을 열 수 없습니다. Adobe Acrobat Reader를 설치하시겠습니까?\n"
+     "\n"
+     "Acrobat Reader를 설치한 후 PC를 다시 시작해야 할 수 있습니다. PC를 다시 시작한 "
+     "다음 CD의 Start.exe 프로그램을 실행하여 CD 메뉴를 표시하십시오. Acrobat을 "
+     "설치하면 CD에 있는 모든 PDF 문서를 볼 수 있습니다.",
+     "가능하면 Acrobat Reader 5을(를) 설치하십시오. Adobe Acrobat Reader 5을(를) "
+     "설치하시겠습니까?",
+     nullptr},
+    {15,
+     "Adobe Acrobat Reader не установлен. Без Adobe Acrobat Reader этот файл открыть "
+     "невозможно. Установить Adobe Acrobat Reader?\n"
+     "\n"
+     "После установки Acrobat Reader может потребоваться перезагрузка компьютера. "
+     "Перезагрузите компьютер и запустите программу Start.exe с компакт-диска, чтобы "
+     "открыть меню компакт-диска.  С помощью программы Acrobat Reader можно "
+     "просматривать любые документы в формате PDF.",
+     "По возможности установите Acrobat Reader 5. Установить Adobe Acrobat Reader 5?",
+     nullptr},
+    {16,
+     "Program Adobe Acrobat Reader nie jest zainstalowany. Bez programu Adobe Acrobat "
+     "Reader nie można otworzyć tego pliku. Czy chcesz zainstalować program Adobe "
+     "Acrobat Reader?\n"
+     "\n"
+     "Po zainstalowaniu programu Acrobat Reader może być konieczne ponowne "
+     "uruchomienie komputera. Uruchom ponownie komputer, a następnie uruchom program "
+     "Start.exe z płyty CD, aby wyświetlić menu płyty. Po zainstalowaniu programu "
+     "Acrobat, możesz przeglądać dowolne dokumenty PDF zapisane na CD.",
+     "Jeśli to możliwe, zainstaluj program Acrobat Reader 5. Czy chcesz zainstalować "
+     "program Adobe Acrobat Reader 5?",
+     nullptr},
+    {17,
+     "Az Adobe Acrobat Reader nincs telepítve. Adobe Acrobat Reader nélkül ez a fájl "
+     "nem nyitható meg. Szeretné telepíteni az Adobe Acrobat Readert?\n"
+     "\n"
+     "Az Acrobat Reader telepítése után előfordulhat, hogy újra kell indítania a "
+     "számítógépet. Indítsa újra, majd futtassa a CD-n található Start.exe programot a "
+     "CD menüjének megjelenítéséhez. Az Acrobat feltelepítésével megtekintheti a PDF "
+     "file-okat.",
+     "Ha lehetséges, telepítse az Acrobat Reader 5 programot. Szeretné telepíteni az "
+     "Adobe Acrobat Reader 5 programot?",
+     nullptr},
+    {18,
+     "Aplikace Adobe Acrobat Reader není nainstalována. Bez aplikace Adobe Acrobat "
+     "Reader nelze tento soubor otevřít. Chcete nainstalovat aplikaci Adobe Acrobat "
+     "Reader?\n"
+     "\n"
+     "Po instalaci aplikace Acrobat Reader bude možná nutné restartovat počítač. "
+     "Restartujte jej a spusťte program Start.exe z disku CD, aby se zobrazila nabídka "
+     "disku CD. Instalovaný Acrobat Reader vám umožní prohlížet veškeré PDF dokumenty "
+     "na CD ROM.",
+     "Pokud je to možné, nainstalujte aplikaci Acrobat Reader 5. Chcete nainstalovat "
+     "aplikaci Adobe Acrobat Reader 5?",
+     nullptr},
+    {0, "\n\n", "", nullptr},
+    {19, "\n\n", "", nullptr},
+};
 
 // ---------------------------------------------------------------------------
 // Fixture: the catalogue source, read once
@@ -115,6 +287,7 @@ protected:
         unsigned nCp = CodePageOfLanguage(wLanguage);
         m_strings = CatalogueForCodePage(*s_entries, nCp ? nCp : 1252);
         fake::W().strings = m_strings;
+        fake::W().uAnsiCodePage = nCp ? nCp : 1252;
         LauncherSettings.wLanguage = wLanguage;
     }
 
@@ -127,20 +300,30 @@ protected:
 
     std::string Caption() const { return Entry(2); }
 
-    std::string ExpectedText(BoxKind kind) const
+    // What a box of this kind shows in the current language: the question
+    // of message 1 is that entry as loaded; the other texts are those
+    // written out in kTexts, in the language's code page, with sMenu for the
+    // CD menu program.
+    std::string ExpectedText(BoxKind kind, const std::string &sMenu = kMenuExe) const
     {
         WORD w = LauncherSettings.wLanguage;
-        bool bWith12 = w >= 15 && w <= 18;
-        switch (kind) {
-        case kWarning:
-            return Entry(1) + "\n\n" + Fill(Entry(11) + (bWith12 ? Entry(12) : ""), LauncherSettings.szMenuExe);
-        case kQuestion1:
+        if (kind == kQuestion1)
             return Entry(1);
-        case kQuestion3:
-            return Fill(Entry(3), "5");
-        case kNotice:
-            return Fill(Entry(11), LauncherSettings.szMenuExe);
+        for (const LiteralTexts &t : kTexts) {
+            if (t.wLanguage != w)
+                continue;
+            const char *sz = kind == kWarning ? t.szWarning : kind == kQuestion3 ? t.szOlder : t.szNotice;
+            if (!sz)
+                break;
+            std::string sUtf8 = sz, sText;
+            size_t nMenu = sUtf8.find(kMenuExe);
+            if (nMenu != std::string::npos)
+                sUtf8.replace(nMenu, strlen(kMenuExe), sMenu);
+            unsigned nCp = CodePageOfLanguage(w);
+            EXPECT_TRUE(Utf8ToCodePage(sUtf8, nCp ? nCp : 1252, &sText)) << sUtf8;
+            return sText;
         }
+        ADD_FAILURE() << "no text written out for language " << w << ", box kind " << kind;
         return "";
     }
 
@@ -275,15 +458,19 @@ TEST_F(Prompts, EnglishWarningIsMessage1BlankLineAndRestartTextWithTheMenuProgra
 // join are those of the entries.
 struct JoinCase {
     WORD wLanguage;
+    const char *szEnd11;  // the end of message 11, as written in the catalogue source
     const char *szMore;   // message 12, as written in the catalogue source
     size_t nBlanks;       // blanks at the join
 };
 
 const JoinCase kJoins[] = {
-    {15, " С помощью программы Acrobat Reader можно просматривать любые документы в формате PDF.", 2},
-    {16, "Po zainstalowaniu programu Acrobat, możesz przeglądać dowolne dokumenty PDF zapisane na CD.", 1},
-    {17, "Az Acrobat feltelepítésével megtekintheti a PDF file-okat.", 1},
-    {18, "Instalovaný Acrobat Reader vám umožní prohlížet veškeré PDF dokumenty na CD ROM.", 1},
+    {15, "чтобы открыть меню компакт-диска. ",
+     " С помощью программы Acrobat Reader можно просматривать любые документы в формате PDF.", 2},
+    {16, "aby wyświetlić menu płyty. ",
+     "Po zainstalowaniu programu Acrobat, możesz przeglądać dowolne dokumenty PDF zapisane na CD.", 1},
+    {17, "a CD menüjének megjelenítéséhez. ", "Az Acrobat feltelepítésével megtekintheti a PDF file-okat.", 1},
+    {18, "aby se zobrazila nabídka disku CD. ",
+     "Instalovaný Acrobat Reader vám umožní prohlížet veškeré PDF dokumenty na CD ROM.", 1},
 };
 
 TEST_F(Prompts, WarningAppendsMessage12WithTheBlanksOfTheJoin)
@@ -292,7 +479,8 @@ TEST_F(Prompts, WarningAppendsMessage12WithTheBlanksOfTheJoin)
         SCOPED_TRACE("language " + std::to_string(c.wLanguage));
         fake::Reset();
         UseLanguage(c.wLanguage);
-        std::string sMore;
+        std::string sEnd11, sMore;
+        ASSERT_TRUE(Utf8ToCodePage(c.szEnd11, CodePageOfLanguage(c.wLanguage), &sEnd11));
         ASSERT_TRUE(Utf8ToCodePage(c.szMore, CodePageOfLanguage(c.wLanguage), &sMore));
 
         AskInstallAcrobat(fake::TestInstance(), 1, 2);
@@ -301,7 +489,7 @@ TEST_F(Prompts, WarningAppendsMessage12WithTheBlanksOfTheJoin)
 
         ASSERT_TRUE(EndsWith(sText, sMore)) << sText;
         std::string sBefore = sText.substr(0, sText.size() - sMore.size());
-        EXPECT_TRUE(EndsWith(sBefore, Fill(Entry(11), kMenuExe)));
+        EXPECT_TRUE(EndsWith(sBefore, sEnd11)) << sBefore;
         // Count the blanks on both sides of the join.
         std::string sJoin = sBefore + sMore.substr(0, sMore.find_first_not_of(' '));
         size_t nBlanks = sJoin.size() - 1 - sJoin.find_last_not_of(' ');
@@ -309,7 +497,7 @@ TEST_F(Prompts, WarningAppendsMessage12WithTheBlanksOfTheJoin)
         EXPECT_EQ(1u, Count(sText, kMenuExe));
         EXPECT_EQ(0u, Count(sText, "%s"));
         EXPECT_EQ(0u, Count(sText, "\n\n\n"));
-        EXPECT_EQ(Entry(1) + "\n\n", sText.substr(0, Entry(1).size() + 2));
+        EXPECT_EQ(ExpectedText(kWarning), sText);
     }
 }
 
@@ -325,11 +513,9 @@ TEST_F(Prompts, WarningOfLanguages2To8LeavesOutTheirBlankMessage12)
         AskInstallAcrobat(fake::TestInstance(), 1, 2);
         ASSERT_EQ(1u, fake::W().boxes.size());
         const std::string &sText = fake::W().boxes[0].sText;
-        std::string sRestart = Fill(Entry(11), kMenuExe);
-        ASSERT_FALSE(sRestart.empty());
-        EXPECT_NE(' ', sRestart.back());
-        EXPECT_TRUE(EndsWith(sText, sRestart)) << sText;
-        EXPECT_EQ(sRestart.back(), sText.back());
+        EXPECT_EQ(ExpectedText(kWarning), sText);
+        ASSERT_FALSE(sText.empty());
+        EXPECT_NE(' ', sText.back());
     }
 }
 
@@ -613,65 +799,80 @@ protected:
         s[Id(wLanguage, 11)] = "%s" + Pattern('A', 298);
         s[Id(wLanguage, 12)] = Pattern('a', 300);
     }
+};
 
-    std::string Loaded(WORD wLanguage, unsigned nMessage, size_t nCut)
-    {
-        return fake::W().strings[Id(wLanguage, nMessage)].substr(0, nCut);
-    }
+// Each box as the case expects it, its pieces spelled out: 'a' and 'A'
+// runs are the loads cut at 255 bytes (captions at 79), with Start.exe
+// and 5 where the placeholders were.
+struct LimitCase {
+    const char *szName;
+    WORD wLanguage;
+    int bWin95A;
+    int messageNo;
+    bool bPlatformNotice;
+    std::vector<std::pair<std::string, UINT>> boxes;
 };
 
 TEST_F(PromptLimits, LongTextsAndCaptionsAreCut)
 {
-    struct Case {
-        const char *szName;
-        WORD wLanguage;
-        int bWin95A;
-        int messageNo;
-        bool bPlatformNotice;
+    const std::string sText1 = Pattern('a', 255);                       // message 1
+    const std::string sRestart = "Start.exe" + Pattern('A', 253);         // message 11
+    const LimitCase cases[] = {
+        {"warning", 1, 0, 1, false, {{sText1 + "\n\n" + sRestart, 0x31}}},
+        {"warning_with_12", 17, 0, 1, false, {{sText1 + "\n\n" + sRestart + Pattern('a', 255), 0x31}}},
+        {"question", 1, 1, 1, false, {{sText1, 0x21}}},
+        {"older_question", 2, 0, 3, false, {{"55" + Pattern('a', 251), 0x21}}},
+        {"question_and_notice", 13, 0, 1, false, {{sText1, 0x21}, {sRestart, 0x30}}},
+        {"platform_notice", 1, 0, 4, true, {{Pattern('A', 255), 0x20}}},
     };
-    const Case cases[] = {
-        {"warning", 1, 0, 1, false},
-        {"warning_with_12", 17, 0, 1, false},
-        {"question", 1, 1, 1, false},
-        {"older_question", 2, 0, 3, false},
-        {"question_and_notice", 13, 0, 1, false},
-        {"platform_notice", 1, 0, 4, true},
-    };
-    for (const Case &c : cases) {
+    for (const LimitCase &c : cases) {
         SCOPED_TRACE(c.szName);
         fake::Reset();
         strcpy(LauncherSettings.szMenuExe, kMenuExe);
         Oversize(c.wLanguage);
         LauncherSettings.bWin95A = c.bWin95A;
-        WORD w = c.wLanguage;
-        std::string sCaption = Loaded(w, 2, 79);
-        std::vector<std::pair<std::string, UINT>> expected;
-        std::string sRestart = Fill(Loaded(w, 11, 255), kMenuExe);
-        if (c.bPlatformNotice) {
-            expected = {{Loaded(w, 4, 255), 0x20}};
+        if (c.bPlatformNotice)
             ShowPlatformNotice(fake::TestInstance(), c.messageNo, 2);
-        } else {
-            if (c.bWin95A == 0 && c.messageNo == 1 && w != 12 && w != 13)
-                expected = {{Loaded(w, 1, 255) + "\n\n" +
-                                 Fill(Loaded(w, 11, 255) + (w >= 15 ? Loaded(w, 12, 255) : ""), kMenuExe),
-                             0x31}};
-            else if (c.messageNo == 3)
-                expected = {{Fill(Loaded(w, 3, 255), "5"), 0x21}};
-            else
-                expected = {{Loaded(w, 1, 255), 0x21}};
-            if (w == 13 && c.bWin95A == 0)
-                expected.push_back({sRestart, 0x30});
+        else
             AskInstallAcrobat(fake::TestInstance(), c.messageNo, 2);
-        }
         const auto &boxes = fake::W().boxes;
-        ASSERT_EQ(expected.size(), boxes.size());
+        ASSERT_EQ(c.boxes.size(), boxes.size());
         for (size_t i = 0; i < boxes.size(); ++i) {
-            EXPECT_EQ(expected[i].first, boxes[i].sText);
-            EXPECT_EQ(expected[i].second, boxes[i].uType);
-            EXPECT_EQ(sCaption, boxes[i].sCaption);
-            EXPECT_EQ(79u, boxes[i].sCaption.size());
+            EXPECT_EQ(c.boxes[i].first, boxes[i].sText);
+            EXPECT_EQ(c.boxes[i].second, boxes[i].uType);
+            EXPECT_EQ(Pattern('A', 79), boxes[i].sCaption);
         }
     }
+}
+
+// On a Japanese system a load cut short ends before a character of two
+// bytes that would not fit whole: 254 bytes of a text, 78 of a caption.
+TEST_F(PromptLimits, CutsKeepDoubleByteCharactersWhole)
+{
+    std::string sKanji;   // one kanji in code page 932
+    ASSERT_TRUE(Utf8ToCodePage("注", 932, &sKanji));
+    ASSERT_EQ(2u, sKanji.size());
+    auto Kanji = [&](size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i)
+            s += sKanji;
+        return s;
+    };
+    fake::W().uAnsiCodePage = 932;
+    LauncherSettings.wLanguage = 12;
+    strcpy(LauncherSettings.szMenuExe, kMenuExe);
+    auto &s = fake::W().strings;
+    s[Id(12, 1)] = Kanji(150);
+    s[Id(12, 2)] = Kanji(50);
+    s[Id(12, 11)] = "%s" + Kanji(150);
+
+    EXPECT_EQ(IDOK, AskInstallAcrobat(fake::TestInstance(), 1, 2));
+    const auto &boxes = fake::W().boxes;
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(Kanji(127), boxes[0].sText);
+    EXPECT_EQ("Start.exe" + Kanji(126), boxes[1].sText);
+    for (const auto &b : boxes)
+        EXPECT_EQ(Kanji(39), b.sCaption);
 }
 
 // The longest warning there can be: 255 bytes of message 1, the blank line,
@@ -715,7 +916,7 @@ TEST_F(Prompts, LongMenuProgramNameFitsTheBoxes)
         AskInstallAcrobat(fake::TestInstance(), 1, 2);
         ASSERT_FALSE(fake::W().boxes.empty());
         const std::string &sText = fake::W().boxes.back().sText;
-        EXPECT_EQ(ExpectedText(c.last), sText);
+        EXPECT_EQ(ExpectedText(c.last, sMenu), sText);
         EXPECT_EQ(1u, Count(sText, sMenu));
     }
 }
