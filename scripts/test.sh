@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Runs every test: builds the three targets, then the host unit tests, the
-# checks on the shipped file, and the end-to-end suite under Wine.
+# stand-in's answers against Wine, the checks on the shipped file, and the
+# end-to-end suite under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
 
 echo "== host unit tests"
 ./build/host/host_tests --gtest_brief=1
+
+echo "== the stand-in's answers against Wine"
+tests/platform/probe/run.sh
 
 echo "== shipped file"
 tests/compat/run.sh
