@@ -137,12 +137,12 @@ struct World {
     std::vector<Timer> timers;
     bool bSetTimerFails = false;
     std::deque<MSG> queue;
-    // With the queue empty and no timer, no message can ever come: the
-    // real GetMessageA would wait forever. The stand-in then returns -1 and
-    // fails the test, unless the test set bStarveExpected. A watch still
-    // running after nMaxTicks ticks is stopped the same way (-1), which
-    // fails the test when the test set no nMaxTicks of its own and the
-    // watch ran for kTickGuard ticks.
+    // With the queue empty and no timer no message can ever come, and the
+    // real GetMessageA would wait forever: the stand-in returns -1 and
+    // fails the test, unless the test set bStarveExpected. A test stops a
+    // watch that would go on by setting nMaxTicks (GetMessageA then returns
+    // -1 and sets bStopped); a watch that no test stops fails the test
+    // after kTickGuard ticks.
     unsigned long long nClockMs = 0;
     int nTicksDelivered = 0;
     int nMaxTicks = 0;                             // the test stops the watch after so many ticks
