@@ -30,7 +30,7 @@ TEST_F(Standin, ProfileIntegersReadAsThePlatformReadsThem)
     }
 }
 
-TEST_F(Standin, OpenFileTakesPathsOfAt127Characters)
+TEST_F(Standin, OpenFileTakesPathsOfUpTo127Characters)
 {
     for (const OpenFileCase &c : kOpenFileCases) {
         // C:\PROBE\fff...f.txt of exactly c.nLength characters
