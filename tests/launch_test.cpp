@@ -397,6 +397,45 @@ TEST_F(Launch, InstallerStartedThroughTheShellIsWatchedToTheDocument)
     EXPECT_EQ(3, fake::W().nTicksDelivered);
 }
 
+struct ErrorModeRoad {
+    const char *szName;
+    bool bSettings;
+    bool bReader;
+};
+
+class ErrorMode : public Launch, public ::testing::WithParamInterface<ErrorModeRoad> {};
+
+// A drive without a disc must never bring up the system's box: the error
+// mode is set before any library, settings file, registry key or file is
+// touched, and stays.
+TEST_P(ErrorMode, IsSetBeforeAnythingTouchesAFile)
+{
+    if (GetParam().bSettings)
+        Settings();
+    if (GetParam().bReader)
+        Reader(kReader, 6, 0);
+    InstallerThatFinishesAt(2);
+
+    EXPECT_EQ(0, Run());
+    ASSERT_EQ(1u, fake::W().errorModes.size());
+    const fake::ErrorModeCall &c = fake::W().errorModes[0];
+    EXPECT_EQ((UINT)(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX), c.uMode);
+    EXPECT_EQ(0u, c.nLibrariesBefore);
+    EXPECT_EQ(0u, c.nIniReadsBefore);
+    EXPECT_EQ(0u, c.nKeysBefore);
+    EXPECT_EQ(c.uMode, fake::W().uErrorMode);
+    // The run did touch them all afterwards.
+    EXPECT_FALSE(fake::W().librariesLoaded.empty());
+    EXPECT_FALSE(fake::W().iniReads.empty());
+    EXPECT_EQ(GetParam().bSettings, !fake::W().regOpened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ErrorMode,
+                         ::testing::Values(ErrorModeRoad{"no_settings_file", false, false},
+                                           ErrorModeRoad{"reader_present", true, true},
+                                           ErrorModeRoad{"install_road", true, false}),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
 TEST_F(Launch, CommandLineArgumentsChangeNothing)
 {
     std::vector<std::vector<std::string>> runs;
