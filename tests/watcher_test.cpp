@@ -13,6 +13,7 @@ class Watcher : public LauncherTest {
 protected:
     std::map<int, std::vector<std::function<void()>>> script;   // tick -> what happens before it
     int nOpenedAtTick = 0;
+    std::vector<int> checkTicks;                                 // ticks that made a cyclic check
 
     void SetUp() override
     {
@@ -28,13 +29,24 @@ protected:
     // Runs the watch phase to its end, with the scripted world around it.
     int Watch()
     {
-        fake::W().onTick = [this](int n) {
+        size_t nTracesSeen = 0;
+        checkTicks.clear();
+        auto NoteChecks = [this, &nTracesSeen](int nTick) {
+            const auto &t = fake::W().traces;
+            if (std::find(t.begin() + nTracesSeen, t.end(), "MainWndProc : Cyclic CheckAcrobatReader()\n") != t.end())
+                checkTicks.push_back(nTick);
+            nTracesSeen = t.size();
+        };
+        fake::W().onTick = [this, NoteChecks](int n) {
+            NoteChecks(n - 1);   // what the tick before did
             for (auto &fn : script[n])
                 fn();
         };
         fake::W().onExec = [this](const std::string &) { nOpenedAtTick = fake::W().nTicksDelivered; };
         EXPECT_NE(0, RegisterWatchClass(fake::TestInstance()));
-        return RunWatchPhase(fake::TestInstance(), SW_SHOWDEFAULT);
+        int nResult = RunWatchPhase(fake::TestInstance(), SW_SHOWDEFAULT);
+        NoteChecks(fake::W().nTicksDelivered);
+        return nResult;
     }
 
     // The installer's window from tick nFrom up to (not including) nTo.
@@ -180,6 +192,31 @@ TEST_F(Watcher, TryWhileWaitingTracesLikeOneWhileRunning)
     EXPECT_EQ("MainWndProc : Still waiting\n", t[t.size() - 3]);
     EXPECT_EQ("MainWndProc : Cyclic CheckAcrobatReader()\n", t[t.size() - 2]);
     EXPECT_EQ("MainWndProc : WM_DESTROY WPARAM 00000000 LPARAM 00000000 \n", t[t.size() - 1]);
+}
+
+TEST_F(Watcher, TriesComeEvery4thTickFrom40InEitherState)
+{
+    // Never shown: ticks 40, 44, ... 180, counted from the window's creation.
+    std::vector<int> expected;
+    for (int n = 40; n <= 180; n += 4)
+        expected.push_back(n);
+    fake::W().nMaxTicks = 1000;
+    EXPECT_EQ(0, Watch());
+    EXPECT_EQ(expected, checkTicks);
+
+    // Shown at tick 62: the tries of the waiting state up to 60, then the
+    // count starts again and the next try comes 40 ticks after the showing.
+    SetUp();
+    fake::W().nMaxTicks = 1000;
+    InstallerWindow(62, 0);
+    expected.clear();
+    for (int n = 40; n <= 60; n += 4)
+        expected.push_back(n);
+    for (int n = 62 + 40; n <= 62 + 180; n += 4)
+        expected.push_back(n);
+    EXPECT_EQ(0, Watch());
+    EXPECT_EQ(expected, checkTicks);
+    EXPECT_EQ(62 + 180, fake::W().nTicksDelivered);
 }
 
 struct TitleDetectionCase {
