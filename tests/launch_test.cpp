@@ -208,6 +208,8 @@ struct CommandCase {
     const char *szModule;
     const char *szAppPath;
     const char *szCmd;
+    const char *szShellFile;   // the same installer handed to the shell
+    const char *szShellDir;    // and the folder it starts in
 };
 
 class InstallerCommand : public Launch, public ::testing::WithParamInterface<CommandCase> {};
@@ -221,12 +223,32 @@ TEST_P(InstallerCommand, IsTheQuotedPathBelowTheDisc)
     EXPECT_STREQ(GetParam().szCmd, LauncherSettings.szInstallerCmd);
 }
 
+TEST_P(InstallerCommand, ElevatedStartGetsThePathUnquotedAndTheFolder)
+{
+    Disc(std::string("[Install]\nAppPath=") + GetParam().szAppPath + "\n", GetParam().szModule);
+    fake::W().execCodes.push_back(11);
+    fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
+    fake::W().bRegisterClassFails = true;
+    EXPECT_EQ(0, Run());
+    ASSERT_EQ(1u, fake::W().shellExecs.size());
+    const fake::ShellExecuteCall &c = fake::W().shellExecs[0];
+    EXPECT_EQ(nullptr, c.hWnd);
+    EXPECT_EQ("open", c.sVerb);
+    EXPECT_EQ(GetParam().szShellFile, c.sFile);
+    EXPECT_EQ(std::nullopt, c.sParameters);
+    EXPECT_EQ(GetParam().szShellDir, c.sDirectory);
+    EXPECT_EQ(SW_SHOW, c.nShow);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Discs, InstallerCommand,
-    ::testing::Values(CommandCase{"D:\\SETUP.EXE", "Reader\\Setup.exe", "\"D:\\Reader\\Setup.exe\""},
-                      CommandCase{"D:\\CD\\SETUP.EXE", "AcroRd.exe", "\"D:\\CD\\AcroRd.exe\""},
+    ::testing::Values(CommandCase{"D:\\SETUP.EXE", "Reader\\Setup.exe", "\"D:\\Reader\\Setup.exe\"",
+                                  "D:\\Reader\\Setup.exe", "D:\\"},
+                      CommandCase{"D:\\CD\\SETUP.EXE", "AcroRd.exe", "\"D:\\CD\\AcroRd.exe\"", "D:\\CD\\AcroRd.exe",
+                                  "D:\\CD\\"},
                       CommandCase{"C:\\My Disc\\SETUP.EXE", "Reader Setup\\Setup.exe",
-                                  "\"C:\\My Disc\\Reader Setup\\Setup.exe\""}));
+                                  "\"C:\\My Disc\\Reader Setup\\Setup.exe\"",
+                                  "C:\\My Disc\\Reader Setup\\Setup.exe", "C:\\My Disc\\"}));
 
 TEST_F(Launch, InstallerCommandThatWouldNotFitStartsNothing)
 {
@@ -332,6 +354,100 @@ TEST_F(Launch, OutdatedRoadWithOkIsWatchedLikeTheMissingRoad)
     EXPECT_EQ(kDocumentCmd, fake::W().execs[1]);   // the older reader, still registered
     EXPECT_EQ(3, fake::W().nTicksDelivered);
 }
+
+struct ElevatedRoadCase {
+    const char *szName;
+    const char *szLanguage;
+    UINT_PTR uShellResult;
+    bool bWatched;
+};
+
+class ElevatedRoad : public Launch, public ::testing::WithParamInterface<ElevatedRoadCase> {};
+
+// An installer that must run elevated, started through the shell: the road
+// goes on as after any started installer, or ends as after a failed start.
+TEST_P(ElevatedRoad, GoesOnAsAfterAnyStart)
+{
+    Settings(std::string("Language=") + GetParam().szLanguage + "\n");
+    fake::W().execCodes.push_back(11);
+    fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
+    fake::W().shellCodes.push_back(GetParam().uShellResult);
+    int nResult = InitLauncher(fake::TestInstance());
+    EXPECT_EQ(GetParam().bWatched, nResult != 0);
+    EXPECT_EQ(GetParam().bWatched ? 1u : 0u, fake::W().classes.size());
+    EXPECT_EQ(1u, fake::W().shellExecs.size());
+    ASSERT_EQ(1u, fake::W().execs.size());
+    EXPECT_EQ(kInstallerCmd, fake::W().execs[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Consent, ElevatedRoad,
+                         ::testing::Values(ElevatedRoadCase{"given", "1", 42, true},
+                                           ElevatedRoadCase{"given_japanese", "12", 42, false},
+                                           ElevatedRoadCase{"refused", "1", 5, false},
+                                           ElevatedRoadCase{"refused_japanese", "12", 5, false}),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
+TEST_F(Launch, InstallerStartedThroughTheShellIsWatchedToTheDocument)
+{
+    Settings();
+    fake::W().execCodes.push_back(11);
+    fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
+    fake::W().onShellExecute = [this](const fake::ShellExecuteCall &) {
+        HWND h = fake::AddForeignWindow("InstallShield_Win", "Acrobat Reader Setup");
+        fake::W().onTick = [this, h](int n) {
+            if (n == 3) {
+                fake::CloseForeignWindow(h);
+                Reader(kReader, 6, 0);
+            }
+        };
+    };
+
+    EXPECT_EQ(0, Run());
+    ASSERT_EQ(2u, fake::W().execs.size());
+    EXPECT_EQ(kInstallerCmd, fake::W().execs[0]);
+    EXPECT_EQ(kDocumentCmd, fake::W().execs[1]);
+    EXPECT_EQ(1u, fake::W().shellExecs.size());
+    EXPECT_EQ(3, fake::W().nTicksDelivered);
+}
+
+struct ErrorModeRoad {
+    const char *szName;
+    bool bSettings;
+    bool bReader;
+};
+
+class ErrorMode : public Launch, public ::testing::WithParamInterface<ErrorModeRoad> {};
+
+// A drive without a disc must never bring up the system's box: the error
+// mode is set before any library, settings file, registry key or file is
+// touched, and stays.
+TEST_P(ErrorMode, IsSetBeforeAnythingTouchesAFile)
+{
+    if (GetParam().bSettings)
+        Settings();
+    if (GetParam().bReader)
+        Reader(kReader, 6, 0);
+    InstallerThatFinishesAt(2);
+
+    EXPECT_EQ(0, Run());
+    ASSERT_EQ(1u, fake::W().errorModes.size());
+    const fake::ErrorModeCall &c = fake::W().errorModes[0];
+    EXPECT_EQ((UINT)(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX), c.uMode);
+    EXPECT_EQ(0u, c.nLibrariesBefore);
+    EXPECT_EQ(0u, c.nIniReadsBefore);
+    EXPECT_EQ(0u, c.nKeysBefore);
+    EXPECT_EQ(c.uMode, fake::W().uErrorMode);
+    // The run did touch them all afterwards.
+    EXPECT_FALSE(fake::W().librariesLoaded.empty());
+    EXPECT_FALSE(fake::W().iniReads.empty());
+    EXPECT_EQ(GetParam().bSettings, !fake::W().regOpened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ErrorMode,
+                         ::testing::Values(ErrorModeRoad{"no_settings_file", false, false},
+                                           ErrorModeRoad{"reader_present", true, true},
+                                           ErrorModeRoad{"install_road", true, false}),
+                         [](const auto &info) { return std::string(info.param.szName); });
 
 TEST_F(Launch, CommandLineArgumentsChangeNothing)
 {

@@ -256,6 +256,16 @@ TEST_F(DocumentCommand, StartCodesAbove31CountAsStarted)
     }
 }
 
+TEST_F(DocumentCommand, ReaderThatAsksForElevationIsNotStartedThroughTheShell)
+{
+    fake::W().execCodes.push_back(11);
+    fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
+    EXPECT_EQ(0, OpenPdfDocument());
+    EXPECT_EQ(1u, fake::W().execs.size());
+    EXPECT_TRUE(fake::W().shellExecs.empty());
+    EXPECT_TRUE(fake::W().librariesLoaded.empty());
+}
+
 TEST_F(DocumentCommand, MissingReaderStartsNothing)
 {
     fake::RemoveFile(kReader);
@@ -301,6 +311,89 @@ TEST_F(LauncherTest, InstallerStartCodeIsPassedOnUnchanged)
     ASSERT_EQ(5u, fake::W().execs.size());
     EXPECT_EQ("\"D:\\Reader\\Setup.exe\"", fake::W().execs[0]);
     EXPECT_EQ((UINT)SW_SHOW, fake::W().execShows[0]);
+}
+
+struct ElevationCase {
+    const char *szName;
+    UINT uExecCode;        // WinExec's code
+    DWORD dwLastError;     // the thread's last error right after it
+    bool bShell32;         // SHELL32 loads and exports ShellExecuteA
+    UINT_PTR uShellResult; // what ShellExecuteA returns
+    bool bShellAsked;
+    bool bStarted;
+};
+
+const ElevationCase kElevations[] = {
+    {"consent_given", 11, ERROR_ELEVATION_REQUIRED, true, 42, true, true},
+    {"shell_result_33", 11, ERROR_ELEVATION_REQUIRED, true, 33, true, true},
+    {"shell_result_32", 11, ERROR_ELEVATION_REQUIRED, true, 32, true, false},
+    {"consent_refused", 11, ERROR_ELEVATION_REQUIRED, true, 5, true, false},
+    {"shell_fails", 11, ERROR_ELEVATION_REQUIRED, true, 0, true, false},
+    {"no_shell32", 11, ERROR_ELEVATION_REQUIRED, false, 42, false, false},
+    {"installer_missing", 2, ERROR_FILE_NOT_FOUND, true, 42, false, false},
+    {"bad_format", 11, 193, true, 42, false, false},
+    {"started_with_a_stale_error", 33, ERROR_ELEVATION_REQUIRED, true, 42, false, true},
+};
+
+class ElevatedInstaller : public LauncherTest, public ::testing::WithParamInterface<ElevationCase> {
+protected:
+    void SetUp() override
+    {
+        LauncherTest::SetUp();
+        strcpy(LauncherSettings.szExeDir, "D:");
+        strcpy(LauncherSettings.szInstallerPath, "Reader\\Setup.exe");
+        strcpy(LauncherSettings.szInstallerCmd, "\"D:\\Reader\\Setup.exe\"");
+    }
+};
+
+TEST_P(ElevatedInstaller, OnlyAnElevationRefusalGoesToTheShell)
+{
+    const ElevationCase &c = GetParam();
+    fake::W().execCodes.push_back(c.uExecCode);
+    if (c.uExecCode < MIN_START_OK)
+        fake::W().execErrors.push_back(c.dwLastError);
+    else
+        fake::W().dwLastError = c.dwLastError;   // left over from an earlier call
+    fake::W().bShell32Loads = c.bShell32;
+    fake::W().shellCodes.push_back(c.uShellResult);
+
+    UINT uCode = StartInstaller();
+    EXPECT_EQ(c.bStarted, uCode >= MIN_START_OK) << uCode;
+    if (!c.bStarted) {
+        EXPECT_EQ(c.uExecCode, uCode);   // the failed start's code, passed on
+    }
+    EXPECT_EQ(1u, fake::W().execs.size());   // WinExec is never tried twice
+    EXPECT_EQ(c.bShellAsked ? 1u : 0u, fake::W().shellExecs.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ElevatedInstaller, ::testing::ValuesIn(kElevations),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
+TEST_F(LauncherTest, ShellComesOnlyFromTheSystemDirectory)
+{
+    strcpy(LauncherSettings.szExeDir, "D:");
+    strcpy(LauncherSettings.szInstallerPath, "Setup.exe");
+    strcpy(LauncherSettings.szInstallerCmd, "\"D:\\Setup.exe\"");
+    fake::W().sSystemDir = "C:\\WINDOWS\\SYSTEM32";
+    fake::W().execCodes.push_back(11);
+    fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
+    EXPECT_LE((UINT)MIN_START_OK, StartInstaller());
+    ASSERT_EQ(1u, fake::W().librariesLoaded.size());
+    EXPECT_EQ("C:\\WINDOWS\\SYSTEM32\\SHELL32.DLL", fake::W().librariesLoaded[0]);
+    // It stays loaded once called: the shell may still be at work.
+    EXPECT_EQ(1, fake::W().nLibrariesHeld);
+
+    // Without the export nothing is called, and the library is let go.
+    SetUp();
+    strcpy(LauncherSettings.szExeDir, "D:");
+    strcpy(LauncherSettings.szInstallerPath, "Setup.exe");
+    fake::W().bShell32HasShellExecute = false;
+    fake::W().execCodes.push_back(11);
+    fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
+    EXPECT_EQ(11u, StartInstaller());
+    EXPECT_EQ(1u, fake::W().librariesLoaded.size());
+    EXPECT_TRUE(fake::W().shellExecs.empty());
+    EXPECT_EQ(0, fake::W().nLibrariesHeld);
 }
 
 }  // namespace

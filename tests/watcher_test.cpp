@@ -13,6 +13,7 @@ class Watcher : public LauncherTest {
 protected:
     std::map<int, std::vector<std::function<void()>>> script;   // tick -> what happens before it
     int nOpenedAtTick = 0;
+    std::vector<int> checkTicks;                                 // ticks that made a cyclic check
 
     void SetUp() override
     {
@@ -28,13 +29,24 @@ protected:
     // Runs the watch phase to its end, with the scripted world around it.
     int Watch()
     {
-        fake::W().onTick = [this](int n) {
+        size_t nTracesSeen = 0;
+        checkTicks.clear();
+        auto NoteChecks = [this, &nTracesSeen](int nTick) {
+            const auto &t = fake::W().traces;
+            if (std::find(t.begin() + nTracesSeen, t.end(), "MainWndProc : Cyclic CheckAcrobatReader()\n") != t.end())
+                checkTicks.push_back(nTick);
+            nTracesSeen = t.size();
+        };
+        fake::W().onTick = [this, NoteChecks](int n) {
+            NoteChecks(n - 1);   // what the tick before did
             for (auto &fn : script[n])
                 fn();
         };
         fake::W().onExec = [this](const std::string &) { nOpenedAtTick = fake::W().nTicksDelivered; };
         EXPECT_NE(0, RegisterWatchClass(fake::TestInstance()));
-        return RunWatchPhase(fake::TestInstance(), SW_SHOWDEFAULT);
+        int nResult = RunWatchPhase(fake::TestInstance(), SW_SHOWDEFAULT);
+        NoteChecks(fake::W().nTicksDelivered);
+        return nResult;
     }
 
     // The installer's window from tick nFrom up to (not including) nTo.
@@ -163,26 +175,48 @@ TEST_F(Watcher, InstallerAtTheFirstTickThenGoneOpensTheDocument)
     EXPECT_EQ("MainWndProc : WM_DESTROY WPARAM 00000000 LPARAM 00000000 \n", t[6]);
 }
 
-TEST_F(Watcher, WaitingStateHasNoTimeLimit)
+TEST_F(Watcher, TryWhileWaitingTracesLikeOneWhileRunning)
 {
-    fake::W().nMaxTicks = 5000;
-    EXPECT_EQ(0, Watch());
-    EXPECT_TRUE(fake::W().bStopped);   // still waiting when the test stopped it
-    EXPECT_EQ(5000, Count("MainWndProc : Still waiting\n"));
-    EXPECT_EQ(5000, Count("MainWndProc : hInstShield 00000000\n"));
-    EXPECT_EQ(1u, fake::W().timers.size());
-    EXPECT_TRUE(fake::W().execs.empty());
-}
-
-TEST_F(Watcher, TickCounterWrapsWhileWaitingWithoutEffect)
-{
-    // 70,000 ticks (about 97 hours) pass the 16-bit counter's wrap; the
-    // installer then comes and goes, and the watch ends as usual.
+    // Installer never seen, reader there from the start: nothing until the
+    // first try at tick 40, which opens the document.
     Reader(kReader, 6, 0);
-    InstallerWindow(70000, 70001);
     EXPECT_EQ(0, Watch());
     EXPECT_TRUE(Ended());
-    EXPECT_EQ(70001, nOpenedAtTick);
+    EXPECT_EQ(40, nOpenedAtTick);
+    EXPECT_EQ(40, Count("MainWndProc : Still waiting\n"));
+
+    const auto &t = fake::W().traces;
+    ASSERT_LE(5u, t.size());
+    EXPECT_EQ("MainWndProc : MSG WM_TIMER WPARAM 00000001 LPARAM 00000000 \n", t[t.size() - 5]);
+    EXPECT_EQ("MainWndProc : hInstShield 00000000\n", t[t.size() - 4]);
+    EXPECT_EQ("MainWndProc : Still waiting\n", t[t.size() - 3]);
+    EXPECT_EQ("MainWndProc : Cyclic CheckAcrobatReader()\n", t[t.size() - 2]);
+    EXPECT_EQ("MainWndProc : WM_DESTROY WPARAM 00000000 LPARAM 00000000 \n", t[t.size() - 1]);
+}
+
+TEST_F(Watcher, TriesComeEvery4thTickFrom40InEitherState)
+{
+    // Never shown: ticks 40, 44, ... 180, counted from the window's creation.
+    std::vector<int> expected;
+    for (int n = 40; n <= 180; n += 4)
+        expected.push_back(n);
+    fake::W().nMaxTicks = 1000;
+    EXPECT_EQ(0, Watch());
+    EXPECT_EQ(expected, checkTicks);
+
+    // Shown at tick 62: the tries of the waiting state up to 60, then the
+    // count starts again and the next try comes 40 ticks after the showing.
+    SetUp();
+    fake::W().nMaxTicks = 1000;
+    InstallerWindow(62, 0);
+    expected.clear();
+    for (int n = 40; n <= 60; n += 4)
+        expected.push_back(n);
+    for (int n = 62 + 40; n <= 62 + 180; n += 4)
+        expected.push_back(n);
+    EXPECT_EQ(0, Watch());
+    EXPECT_EQ(expected, checkTicks);
+    EXPECT_EQ(62 + 180, fake::W().nTicksDelivered);
 }
 
 struct TitleDetectionCase {
@@ -249,45 +283,66 @@ TEST_F(Watcher, ClassDetectionLooksForTheConfiguredClassOnly)
     EXPECT_EQ(2, Count("MainWndProc : Still waiting\n"));
 }
 
-struct CyclicCase {
+struct ScheduleCase {
     const char *szName;
-    int nReaderAt;       // state-1 count at which a reader becomes startable; 0 never
-    int nOpenAt;         // state-1 count at which the document opens; 0 never
+    int nShowsAt;        // tick at which the installer's window appears and stays; 0 never
+    int nReaderAt;       // tick at which a startable reader is registered; 0 never
+    int nEndAt;          // tick at which the watch ends
+    bool bOpened;        // the document was opened at that tick
+    int nChecks;         // cyclic checks made in all
 };
 
-// The installer shows at tick 3 and stays; state-1 count k is tick 3 + k.
-class CyclicCheck : public Watcher, public ::testing::WithParamInterface<CyclicCase> {};
+// Whether the installer never shows (state 0) or shows and stays (state 1),
+// the reader is tried at counts 40, 44, ... 180 and the watch gives up at
+// 180; the installer's first showing starts the count again.
+class CyclicCheck : public Watcher, public ::testing::WithParamInterface<ScheduleCase> {};
 
 TEST_P(CyclicCheck, OpensAtTheFirstCheckThatCanOrGivesUpAt180)
 {
-    const CyclicCase &c = GetParam();
-    const int nChange = 3;
-    InstallerWindow(nChange, 0);
+    const ScheduleCase &c = GetParam();
+    if (c.nShowsAt)
+        InstallerWindow(c.nShowsAt, 0);
     if (c.nReaderAt)
-        At(nChange + c.nReaderAt, [this] { Reader(kReader, 6, 0); });
+        At(c.nReaderAt, [this] { Reader(kReader, 6, 0); });
 
     EXPECT_EQ(0, Watch());
     EXPECT_TRUE(Ended());
-    int nChecks = Count("MainWndProc : Cyclic CheckAcrobatReader()\n");
-    if (c.nOpenAt) {
-        EXPECT_EQ(nChange + c.nOpenAt, nOpenedAtTick);
-        EXPECT_EQ(nChange + c.nOpenAt, fake::W().nTicksDelivered);
-        EXPECT_EQ((c.nOpenAt - 40) / 4 + 1, nChecks);
+    EXPECT_EQ(c.nEndAt, fake::W().nTicksDelivered);
+    EXPECT_EQ(c.nChecks, Count("MainWndProc : Cyclic CheckAcrobatReader()\n"));
+    if (c.bOpened) {
+        EXPECT_EQ(c.nEndAt, nOpenedAtTick);
         ASSERT_EQ(1u, fake::W().execs.size());
         EXPECT_EQ(kDocumentCmd, fake::W().execs[0]);
     } else {
         EXPECT_TRUE(fake::W().execs.empty());
-        EXPECT_EQ(nChange + 180, fake::W().nTicksDelivered);   // 15 minutes in
-        EXPECT_EQ(36, nChecks);
     }
     EXPECT_EQ(0, Count("MainWndProc : Install may finished\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lingering, CyclicCheck,
-                         ::testing::Values(CyclicCase{"reader_early", 1, 40}, CyclicCase{"reader_at_40", 40, 40},
-                                           CyclicCase{"reader_at_41", 41, 44}, CyclicCase{"reader_at_177", 177, 180},
-                                           CyclicCase{"reader_at_180", 180, 180}, CyclicCase{"never", 0, 0}),
-                         [](const auto &info) { return std::string(info.param.szName); });
+INSTANTIATE_TEST_SUITE_P(
+    Lingering, CyclicCheck,
+    ::testing::Values(
+        // never shown: counted from the watch window's creation
+        ScheduleCase{"unseen_reader_early", 0, 1, 40, true, 1},
+        ScheduleCase{"unseen_reader_at_40", 0, 40, 40, true, 1},
+        ScheduleCase{"unseen_reader_at_41", 0, 41, 44, true, 2},
+        ScheduleCase{"unseen_reader_at_177", 0, 177, 180, true, 36},
+        ScheduleCase{"unseen_reader_at_180", 0, 180, 180, true, 36},
+        ScheduleCase{"unseen_never", 0, 0, 180, false, 36},
+        // shown at tick 3 and staying: counted from there
+        ScheduleCase{"stays_reader_early", 3, 4, 43, true, 1},
+        ScheduleCase{"stays_reader_at_40", 3, 43, 43, true, 1},
+        ScheduleCase{"stays_reader_at_41", 3, 44, 47, true, 2},
+        ScheduleCase{"stays_reader_at_177", 3, 180, 183, true, 36},
+        ScheduleCase{"stays_reader_at_180", 3, 183, 183, true, 36},
+        ScheduleCase{"stays_never", 3, 0, 183, false, 36},
+        // shown late: the tries of state 0 (40 to 56, or to 176), then the
+        // count starts again
+        ScheduleCase{"shown_at_60_never", 60, 0, 240, false, 5 + 36},
+        ScheduleCase{"shown_at_60_reader_at_70", 60, 70, 100, true, 5 + 1},
+        ScheduleCase{"shown_at_180_never", 180, 0, 360, false, 35 + 36},
+        ScheduleCase{"shown_after_the_time_out", 181, 0, 180, false, 36}),
+    [](const auto &info) { return std::string(info.param.szName); });
 
 TEST_F(Watcher, OlderReaderStillRegisteredIsStartedByTheFirstCheck)
 {

@@ -41,6 +41,9 @@ static int InstallReader(void)
 
 int InitLauncher(HINSTANCE hInst)
 {
+    // An application path may name a drive with no disc in it: probing it
+    // must fail quietly, not put the system's error box before the user.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     LauncherSettings.bWin95A = IsWin95A();
     if (!LoadIniSettings())
         return 0;

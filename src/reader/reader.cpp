@@ -1,8 +1,13 @@
 // Acrobat Reader is found through the registry's application paths; both
-// programs are started with WinExec and never waited for.
+// programs are started with WinExec (an installer that must run elevated
+// through the shell) and never waited for.
 #include "reader.h"
 #include "../launcher/settings.h"
 #include "../launcher/textbuf.h"
+
+#ifndef ERROR_ELEVATION_REQUIRED
+#define ERROR_ELEVATION_REQUIRED 740L   // Windows Vista on
+#endif
 
 static const char c_szAppPathsBase[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 static const LPCSTR c_rgszReaderEntries[] = {
@@ -71,12 +76,15 @@ int CheckAcrobatReader(void)
 typedef DWORD (WINAPI *PFN_GETFILEVERSIONINFOSIZEA)(LPCSTR, LPDWORD);
 typedef BOOL (WINAPI *PFN_GETFILEVERSIONINFOA)(LPCSTR, DWORD, DWORD, LPVOID);
 typedef BOOL (WINAPI *PFN_VERQUERYVALUEA)(LPCVOID, LPCSTR, LPVOID *, PUINT);
+typedef HINSTANCE (WINAPI *PFN_SHELLEXECUTEA)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 typedef void (*PFN_ANY)(void);
 
-// VERSION.DLL is not one the system always takes from its own directory,
-// so it is loaded by its full system path: a file of that name planted
-// beside the program is never run.
-static HMODULE LoadSystemVersionDll(void)
+// VERSION.DLL and SHELL32.DLL are not among the libraries that every
+// Windows takes from its own directory, so they are loaded by their full
+// system path: a file of that name planted beside the program is never run.
+// Neither is imported: the loader looks for an import beside the program
+// first.
+static HMODULE LoadSystemDll(LPCSTR szName)
 {
     char szDir[PATH_CCH];
     char szDll[PATH_CCH];
@@ -85,7 +93,7 @@ static HMODULE LoadSystemVersionDll(void)
     cchDir = GetSystemDirectoryA(szDir, PATH_CCH);
     if (cchDir == 0 || cchDir >= PATH_CCH)
         return NULL;
-    if (!JoinPath(szDll, PATH_CCH, szDir, "VERSION.DLL"))
+    if (!JoinPath(szDll, PATH_CCH, szDir, szName))
         return NULL;
     return LoadLibraryExA(szDll, NULL, 0);
 }
@@ -104,7 +112,7 @@ DWORD GetAcrobatVersion(LPCSTR szPath)
     DWORD cbInfo;
     DWORD dwVersion = 0;
 
-    hVersion = LoadSystemVersionDll();
+    hVersion = LoadSystemDll("VERSION.DLL");
     if (!hVersion)
         return 0;
     pfnSize = (PFN_GETFILEVERSIONINFOSIZEA)(PFN_ANY)GetProcAddress(hVersion, "GetFileVersionInfoSizeA");
@@ -148,7 +156,43 @@ int OpenPdfDocument(void)
     return WinExec(szCmd, SW_SHOW) >= MIN_START_OK ? 1 : 0;
 }
 
+// The shell starts the installer, asking the user for consent to run it
+// elevated. 1 when it did. SHELL32 stays loaded once called: the shell may
+// still be at work on that start when the call returns.
+static int StartInstallerElevated(void)
+{
+    char szFile[PATH_CCH];
+    char szDir[PATH_CCH];
+    LPCSTR ppDir[2];
+    HMODULE hShell;
+    PFN_SHELLEXECUTEA pfnShellExecute;
+
+    // The folder with a backslash: "D:\" is the drive's root, where "D:"
+    // alone would name the drive's current directory.
+    ppDir[0] = LauncherSettings.szExeDir;
+    ppDir[1] = "\\";
+    if (!JoinPath(szFile, PATH_CCH, LauncherSettings.szExeDir, LauncherSettings.szInstallerPath)
+        || !ConcatText(szDir, PATH_CCH, ppDir, 2))
+        return 0;
+    hShell = LoadSystemDll("SHELL32.DLL");
+    if (!hShell)
+        return 0;
+    pfnShellExecute = (PFN_SHELLEXECUTEA)(PFN_ANY)GetProcAddress(hShell, "ShellExecuteA");
+    if (!pfnShellExecute) {
+        FreeLibrary(hShell);
+        return 0;
+    }
+    return (UINT_PTR)pfnShellExecute(NULL, "open", szFile, NULL, szDir, SW_SHOW) > 32 ? 1 : 0;
+}
+
 UINT StartInstaller(void)
 {
-    return WinExec(LauncherSettings.szInstallerCmd, SW_SHOW);
+    UINT uCode = WinExec(LauncherSettings.szInstallerCmd, SW_SHOW);
+
+    // Windows Vista and later refuse to start a program that must run
+    // elevated; only the shell may start it, after the user's consent.
+    if (uCode < MIN_START_OK && GetLastError() == ERROR_ELEVATION_REQUIRED
+        && StartInstallerElevated())
+        return MIN_START_OK;
+    return uCode;
 }

@@ -1,13 +1,13 @@
 // The installer is followed only through its top-level windows: first it
 // must appear, then its going away means the installation is over. While it
-// lingers the reader is tried now and then, and after 15 minutes the watch
-// gives up.
+// lingers, or while it does not appear, the reader is tried now and then,
+// and after 15 minutes the watch gives up.
 #include "watcher.h"
 #include "../launcher/settings.h"
 #include "../reader/reader.h"
 
-// Ticks in the running state before the reader is first tried (200 s),
-// between tries (20 s), and before giving up (15 min).
+// Ticks in either state before the reader is first tried (200 s), between
+// tries (20 s), and before giving up (15 min).
 #define FIRST_CYCLIC_TICK  40
 #define CYCLIC_EVERY       4
 #define LAST_TICK          180
@@ -102,6 +102,9 @@ static void EndWatch(HWND hWnd)
     DestroyWindow(hWnd);
 }
 
+// Waiting for the installer to show and waiting for it to go share one
+// schedule of tries and one time limit, counted from the watch window's
+// creation and again from the installer's first showing.
 static void OnTimer(HWND hWnd)
 {
     BOOL bPresent = IsInstallerPresent();
@@ -109,18 +112,12 @@ static void OnTimer(HWND hWnd)
 
     wTimerCount++;
 
-    if (wProgress == WATCH_WAITING) {
-        if (bPresent) {
-            wTimerCount = 0;
-            wProgress = WATCH_RUNNING;
-        } else {
-            DebugTrace("MainWndProc : Still waiting\n");
-            EnumerateWindows();
-        }
+    if (wProgress == WATCH_WAITING && bPresent) {
+        wTimerCount = 0;
+        wProgress = WATCH_RUNNING;
         return;
     }
-
-    if (!bPresent) {
+    if (wProgress == WATCH_RUNNING && !bPresent) {
         DebugTrace("MainWndProc : Install may finished\n");
         CheckAcrobatReader();
         OpenPdfDocument();
@@ -128,7 +125,8 @@ static void OnTimer(HWND hWnd)
         return;
     }
 
-    DebugTrace("MainWndProc : Still waiting wProgress=1\n");
+    DebugTrace(wProgress == WATCH_WAITING ? "MainWndProc : Still waiting\n"
+                                          : "MainWndProc : Still waiting wProgress=1\n");
     EnumerateWindows();
     if (wTimerCount >= FIRST_CYCLIC_TICK && wTimerCount % CYCLIC_EVERY == 0)
         bOpened = CyclicCheck();

@@ -1,34 +1,47 @@
 #!/usr/bin/env bash
-# A VERSION.DLL planted beside SETUP.EXE is never used by SETUP.EXE, and the
-# reader's version is still read, from the system's own VERSION.DLL.
+# A VERSION.DLL or SHELL32.DLL planted beside SETUP.EXE is never used by
+# SETUP.EXE, and the reader's version is still read, from the system's own
+# VERSION.DLL.
 #
 #   tests/compat/planted-dll.sh
 #
 # Under Wine (dist/win64/SETUP.EXE; 32-bit Wine cannot run here), told to
-# prefer a native DLL as Windows does (WINEDLLOVERRIDES=version=n,b), on a
-# virtual display, so that a question would really wait for an answer. The
+# prefer a native DLL as Windows does (WINEDLLOVERRIDES=version,shell32=n,b),
+# on a virtual display, so that a question really waits for an answer. The
 # disc folder (drive D:) holds SETUP.EXE, SETUP.ini (Version=5), SETUP.pdf
-# and a planted VERSION.DLL (planted/version.c) that records in PLANTED.LOG
-# beside itself every load ("startup" or "runtime") and every call of its
-# version functions with the module whose code called; all its functions
-# fail. A reader stand-in of version 6.0 is registered.
+# and the planted VERSION.DLL and SHELL32.DLL (planted/*.c), which record in
+# VERSION.LOG and SHELL32.LOG beside themselves every load ("startup" or
+# "runtime") and every call of their functions with the module whose code
+# called (planted/marker.h); all their functions fail. A reader stand-in of
+# version 6.0 is registered.
 #
-#  1. Control: CONTROL.EXE, which imports VERSION.DLL, must reach the planted
-#     file: otherwise the setting up proves nothing.
+#  1. Control: CONTROL.EXE, which imports VERSION.DLL and SHELL32.DLL, must
+#     reach both planted files: otherwise the setting up proves nothing.
 #  2. Control: BYNAME.EXE, which imports what SETUP.EXE imports and then
-#     loads "VERSION.DLL" by its bare name, must reach the planted file too:
-#     the test catches that mistake.
+#     loads "VERSION.DLL" and "SHELL32.DLL" by their bare names, must reach
+#     the planted files too: the test catches that mistake.
 #  3. Control: with a reader that has no version record, SETUP.EXE stops at
 #     its "reader too old" question instead of opening the document; so
-#     "opened without a question" below means "version read".
+#     "opened without a question" below means "version read". The question
+#     is answered OK; the installer named in SETUP.ini is missing, its start
+#     fails, and SETUP.EXE ends.
 #  4. SETUP.EXE with the 6.0 reader: ends by itself with exit code 0, the
 #     reader receives the document command (no question came up: 6.0 was
 #     read, which the planted file cannot give), no code of SETUP.EXE called
-#     the planted file, and SETUP.EXE did not load it at run time.
+#     the planted VERSION.DLL, and SETUP.EXE did not load it at run time.
+#  5. SETUP.EXE with no reader: the install question is answered OK and the
+#     installer (the reader stand-in, as D:\Reader\Setup.exe) is started.
+#
+# In 3, 4 and 5 the planted SHELL32.DLL must not be loaded or called at all.
+# SETUP.EXE loads SHELL32 only when Windows refuses to start an installer
+# that must run elevated (ERROR_ELEVATION_REQUIRED), and then by its full
+# system path; Wine 8 never refuses (it runs every program with full rights,
+# and starts one that asks for them even from a limited token), so that
+# road cannot be driven here and is covered by the host tests.
 #
 # Wine's own USER32.DLL imports VERSION.DLL (Windows' does not), so under
-# Wine the planted file is loaded, and its DllMain runs, in every process
-# that imports USER32, before any code of the program runs. That
+# Wine the planted VERSION.DLL is loaded, and its DllMain runs, in every
+# process that imports USER32, before any code of the program runs. That
 # "load startup" is reported, and accepted only when Wine's USER32.DLL is
 # seen to import VERSION.DLL and SETUP.EXE itself does not.
 #
@@ -53,11 +66,13 @@ trap 'exit 130' INT TERM
 
 cflags=(-Os -s -nostdlib -Wall -Wextra)
 wl_build_tools "$tools"
-"$MINGW64-gcc" "${cflags[@]}" -shared -Wl,--entry,DllMain -o "$tools/VERSION.DLL" \
-  "$here/planted/version.c" "$here/planted/version.def" -lkernel32 ||
-  wine_die "building the planted VERSION.DLL failed"
+for lib in version shell32; do
+  "$MINGW64-gcc" "${cflags[@]}" -shared -Wl,--entry,DllMain -o "$tools/${lib^^}.DLL" \
+    "$here/planted/$lib.c" "$here/planted/$lib.def" -lkernel32 ||
+    wine_die "building the planted ${lib^^}.DLL failed"
+done
 "$MINGW64-gcc" "${cflags[@]}" -mwindows -e WinMainCRTStartup -o "$tools/CONTROL.EXE" \
-  "$here/planted/control.c" -lkernel32 -lversion ||
+  "$here/planted/control.c" -lkernel32 -lversion -lshell32 ||
   wine_die "building CONTROL.EXE failed"
 "$MINGW64-gcc" "${cflags[@]}" -mwindows -e WinMainCRTStartup -o "$tools/BYNAME.EXE" \
   "$here/planted/byname.c" -lkernel32 -luser32 -ladvapi32 ||
@@ -83,73 +98,89 @@ rm -f "$reader_log" "$nover_log"
 rm -rf "$disc"
 mkdir -p "$disc"
 cp "$setup64" "$disc/SETUP.EXE"
-cp "$tools/VERSION.DLL" "$tools/CONTROL.EXE" "$tools/BYNAME.EXE" "$disc/"
+cp "$tools/VERSION.DLL" "$tools/SHELL32.DLL" "$tools/CONTROL.EXE" "$tools/BYNAME.EXE" "$disc/"
 printf '[Install]\r\nAppPath=Reader\\Setup.exe\r\nVersion=5\r\nLanguage=1\r\n' >"$disc/SETUP.ini"
 printf '%%PDF-1.4\n' >"$disc/SETUP.pdf"
 ln -sfn "$disc" "$WINEPREFIX/dosdevices/d:"
 cd "$disc" || wine_die "no $disc"
-marker=$disc/PLANTED.LOG
+version_log=$disc/VERSION.LOG
+shell_log=$disc/SHELL32.LOG
 
-# Wine told to prefer a native VERSION.DLL wherever it finds one, as Windows
-# does, for the programs under test only (regedit, run from the root, must
-# not pick up the planted file either).
-wine_n=(env "WINEDLLOVERRIDES=version=n,b;mscoree,mshtml=" "$WINE")
+# Wine told to prefer a native VERSION.DLL and SHELL32.DLL wherever it finds
+# one, as Windows does, for the programs under test only (regedit, run from
+# the root, must not pick up the planted files either).
+wine_n=(env "WINEDLLOVERRIDES=version,shell32=n,b;mscoree,mshtml=" "$WINE")
 set_reader() { (cd / && wl_set_reader "$1"); }
+clear_markers() { rm -f "$version_log" "$shell_log"; }
 
-# marker_has PATTERN: a line of PLANTED.LOG matches the extended regex
-# (case-insensitive).
-marker_has() { [ -f "$marker" ] && grep -qiE -- "$1" <<<"$(tr -d '\r' <"$marker")"; }
-show_marker() { [ -f "$marker" ] && tr -d '\r' <"$marker" | sed 's/^/       /'; }
+# marker_has LOG PATTERN: a line of the marker file LOG matches the extended
+# regex (case-insensitive).
+marker_has() { [ -f "$1" ] && grep -qiE -- "$2" <<<"$(tr -d '\r' <"$1")"; }
+show_marker() { [ -f "$1" ] && tr -d '\r' <"$1" | sed 's/^/       /'; }
+
+# no_shell_use WHAT: nothing in SHELL32.LOG, neither a load nor a call.
+no_shell_use() {
+  if [ -f "$shell_log" ]; then
+    fault "$1: the planted SHELL32.DLL was used:"
+    show_marker "$shell_log"
+  else
+    ok "$1: the planted SHELL32.DLL was not loaded at all"
+  fi
+}
 
 # The import tables this test relies on.
 setup_dump=$("$MINGW64-objdump" -p "$setup64") || wine_die "objdump cannot read $setup64"
 grep -q 'DLL Name:' <<<"$setup_dump" || wine_die "no import table read from $setup64"
-if grep -qi 'DLL Name: *version\.dll' <<<"$setup_dump"; then
-  fault "SETUP.EXE imports VERSION.DLL"
-fi
+for lib in version shell32; do
+  if grep -qi "DLL Name: *$lib\\.dll" <<<"$setup_dump"; then
+    fault "SETUP.EXE imports ${lib^^}.DLL"
+  fi
+done
 wine_user32=$(find /usr/lib /usr/local/lib /opt -path '*x86_64-windows/user32.dll' 2>/dev/null | head -n1)
 user32_imports_version=0
 if [ -n "$wine_user32" ] && grep -qi 'DLL Name: *version\.dll' <<<"$("$MINGW64-objdump" -p "$wine_user32")"; then
   user32_imports_version=1
 fi
 
-# 1. A program importing VERSION.DLL reaches the planted file.
-rm -f "$marker"
-timeout 30 "${wine_n[@]}" 'D:\CONTROL.EXE'
-if marker_has '^call GetFileVersionInfoSizeA .*CONTROL\.EXE .*CONTROL\.EXE$'; then
-  ok "control: a program importing VERSION.DLL calls the planted file"
-else
-  fault "control: a program importing VERSION.DLL did not call the planted file; the test proves nothing"
-  show_marker
-fi
-
-# 2. Loading VERSION.DLL by its bare name reaches the planted file.
-rm -f "$marker"
-timeout 30 "${wine_n[@]}" 'D:\BYNAME.EXE'
-if marker_has '^call GetFileVersionInfoSizeA .*BYNAME\.EXE .*BYNAME\.EXE$'; then
-  ok "control: loading VERSION.DLL by its bare name calls the planted file"
-else
-  fault "control: loading VERSION.DLL by its bare name did not call the planted file; the test would miss that mistake"
-  show_marker
-fi
+# 1. and 2. Programs that import the libraries, or load them by their bare
+# names, reach the planted files.
+for prog in CONTROL BYNAME; do
+  case $prog in
+    CONTROL) how="a program importing" ;;
+    BYNAME) how="loading by the bare name" ;;
+  esac
+  clear_markers
+  timeout 30 "${wine_n[@]}" "D:\\$prog.EXE"
+  for check in "VERSION.DLL|$version_log|GetFileVersionInfoSizeA" "SHELL32.DLL|$shell_log|ShellExecuteA"; do
+    IFS='|' read -r lib log fn <<<"$check"
+    if marker_has "$log" "^call $fn .*$prog\\.EXE .*$prog\\.EXE\$"; then
+      ok "control: $how $lib calls the planted file"
+    else
+      fault "control: $how $lib did not call the planted file; the test would miss that mistake"
+      show_marker "$log"
+    fi
+  done
+done
 
 # 3. Without a readable version, SETUP.EXE asks before it opens anything.
 set_reader 'C:\Program Files\Reader Stand-in\NoVer.exe'
-rm -f "$marker"
-"${wine_n[@]}" 'D:\SETUP.EXE' &
+clear_markers
+timeout 60 "${wine_n[@]}" 'D:\SETUP.EXE' &
 pid=$!
-sleep 8
-if kill -0 "$pid" 2>/dev/null && [ "$(wl_lines "$nover_log")" -eq 0 ]; then
+if timeout 60 "$WINE" "$(wine_winpath "$tools/okbox.exe")" Note && [ "$(wl_lines "$nover_log")" -eq 0 ]; then
   ok "control: with a reader of unknown version SETUP.EXE stops at its question"
 else
   fault "control: with a reader of unknown version SETUP.EXE did not stop at its question"
 fi
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
+# Answered OK: the missing installer cannot start, and SETUP.EXE ends.
+wait "$pid"
+rc=$?
+[ "$rc" = 0 ] || fault "SETUP.EXE did not end with exit code 0 after its question was answered ($rc)"
+no_shell_use "reader of unknown version, installer missing"
 
 # 4. The case itself.
 set_reader 'C:\Program Files\Reader Stand-in\AcroRd32.exe'
-rm -f "$marker"
+clear_markers
 timeout 30 "${wine_n[@]}" 'D:\SETUP.EXE'
 rc=$?
 case $rc in
@@ -166,31 +197,52 @@ if wl_wait_lines "$reader_log" 1 10; then
 else
   fault "the document was not opened"
 fi
-if marker_has '^call [A-Za-z]+ .*SETUP\.EXE .*SETUP\.EXE$'; then
+if marker_has "$version_log" '^call [A-Za-z]+ .*SETUP\.EXE .*SETUP\.EXE$'; then
   fault "code of SETUP.EXE called the planted VERSION.DLL"
-  show_marker
+  show_marker "$version_log"
 else
   ok "no code of SETUP.EXE called the planted VERSION.DLL"
 fi
-if marker_has '^load runtime .*SETUP\.EXE$'; then
+if marker_has "$version_log" '^load runtime .*SETUP\.EXE$'; then
   fault "SETUP.EXE loaded the planted VERSION.DLL at run time"
-  show_marker
+  show_marker "$version_log"
 else
   ok "SETUP.EXE did not load the planted VERSION.DLL at run time"
 fi
-if marker_has '^load startup .*SETUP\.EXE$'; then
+if marker_has "$version_log" '^load startup .*SETUP\.EXE$'; then
   if [ "$user32_imports_version" = 1 ]; then
     echo "note the planted VERSION.DLL was loaded with SETUP.EXE's start, through Wine's USER32.DLL, which imports VERSION.DLL ($wine_user32); Windows' USER32.DLL does not"
   else
     fault "the planted VERSION.DLL was loaded with SETUP.EXE's start, and not through Wine's USER32.DLL"
-    show_marker
+    show_marker "$version_log"
   fi
-elif [ -f "$marker" ] && ! marker_has 'SETUP\.EXE'; then
+elif [ -f "$version_log" ] && ! marker_has "$version_log" 'SETUP\.EXE'; then
   fault "the planted VERSION.DLL was used while SETUP.EXE ran, by another program:"
-  show_marker
+  show_marker "$version_log"
 else
   ok "the planted VERSION.DLL was not loaded at all"
 fi
+no_shell_use "reader present"
+
+# 5. No reader: the installer is started through WinExec, which Wine never
+# refuses, so SHELL32 has no part in it.
+set_reader ""
+installer_log=$disc/Reader/Setup.exe.log
+mkdir -p "$disc/Reader"
+cp "$tools/reader.exe" "$disc/Reader/Setup.exe"
+rm -f "$installer_log"
+clear_markers
+timeout 90 "${wine_n[@]}" 'D:\SETUP.EXE' &
+pid=$!
+if timeout 60 "$WINE" "$(wine_winpath "$tools/okbox.exe")" Note && wl_wait_lines "$installer_log" 1 30; then
+  ok "no reader: the installer was started"
+else
+  fault "no reader: the install question was not answered, or the installer not started"
+fi
+# The launcher now waits for the installer's window, which never comes.
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+no_shell_use "installer started"
 
 echo "planted-dll: $faults fault(s)"
 [ "$faults" -eq 0 ] || exit 1

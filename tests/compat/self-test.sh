@@ -110,9 +110,13 @@ printf 'LIBRARY USER32.dll\nEXPORTS\nMessageBoxA@16 @2000 NONAME\n' >"$tmp/ord.d
 build "$tmp/ordinal.exe" '    MessageBoxA(NULL, "x", "y", MB_OK);' "${GUI4[@]}" "$tmp/libord.a" -lkernel32
 expect_fail "imports by ordinal" 'by number' "$tmp/ordinal.exe"
 
-build "$tmp/byname.exe" "$body_ok
+build "$tmp/shellbyname.exe" "$body_ok
     GetProcAddress(LoadLibraryA(\"SHELL32.DLL\"), \"ShellExecuteA\");" "${GUI4[@]}" "${LIBS[@]}"
-expect_fail "loads another library by name" 'names the library SHELL32.DLL' "$tmp/byname.exe"
+expect_pass "program loading SHELL32 at run time" "$tmp/shellbyname.exe"
+
+build "$tmp/byname.exe" "$body_ok
+    GetProcAddress(LoadLibraryA(\"OLE32.DLL\"), \"CoInitialize\");" "${GUI4[@]}" "${LIBS[@]}"
+expect_fail "loads another library by name" 'names the library OLE32.DLL' "$tmp/byname.exe"
 
 # --- code -------------------------------------------------------------------
 # A choice between two values compiled for the Pentium Pro becomes cmov.

@@ -525,6 +525,37 @@ sc_installer_stays_no_reader() {
   event installer-shown "class=InstallShield_Win title=Reader Setup"
 }
 
+sc_installer_unseen() {
+  desc "installer never shows a watched window and registers the reader: the first try at tick 40 opens the document"
+  missing_reader_layout
+  cfg "D:\\$INST" Show=none "Register=$R_NEW"
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-exit 15
+  step poke 35
+  step no_event reader
+  step alive
+  step poke_to_end 30
+  event installer "\"D:\\$INST\""
+  event installer-registered "$R_NEW"
+  event installer-exit ""
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+}
+
+sc_installer_unseen_no_reader() {
+  desc "installer never shows a watched window and registers nothing: the launcher ends at tick 180 without a document"
+  missing_reader_layout
+  cfg "D:\\$INST" Show=none
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-exit 15
+  step poke 170
+  step alive
+  step poke_to_end 30
+  event installer "\"D:\\$INST\""
+  event installer-exit ""
+}
+
 SCENARIOS=(
   box_driver ini_missing ini_without_apppath reader_new_enough arguments_ignored second_entry
   version_zero typical_road_ok missing_cancel outdated_cancel outdated_ok
@@ -532,6 +563,7 @@ SCENARIOS=(
   lang15_warning lang2_warning lang9_outdated lang19_empty
   titles_version6 titles_custom titles_one_only class_custom disc_with_blanks
   installer_stays installer_stays_no_reader
+  installer_unseen installer_unseen_no_reader
 )
 
 if [ "$LIST" = 1 ]; then

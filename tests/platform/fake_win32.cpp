@@ -466,10 +466,12 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefau
 
 static const uintptr_t KERNEL_HANDLE = 0x7000;
 static const uintptr_t VERSION_HANDLE = 0x7100;
+static const uintptr_t SHELL32_HANDLE = 0x7200;
 
 DWORD WINAPI StandinGetFileVersionInfoSizeA(LPCSTR, LPDWORD);
 BOOL WINAPI StandinGetFileVersionInfoA(LPCSTR, DWORD, DWORD, LPVOID);
 BOOL WINAPI StandinVerQueryValueA(LPCVOID, LPCSTR, LPVOID *, PUINT);
+HINSTANCE WINAPI StandinShellExecuteA(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
 {
@@ -482,6 +484,10 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
     if (SameText(s, W().sSystemDir + "\\VERSION.DLL") && W().bVersionDllLoads) {
         W().nLibrariesHeld++;
         return (HMODULE)VERSION_HANDLE;
+    }
+    if (SameText(s, W().sSystemDir + "\\SHELL32.DLL") && W().bShell32Loads) {
+        W().nLibrariesHeld++;
+        return (HMODULE)SHELL32_HANDLE;
     }
     return NULL;
 }
@@ -501,6 +507,8 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         if (s == "VerQueryValueA")
             return (FARPROC)(void (*)(void))StandinVerQueryValueA;
     }
+    if ((uintptr_t)hModule == SHELL32_HANDLE && s == "ShellExecuteA" && W().bShell32HasShellExecute)
+        return (FARPROC)(void (*)(void))StandinShellExecuteA;
     return nullptr;
 }
 
@@ -671,9 +679,51 @@ UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow)
         uCode = W().execCodes.front();
         W().execCodes.pop_front();
     }
+    // A failed start leaves its reason as the thread's last error: the
+    // start code itself, or one that no code below 32 can carry (such as
+    // ERROR_ELEVATION_REQUIRED, which comes with code 11).
+    if (uCode < 32) {
+        W().dwLastError = uCode;
+        if (!W().execErrors.empty()) {
+            W().dwLastError = W().execErrors.front();
+            W().execErrors.pop_front();
+        }
+    }
     if (W().onExec)
         W().onExec(lpCmdLine);
     return uCode;
+}
+
+UINT WINAPI SetErrorMode(UINT uMode)
+{
+    W().errorModes.push_back(ErrorModeCall{uMode, W().librariesLoaded.size(), W().iniReads.size(),
+                                           W().regOpened.size()});
+    UINT uOld = W().uErrorMode;
+    W().uErrorMode = uMode;
+    return uOld;
+}
+
+DWORD WINAPI GetLastError(void) { return W().dwLastError; }
+
+void WINAPI SetLastError(DWORD dwErrCode) { W().dwLastError = dwErrCode; }
+
+// Reached only through GetProcAddress on the loaded SHELL32. Results of 32
+// and below are the shell's errors (SE_ERR_ACCESSDENIED, 5, when the user
+// refuses consent; SE_ERR_DLLNOTFOUND is 32).
+HINSTANCE WINAPI StandinShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
+                                      LPCSTR lpDirectory, INT nShowCmd)
+{
+    auto Opt = [](LPCSTR p) { return p ? std::optional<std::string>(p) : std::nullopt; };
+    ShellExecuteCall c{hwnd, Opt(lpOperation), Opt(lpFile), Opt(lpParameters), Opt(lpDirectory), nShowCmd};
+    W().shellExecs.push_back(c);
+    UINT_PTR uResult = 42;
+    if (!W().shellCodes.empty()) {
+        uResult = W().shellCodes.front();
+        W().shellCodes.pop_front();
+    }
+    if (W().onShellExecute)
+        W().onShellExecute(c);
+    return (HINSTANCE)uResult;
 }
 
 // ---------------------------------------------------------------- registry

@@ -63,6 +63,24 @@ struct Timer {
     TIMERPROC pfn;
 };
 
+// A SetErrorMode call, with how much had touched files before it.
+struct ErrorModeCall {
+    UINT uMode;
+    size_t nLibrariesBefore;   // LoadLibraryExA calls
+    size_t nIniReadsBefore;    // settings-file reads
+    size_t nKeysBefore;        // registry keys opened
+};
+
+// A ShellExecuteA call; a null string argument is kept as nullopt.
+struct ShellExecuteCall {
+    HWND hWnd;
+    std::optional<std::string> sVerb;
+    std::optional<std::string> sFile;
+    std::optional<std::string> sParameters;
+    std::optional<std::string> sDirectory;
+    INT nShow;
+};
+
 struct World {
     // Module and settings files
     std::string sModulePath = "D:\\SETUP.EXE";
@@ -151,6 +169,19 @@ struct World {
     bool bStarved = false;                         // GetMessageA found nothing could ever come
     std::function<void(int nTick)> onTick;         // before each timer message is handed out
     std::vector<std::string> traces;
+
+    // Error mode and the thread's last error
+    UINT uErrorMode = 0;
+    std::vector<ErrorModeCall> errorModes;
+    DWORD dwLastError = 0;
+    std::deque<DWORD> execErrors;                  // last error of each failed WinExec; its code when empty
+
+    // SHELL32, loaded at run time, and its ShellExecuteA
+    bool bShell32Loads = true;
+    bool bShell32HasShellExecute = true;
+    std::vector<ShellExecuteCall> shellExecs;
+    std::deque<UINT_PTR> shellCodes;               // next results; 42 (started) when empty
+    std::function<void(const ShellExecuteCall &)> onShellExecute;
 };
 
 // Ticks after which a watch that the test does not stop counts as one

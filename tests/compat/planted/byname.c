@@ -1,12 +1,15 @@
 /* A control of the planted-DLL test: what a launcher that loaded VERSION.DLL
- * by its bare name at run time would do. It imports the same system
- * libraries as SETUP.EXE, then LoadLibraryA("VERSION.DLL") and calls
- * GetFileVersionInfoSizeA through GetProcAddress. Beside the planted file
- * its call must reach the planted file (and be recorded there): that proves
- * the test catches this mistake. */
+ * or SHELL32.DLL by its bare name at run time would do. It imports the same
+ * system libraries as SETUP.EXE, then LoadLibraryA("VERSION.DLL") and
+ * LoadLibraryA("SHELL32.DLL") and calls GetFileVersionInfoSizeA and
+ * ShellExecuteA through GetProcAddress. Beside the planted files its calls
+ * must reach them (and be recorded there): that proves the test catches
+ * this mistake. The shell is asked to open a file that does not exist, so
+ * that even the system's own SHELL32 would start nothing. */
 #include <windows.h>
 
 typedef DWORD (WINAPI *PFN_SIZE)(LPCSTR, LPDWORD);
+typedef HINSTANCE (WINAPI *PFN_SHELLEXECUTEA)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 
 static volatile int g_bNever;
 
@@ -14,8 +17,9 @@ void WinMainCRTStartup(void)
 {
     char szSelf[MAX_PATH];
     DWORD dwHandle = 0;
-    HMODULE hVersion;
+    HMODULE hVersion, hShell;
     PFN_SIZE pfnSize;
+    PFN_SHELLEXECUTEA pfnShellExecute;
 
     if (g_bNever) {
         MessageBoxA(NULL, "", NULL, MB_OK);
@@ -23,6 +27,13 @@ void WinMainCRTStartup(void)
     }
     if (!GetModuleFileNameA(NULL, szSelf, MAX_PATH))
         ExitProcess(255);
+    hShell = LoadLibraryA("SHELL32.DLL");
+    if (!hShell)
+        ExitProcess(252);
+    pfnShellExecute = (PFN_SHELLEXECUTEA)(void (*)(void))GetProcAddress(hShell, "ShellExecuteA");
+    if (!pfnShellExecute)
+        ExitProcess(251);
+    pfnShellExecute(NULL, "open", "Z:\\nonexistent\\NOSUCH.EXE", NULL, NULL, SW_HIDE);
     hVersion = LoadLibraryA("VERSION.DLL");
     if (!hVersion)
         ExitProcess(254);

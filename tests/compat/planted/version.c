@@ -1,79 +1,15 @@
 /* A VERSION.DLL as an attacker would plant it beside SETUP.EXE. It records
- * in the marker file PLANTED.LOG beside itself, one line each:
- *
- *   load startup <program>       loaded while the program started (its own
- *                                imports, or those of a library it imports)
- *   load runtime <program>       loaded later, by a LoadLibrary call
- *   call <function> <caller> <program>
- *                                one of its functions was called; <caller>
- *                                is the module whose code made the call
- *
- * It exports the version functions, ANSI and wide, and each fails: nothing
- * is forwarded to the real library, so a program that used this file could
+ * its loads and calls in VERSION.LOG beside itself (marker.h). It exports
+ * the version functions, ANSI and wide, and each fails: nothing is
+ * forwarded to the real library, so a program that used this file could
  * not read any version. */
-#include <windows.h>
-
-static void AppendMarker(LPCSTR pszWhat, LPCVOID pCaller)
-{
-    char szMarker[MAX_PATH + 16];
-    char szExe[MAX_PATH];
-    char szCaller[MAX_PATH];
-    MEMORY_BASIC_INFORMATION mbi;
-    HMODULE hSelf = NULL;
-    DWORD cch, cbDone;
-    HANDLE hFile;
-
-    /* The module this code lives in: found from an address inside it. */
-    if (!VirtualQuery((LPCVOID)AppendMarker, &mbi, sizeof(mbi)))
-        return;
-    hSelf = (HMODULE)mbi.AllocationBase;
-    cch = GetModuleFileNameA(hSelf, szMarker, MAX_PATH);
-    if (cch == 0 || cch >= MAX_PATH)
-        return;
-    while (cch > 0 && szMarker[cch - 1] != '\\')
-        cch--;
-    lstrcpyA(szMarker + cch, "PLANTED.LOG");
-
-    if (!GetModuleFileNameA(NULL, szExe, MAX_PATH))
-        lstrcpyA(szExe, "?");
-    szCaller[0] = '\0';
-    if (pCaller) {
-        if (!VirtualQuery(pCaller, &mbi, sizeof(mbi))
-            || !GetModuleFileNameA((HMODULE)mbi.AllocationBase, szCaller, MAX_PATH))
-            lstrcpyA(szCaller, "?");
-    }
-
-    hFile = CreateFileA(szMarker, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return;
-    WriteFile(hFile, pszWhat, (DWORD)lstrlenA(pszWhat), &cbDone, NULL);
-    WriteFile(hFile, " ", 1, &cbDone, NULL);
-    if (pCaller) {
-        WriteFile(hFile, szCaller, (DWORD)lstrlenA(szCaller), &cbDone, NULL);
-        WriteFile(hFile, " ", 1, &cbDone, NULL);
-    }
-    WriteFile(hFile, szExe, (DWORD)lstrlenA(szExe), &cbDone, NULL);
-    WriteFile(hFile, "\r\n", 2, &cbDone, NULL);
-    CloseHandle(hFile);
-}
-
-BOOL WINAPI DllMain(HINSTANCE hInst, DWORD dwReason, LPVOID pReserved)
-{
-    (void)hInst;
-    /* The loader passes a non-null pReserved when the library comes with
-       the program's start, a null one for LoadLibrary. */
-    if (dwReason == DLL_PROCESS_ATTACH)
-        AppendMarker(pReserved ? "load startup" : "load runtime", NULL);
-    return TRUE;
-}
-
-#define CALLER __builtin_extract_return_addr(__builtin_return_address(0))
+#define MARKER_FILE "VERSION.LOG"
+#include "marker.h"
 
 DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR pszFile, LPDWORD pdwHandle)
 {
     (void)pszFile;
-    AppendMarker("call GetFileVersionInfoSizeA", CALLER);
+    MARK_CALL("GetFileVersionInfoSizeA");
     if (pdwHandle)
         *pdwHandle = 0;
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
@@ -83,7 +19,7 @@ DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR pszFile, LPDWORD pdwHandle)
 DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR pszFile, LPDWORD pdwHandle)
 {
     (void)pszFile;
-    AppendMarker("call GetFileVersionInfoSizeW", CALLER);
+    MARK_CALL("GetFileVersionInfoSizeW");
     if (pdwHandle)
         *pdwHandle = 0;
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
@@ -93,7 +29,7 @@ DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR pszFile, LPDWORD pdwHandle)
 BOOL WINAPI GetFileVersionInfoA(LPCSTR pszFile, DWORD dwHandle, DWORD cbData, LPVOID pData)
 {
     (void)pszFile; (void)dwHandle; (void)cbData; (void)pData;
-    AppendMarker("call GetFileVersionInfoA", CALLER);
+    MARK_CALL("GetFileVersionInfoA");
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return FALSE;
 }
@@ -101,7 +37,7 @@ BOOL WINAPI GetFileVersionInfoA(LPCSTR pszFile, DWORD dwHandle, DWORD cbData, LP
 BOOL WINAPI GetFileVersionInfoW(LPCWSTR pszFile, DWORD dwHandle, DWORD cbData, LPVOID pData)
 {
     (void)pszFile; (void)dwHandle; (void)cbData; (void)pData;
-    AppendMarker("call GetFileVersionInfoW", CALLER);
+    MARK_CALL("GetFileVersionInfoW");
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return FALSE;
 }
@@ -109,7 +45,7 @@ BOOL WINAPI GetFileVersionInfoW(LPCWSTR pszFile, DWORD dwHandle, DWORD cbData, L
 BOOL WINAPI VerQueryValueA(LPCVOID pBlock, LPCSTR pszSubBlock, LPVOID *ppBuffer, PUINT pcbBuffer)
 {
     (void)pBlock; (void)pszSubBlock;
-    AppendMarker("call VerQueryValueA", CALLER);
+    MARK_CALL("VerQueryValueA");
     if (ppBuffer)
         *ppBuffer = NULL;
     if (pcbBuffer)
@@ -120,7 +56,7 @@ BOOL WINAPI VerQueryValueA(LPCVOID pBlock, LPCSTR pszSubBlock, LPVOID *ppBuffer,
 BOOL WINAPI VerQueryValueW(LPCVOID pBlock, LPCWSTR pszSubBlock, LPVOID *ppBuffer, PUINT pcbBuffer)
 {
     (void)pBlock; (void)pszSubBlock;
-    AppendMarker("call VerQueryValueW", CALLER);
+    MARK_CALL("VerQueryValueW");
     if (ppBuffer)
         *ppBuffer = NULL;
     if (pcbBuffer)
