@@ -75,7 +75,7 @@ out=${out:-$exe}
 
 peres=$root/scripts/kit/peres.py
 if [ -z "$name" ]; then
-  name=$(python3 "$peres" version "$exe" FileDescription 2>/dev/null) || name=""
+  name=$("$peres" version "$exe" FileDescription 2>/dev/null) || name=""
 fi
 
 args=(sign "${credentials[@]}" -h sha256)
@@ -89,7 +89,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # A signature already there is removed first: the new one replaces it.
 src=$exe
-unsigned=$(python3 "$peres" unsigned-size "$exe") || die "$exe: cannot be read as a program"
+unsigned=$("$peres" unsigned-size "$exe") || die "$exe: cannot be read as a program"
 if [ "$unsigned" != "$(stat -c %s "$exe")" ]; then
   "$tool" remove-signature -in "$exe" -out "$tmp/unsigned.exe" >"$tmp/log" 2>&1 ||
     { cat "$tmp/log" >&2; die "$exe: its old signature cannot be removed"; }
@@ -109,6 +109,6 @@ fi
 cp "$tmp/signed.exe" "$out" || die "$out: cannot be written"
 
 total=$(stat -c %s "$out")
-size=$(python3 "$peres" unsigned-size "$out") || size=$total
+size=$("$peres" unsigned-size "$out") || size=$total
 printf 'sign.sh: signed %s: %d bytes and a %d-byte signature%s\n' "$out" "$size" "$((total - size))" \
   "$([ -n "$tsurl" ] && echo ", time-stamped by $tsurl")"

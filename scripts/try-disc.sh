@@ -59,7 +59,7 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$DISC" ] || die "no disc given (see --help)"
 [ -e "$DISC" ] || die "$DISC: no such folder or image"
-command -v python3 >/dev/null || die "no python3 (scripts/install-deps.sh)"
+[ -x /usr/bin/python3 ] || die "no /usr/bin/python3 (scripts/install-deps.sh)"
 DISC=$(cd "$(dirname "$DISC")" && pwd)/$(basename "$DISC")
 NAME=$(basename "$DISC")
 NAME=${NAME%.[iI][sS][oO]}
@@ -74,6 +74,7 @@ DISC_ROOT=""    # the disc's files, as a folder
 DISC_KIND=""    # how they were read, for the report
 DISC_TREE=""
 ROADS_NOTE=""
+VERDICT=""
 
 # --- stage: open the disc ---------------------------------------------------------
 stage_open() {
@@ -84,7 +85,7 @@ stage_open() {
   # An image: its volume descriptors say whether Windows will see Joliet
   # names; xorriso then extracts that tree (never the Rock Ridge one, which
   # Windows does not read).
-  DISC_TREE=$(python3 "$KIT/isotree.py" "$DISC") || die "$DISC: not a folder, nor an ISO 9660 image"
+  DISC_TREE=$("$KIT/isotree.py" "$DISC") || die "$DISC: not a folder, nor an ISO 9660 image"
   command -v xorriso >/dev/null || die "no xorriso to read $DISC (apt-get install xorriso)"
   DISC_ROOT=$OUT/disc
   DISC_KIND="an ISO 9660 image read with $(xorriso -version 2>/dev/null | head -1 | cut -d: -f1 | sed 's/ *$//')"
@@ -98,14 +99,17 @@ stage_open() {
 # --- stage: layout checks -----------------------------------------------------------
 stage_layout() {
   local rc=0
-  python3 "$KIT/disccheck.py" --disc "$DISC_ROOT" --model "$MODEL" --name "$NAME" --source "$DISC" \
+  "$KIT/disccheck.py" --disc "$DISC_ROOT" --model "$MODEL" --name "$NAME" --source "$DISC" \
     --kind "$DISC_KIND" ${DISC_TREE:+--tree "$DISC_TREE"} --roads-note "$ROADS_NOTE" >/dev/null || rc=$?
   [ "$rc" -le 1 ] || die "the layout checks could not run"
 }
 
 # --- stage: report --------------------------------------------------------------------
+# Sets VERDICT: 0 no problem, 1 problems.
 stage_report() {
-  python3 "$KIT/report.py" "$MODEL" "$OUT/report.html" "$OUT/report.md" || die "the report could not be written"
+  VERDICT=0
+  "$KIT/report.py" "$MODEL" "$OUT/report.html" "$OUT/report.md" || VERDICT=$?
+  [ "$VERDICT" -le 1 ] || die "the report could not be written"
 }
 
 if [ "$RUN_ROADS" = 1 ]; then
@@ -121,5 +125,4 @@ stage_report
 cat "$OUT/report.md"
 echo
 echo "report: $OUT/report.html"
-python3 -c 'import json, sys
-sys.exit(1 if any(f["severity"] == "problem" for f in json.load(open(sys.argv[1]))["findings"]) else 0)' "$MODEL"
+exit "$VERDICT"

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The layout checks of scripts/try-disc.sh: reads a disc laid out in a folder,
 without running anything, and writes the report model (JSON) with every
 problem and warning, each naming the file and the key to mend, the settings
@@ -414,7 +414,10 @@ class Checker:
             self.problem(here["ini"], key, "%s=%s is not a program: the launcher starts it with WinExec, which "
                          "runs programs only (an .msi needs a setup program that starts it)" % (key, value))
             return
-        self.check_installer_version(key, value, found, version)
+        # AppPath95A often names the same installer: one finding is enough.
+        if found not in self.here.setdefault("installers", set()):
+            self.here["installers"].add(found)
+            self.check_installer_version(key, value, found, version)
 
     def check_installer_version(self, key, value, found, version):
         """A reader installer's own version record names the reader version

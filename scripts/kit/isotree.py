@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Tells which names Windows sees on an ISO 9660 image: prints "Joliet names"
 when the image has a Joliet tree (a supplementary volume descriptor with a
 UCS-2 escape sequence), else "ISO 9660 names only". Windows never reads Rock

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads what a Windows program file says about itself: its machine, its
 version record, its icons and its Authenticode signature (the certificate
 table). Reads PE32 and PE32+ files straight from their bytes, so it needs no

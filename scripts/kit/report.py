@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the report of scripts/try-disc.sh from its model: one HTML page and
 its Markdown twin for terminals, the problems first, then what each launcher
 reads and builds, then each road the disc was run on.
@@ -19,7 +19,7 @@ The model (JSON, written by disccheck.py and extended by later stages):
                 report)}], commands: [{program, command_line}]}]
   roads_note  why there are no roads, when there are none
 
-Exit codes: 0 written, 2 could not run.
+Exit codes: 0 written, no problem; 1 written, with problems; 2 could not run.
 """
 import html
 import json
@@ -214,7 +214,7 @@ def main(argv):
     except (OSError, ValueError, KeyError) as e:
         sys.stderr.write("report.py: %s\n" % e)
         return 2
-    return 0
+    return 1 if counts(model)[0] else 0
 
 
 if __name__ == "__main__":

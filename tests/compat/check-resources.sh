@@ -65,7 +65,7 @@ fi
 
 # --- version record --------------------------------------------------------------
 rc=0
-record=$(python3 "$peres" version "$exe") || rc=$?
+record=$("$peres" version "$exe") || rc=$?
 [ "$rc" -le 1 ] || { echo "$exe: the version record cannot be read" >&2; exit 2; }
 [ "$rc" = 0 ] || fault "no version record"
 value() { awk -F'\t' -v k="$1" '$1 == k { sub(/^[^\t]*\t/, ""); print; exit }' <<<"$record"; }
@@ -86,7 +86,7 @@ fi
 # --- size ------------------------------------------------------------------------
 # A signature is appended after the budget is met: it is not counted.
 total=$(stat -c %s "$exe")
-size=$(python3 "$peres" unsigned-size "$exe") || { echo "$exe: its size cannot be read" >&2; exit 2; }
+size=$("$peres" unsigned-size "$exe") || { echo "$exe: its size cannot be read" >&2; exit 2; }
 signed=""
 [ "$size" = "$total" ] || signed=", not counting its $((total - size))-byte signature"
 [ "$size" -le "$limit" ] || fault "is $size bytes$signed, over the $limit-byte budget"

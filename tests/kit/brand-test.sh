@@ -21,19 +21,19 @@ work=$root/build/brand-test
 # --- the defaults -------------------------------------------------------------
 shipped=$root/dist/win32/SETUP.EXE
 if [ -f "$shipped" ]; then
-  expect_eq "default ProductName" "Corvane CD document launcher" "$(python3 "$peres" version "$shipped" ProductName)"
-  expect_eq "default FileDescription" "Document launcher" "$(python3 "$peres" version "$shipped" FileDescription)"
-  expect_eq "default FileVersion" "1.0.0.0" "$(python3 "$peres" version "$shipped" FileVersion)"
-  expect_eq "default: no CompanyName" "" "$(python3 "$peres" version "$shipped" CompanyName)"
-  expect_eq "default icon is res/setup.ico" "$(python3 "$peres" icons "$root/res/setup.ico")" \
-    "$(python3 "$peres" icons "$shipped")"
+  expect_eq "default ProductName" "Corvane CD document launcher" "$("$peres" version "$shipped" ProductName)"
+  expect_eq "default FileDescription" "Document launcher" "$("$peres" version "$shipped" FileDescription)"
+  expect_eq "default FileVersion" "1.0.0.0" "$("$peres" version "$shipped" FileVersion)"
+  expect_eq "default: no CompanyName" "" "$("$peres" version "$shipped" CompanyName)"
+  expect_eq "default icon is res/setup.ico" "$("$peres" icons "$root/res/setup.ico")" \
+    "$("$peres" icons "$shipped")"
 else
   kit_fail "no $shipped: run scripts/build.sh first"
 fi
 
 # --- a publisher's build --------------------------------------------------------
 mkdir -p "$work"
-python3 "$here/make-ico.py" "$work/publisher.ico" || kit_fail "make-ico.py failed"
+"$here/make-ico.py" "$work/publisher.ico" || kit_fail "make-ico.py failed"
 
 COMPANY='Müller & "Söhne" Verlag'
 PRODUCT='Atlas der Alpen 2025'
@@ -52,16 +52,16 @@ before=$(stat -c %Y "$shipped" 2>/dev/null)
 if cmake -S "$root" -B "$work/i686" "${good[@]}" >"$work/configure.log" 2>&1 &&
    cmake --build "$work/i686" -j"$(nproc)" >"$work/build.log" 2>&1; then
   exe=$work/dist/SETUP.EXE
-  expect_eq "CompanyName" "$COMPANY" "$(python3 "$peres" version "$exe" CompanyName)"
-  expect_eq "ProductName" "$PRODUCT" "$(python3 "$peres" version "$exe" ProductName)"
-  expect_eq "FileDescription" "$DESCRIPTION" "$(python3 "$peres" version "$exe" FileDescription)"
-  expect_eq "FileVersion" "$VERSION" "$(python3 "$peres" version "$exe" FileVersion)"
-  expect_eq "ProductVersion" "$VERSION" "$(python3 "$peres" version "$exe" ProductVersion)"
-  expect_eq "FILEVERSION" "2.5.1.0" "$(python3 "$peres" version "$exe" FILEVERSION)"
-  expect_eq "PRODUCTVERSION" "2.5.1.0" "$(python3 "$peres" version "$exe" PRODUCTVERSION)"
-  expect_eq "OriginalFilename stays" "SETUP.EXE" "$(python3 "$peres" version "$exe" OriginalFilename)"
-  expect_eq "the icon is the publisher's, alone" "$(python3 "$peres" icons "$work/publisher.ico")" \
-    "$(python3 "$peres" icons "$exe")"
+  expect_eq "CompanyName" "$COMPANY" "$("$peres" version "$exe" CompanyName)"
+  expect_eq "ProductName" "$PRODUCT" "$("$peres" version "$exe" ProductName)"
+  expect_eq "FileDescription" "$DESCRIPTION" "$("$peres" version "$exe" FileDescription)"
+  expect_eq "FileVersion" "$VERSION" "$("$peres" version "$exe" FileVersion)"
+  expect_eq "ProductVersion" "$VERSION" "$("$peres" version "$exe" ProductVersion)"
+  expect_eq "FILEVERSION" "2.5.1.0" "$("$peres" version "$exe" FILEVERSION)"
+  expect_eq "PRODUCTVERSION" "2.5.1.0" "$("$peres" version "$exe" PRODUCTVERSION)"
+  expect_eq "OriginalFilename stays" "SETUP.EXE" "$("$peres" version "$exe" OriginalFilename)"
+  expect_eq "the icon is the publisher's, alone" "$("$peres" icons "$work/publisher.ico")" \
+    "$("$peres" icons "$exe")"
   expect_rc "Windows 95 checks pass" 0 "$root/tests/compat/check-pe.sh" --forbid VERSION "$exe"
   expect_rc "resource and size checks pass" 0 "$root/tests/compat/check-resources.sh" "$exe"
   expect_eq "dist/win32/SETUP.EXE untouched" "$before" "$(stat -c %Y "$shipped" 2>/dev/null)"

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The settings-file reader of the disc checks (scripts/kit/inifile.py) reads
 a file as the launcher's profile calls do on Windows.
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes a 32 x 32 icon in the 16 colours of the standard VGA palette (4 bits
 per pixel, with its transparency mask), the kind Windows 95 reads: a red disc
 around a yellow square on a transparent ground. A publisher's stand-in icon

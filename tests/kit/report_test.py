@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The report writer of scripts/try-disc.sh (scripts/kit/report.py): the
 verdict and the problems first, text escaped for HTML and for Markdown
 tables, and road sections with their boxes, screenshots and command lines.

@@ -66,7 +66,7 @@ unsigned=$(stat -c %s SETUP.EXE)
 expect_rc "sign.sh signs" 0 "$sign" --cert pub.pem --key pub.key --url https://example.org/ SETUP.EXE
 expect_rc "osslsigncode verifies the signature" 0 verify SETUP.EXE
 expect_eq "the file without its signature is the file as built" "$unsigned" \
-  "$(python3 "$peres" unsigned-size SETUP.EXE)"
+  "$("$peres" unsigned-size SETUP.EXE)"
 expect_eq "the description defaults to FileDescription" "Text description: Document launcher" \
   "$(verify SETUP.EXE 2>/dev/null | grep -o 'Text description: .*')"
 signed=$(stat -c %s SETUP.EXE)
@@ -97,7 +97,7 @@ expect_eq "the signed oversized file fails the budget" "1: is 32776 bytes, not c
 # --- signing again, another output, a PKCS#12 bundle ----------------------------------
 expect_rc "signing a signed file again" 0 "$sign" --cert pub.pem --key pub.key SETUP.EXE
 expect_rc "the new signature verifies" 0 verify SETUP.EXE
-expect_eq "it replaced the old one" "$unsigned" "$(python3 "$peres" unsigned-size SETUP.EXE)"
+expect_eq "it replaced the old one" "$unsigned" "$("$peres" unsigned-size SETUP.EXE)"
 expect_eq "one signature on the file" "Number of verified signatures: 1" \
   "$(verify SETUP.EXE 2>/dev/null | grep 'Number of verified signatures')"
 
@@ -108,7 +108,7 @@ expect_rc "the --out file verifies" 0 verify out.exe
 expect_eq "the input stays unsigned" "$unsigned" "$(stat -c %s in.exe)"
 
 # --- time stamp -----------------------------------------------------------------
-python3 "$here/tsa-server.py" tsa.cnf tsa.pem tsa.key >tsa.port 2>tsa.log &
+"$here/tsa-server.py" tsa.cnf tsa.pem tsa.key >tsa.port 2>tsa.log &
 TSA_PID=$!
 for _ in $(seq 100); do [ -s tsa.port ] && break; kill -0 "$TSA_PID" 2>/dev/null || break; sleep 0.1; done
 if [ -s tsa.port ]; then

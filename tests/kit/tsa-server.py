@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A throw-away RFC 3161 time-stamp server on 127.0.0.1 for the signing test:
 each request is answered by `openssl ts -reply` with the given TSA
 certificate and key. Prints the port it listens on, then serves until killed.
