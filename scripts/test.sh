@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: builds the three targets, then the host unit tests, the
-# checks on the shipped file, and the end-to-end suite under Wine.
+# checks on the shipped file, the publisher's kit, and the end-to-end suite
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
@@ -10,6 +11,9 @@ echo "== host unit tests"
 
 echo "== shipped file"
 tests/compat/run.sh
+
+echo "== publisher's kit (try-disc.sh, branding, sign.sh)"
+tests/kit/run.sh
 
 echo "== end to end under Wine"
 tests/e2e/run.sh
