@@ -13,10 +13,12 @@ GetPrivateProfileStringA and GetPrivateProfileIntA read them on Windows:
 - section and key names match without regard to case; only the first
   section of a name is searched, and in it only the first key of a name;
 - a value enclosed in a pair of the same quotes (" or ') loses them;
-- an integer is read like RtlUnicodeStringToInteger with base 0: blanks,
-  a sign, "0x", "0o" or "0b" for another base, then digits up to the first
-  other character, wrapping at 32 bits; an empty or missing value gives the
-  default. Windows 95, 98 and Me read plain decimal digits only.
+- an integer is read from the first 29 characters of the value: characters
+  up to the blank are skipped, then one sign, "0x", "0o" or "0b" (lower case)
+  for another base, then digits up to the first that does not belong,
+  wrapping at 32 bits; an empty or missing value gives the default (what
+  Wine answers, tests/platform/probe). Windows 95, 98 and Me read plain
+  decimal digits only.
 """
 import re
 
@@ -106,22 +108,28 @@ class Profile:
         return parse_int(text), re.fullmatch(r"-?[0-9]+", text) is not None
 
 
+DIGITS = "0123456789abcdefghijklmnopqrstuvwxyz"
+
+
 def parse_int(text):
-    """RtlUnicodeStringToInteger with base 0, as a 32-bit unsigned value."""
-    s = text.lstrip(BLANKS)
-    negative = False
-    if s[:1] in "+-" and s:
-        negative = s[0] == "-"
+    """GetPrivateProfileIntA's reading of a value, as a 32-bit unsigned
+    number."""
+    s = text[:29]
+    i = 0
+    while i < len(s) and s[i] <= " ":
+        i += 1
+    s = s[i:]
+    negative = s[:1] == "-"
+    if s[:1] in ("-", "+"):
         s = s[1:]
     base = 10
-    if s[:2].lower() in ("0x", "0o", "0b"):
-        base = {"x": 16, "o": 8, "b": 2}[s[1].lower()]
+    if s[:2] in ("0x", "0o", "0b"):
+        base = {"x": 16, "o": 8, "b": 2}[s[1]]
         s = s[2:]
     n = 0
     for ch in s:
-        try:
-            d = int(ch, base)
-        except ValueError:
+        d = DIGITS.find(ch.lower()) if ch.isascii() else -1
+        if not 0 <= d < base:
             break
         n = (n * base + d) & 0xFFFFFFFF
     return (-n) & 0xFFFFFFFF if negative else n

@@ -47,29 +47,54 @@ class Strings(unittest.TestCase):
 
 
 class Integers(unittest.TestCase):
-    # (value text or None for no key, default, expected value, plain decimal?)
+    # (the key's line, or None for none; expected value; plain decimal?),
+    # read with the default 77: what Wine's GetPrivateProfileIntA answers
+    # (the cases of tests/platform/probe/cases.h).
     CASES = [
-        (None, 4, 4, True),
-        ("", 4, 4, True),
-        ("5", 4, 5, True),
-        ("-1", 4, 0xFFFFFFFF, True),
-        ("+7", 4, 7, False),
-        ("5.0", 4, 5, False),
-        ("12abc", 1, 12, False),
-        ("abc", 1, 0, False),
-        ("0x10", 1, 16, False),
-        ("0b101", 1, 5, False),
-        ("0o17", 1, 15, False),
-        ("4294967297", 1, 1, True),
-        ("  9", 1, 9, True),           # trimmed by the file reader already
-        ("\"6\"", 4, 6, True),         # quotes go before the number is read
+        (None, 77, True),
+        ("Version", 77, True),
+        ("Version=", 77, True),
+        ("Version=   ", 77, True),
+        ("Version=12", 12, True),
+        ("Version= 12", 12, True),
+        (" Version = 6 ", 6, True),
+        ("Version=\t7", 7, True),
+        ("Version=\x1f5", 5, False),
+        ("Version=12abc", 12, False),
+        ("Version=12 34", 12, False),
+        ("Version=5.05", 5, False),
+        ("Version=-3", 4294967293, True),
+        ("Version=+5", 5, False),
+        ("Version=-0", 0, True),
+        ("Version=- 3", 0, False),
+        ("Version=+-3", 0, False),
+        ("Version=abc", 0, False),
+        ("Version=0x10", 16, False),
+        ("Version=0X10", 0, False),
+        ("Version=0x", 0, False),
+        ("Version=0xFf", 255, False),
+        ("Version=0b101", 5, False),
+        ("Version=0o17", 15, False),
+        ("Version=010", 10, True),
+        ("Version=65548", 65548, True),
+        ("Version=4294967295", 4294967295, True),
+        ("Version=4294967296", 0, True),
+        ("Version=99999999999", 1215752191, True),
+        ("Version=-2147483648", 2147483648, True),
+        ("Version=\"12\"", 12, True),
+        ("Version='9'", 9, True),
+        ("Version=00000000000000000000000000042", 42, True),
+        ("Version=000000000000000000000000000042", 4, True),
+        ("Version=123456789012345678901234567890123456789", 1849262357, True),
+        ("Version=\u0663", 0, False),      # a digit, but not an ASCII one
     ]
 
     def test_cases(self):
-        for text, default, want, plain in self.CASES:
-            with self.subTest(text=text):
-                body = "[Install]\n" + ("" if text is None else "Version=%s\n" % text)
-                self.assertEqual(read(body).integer("Install", "Version", default), (want, plain))
+        for line, want, plain in self.CASES:
+            with self.subTest(line=line):
+                body = "[Install]\n" + ("" if line is None else line + "\n")
+                self.assertEqual(read(body, 1252 if line is None or line.isascii() else 65001)
+                                 .integer("Install", "Version", 77), (want, plain))
 
 
 class Encodings(unittest.TestCase):

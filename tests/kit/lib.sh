@@ -32,6 +32,18 @@ expect_rc() {
   fi
 }
 
+# expect_exit_codes COMMAND ROW...: each ROW "what|exit code|arguments" runs
+# COMMAND with those arguments (split at blanks) and expects that code.
+expect_exit_codes() {
+  local cmd=$1 row what code args
+  shift
+  for row in "$@"; do
+    IFS='|' read -r what code args <<<"$row"
+    # shellcheck disable=SC2086 # the arguments are words
+    expect_rc "$what: exit $code" "$code" "$cmd" $args
+  done
+}
+
 # kit_summary NAME: prints the tally; returns 1 when a check failed.
 kit_summary() {
   echo "$1: $KIT_PASSES ok, $KIT_FAILURES failed"

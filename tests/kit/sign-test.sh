@@ -148,11 +148,7 @@ refusals=(
   "an unknown option|2|--sha1 r.exe"
   "--help|0|--help"
 )
-for c in "${refusals[@]}"; do
-  IFS='|' read -r what code args <<<"$c"
-  # shellcheck disable=SC2086 # the arguments are words
-  expect_rc "$what: exit $code" "$code" "$sign" $args
-done
+expect_exit_codes "$sign" "${refusals[@]}"
 expect_eq "r.exe is still unsigned" "$unsigned" "$(stat -c %s r.exe)"
 
 kit_summary sign-test

@@ -205,11 +205,7 @@ refusals=(
   "an unknown option|2|--fast $good"
   "--help|0|--help"
 )
-for c in "${refusals[@]}"; do
-  IFS='|' read -r what code args <<<"$c"
-  # shellcheck disable=SC2086 # the arguments are words
-  expect_rc "$what: exit $code" "$code" "$try" $args
-done
+expect_exit_codes "$try" "${refusals[@]}"
 
 # The report pages of the sample disc are there, and the HTML names the verdict.
 if [ -z "$pattern" ]; then
