@@ -59,7 +59,6 @@ class Disc:
             names = self.folders.setdefault(key, {})
             for n in sorted(dirs + files):
                 names.setdefault(n.upper(), []).append(n)
-        self.collisions_reported = set()
 
     def collisions(self):
         """(folder, names) of every group of names that differ in case only."""
@@ -118,6 +117,7 @@ class Checker:
         self.disc = disc
         self.findings = []
         self.launchers = []
+        self.clashes_reported = set()   # name groups already reported with a key
 
     def add(self, severity, file, key, text):
         self.findings.append({"severity": severity, "file": file, "key": key, "text": text})
@@ -137,7 +137,7 @@ class Checker:
         self.check_autorun()
         for folder, group in self.disc.collisions():
             names = tuple(sorted(os.path.join(folder, g) for g in group))
-            if names not in self.disc.collisions_reported:
+            if names not in self.clashes_reported:
                 self.problem(win(names[0]), "", "%s: names that differ only in case; on the disc and under "
                              "Windows they are one name, and which file it opens is chance"
                              % " and ".join(win(n) for n in names))
@@ -196,7 +196,7 @@ class Checker:
         return win(self.launcher_paths[0]) if self.launcher_paths else "SETUP.EXE"
 
     def case_clash(self, file, key, value, clash):
-        self.disc.collisions_reported.add(tuple(sorted(clash)))
+        self.clashes_reported.add(tuple(sorted(clash)))
         self.problem(file, key, "%s leads to %s, names that differ only in case; under Windows they are one "
                      "name, and which file opens is chance" % (value, " and ".join(win(c) for c in clash)))
 
@@ -230,10 +230,15 @@ class Checker:
         self.launchers.append(model)
         self.here = {"exe": exe, "folder": folder, "exe_dir": exe_dir, "model": model}
 
-        with open(self.disc.path(rel), "rb") as f:
-            machine = peres.MACHINES.get(peres.PeFile(f.read()).machine, "?")
+        try:
+            with open(self.disc.path(rel), "rb") as f:
+                machine = peres.PeFile(f.read()).machine
+            machine = peres.MACHINES.get(machine, "0x%04x" % machine)
+        except peres.NotAProgram as e:
+            machine = "unknown"
+            self.problem(exe, "", "is damaged: %s" % e)
         model["machine"] = machine
-        if machine != "i386":
+        if machine not in ("i386", "unknown"):
             self.problem(exe, "", "is the %s build: Windows 95 to XP and every 32-bit Windows cannot start it; "
                          "put the shipped build dist/win32/SETUP.EXE on the disc" % machine)
 
