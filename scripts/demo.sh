@@ -10,12 +10,14 @@
 #                    display, 600 when a person answers)
 #
 # Builds everything (scripts/build.sh, which installs what is missing), lays
-# out a sample disc in build/sample-disc/:
+# out a sample disc in build/sample-disc/ (tests/lib/sample-disc.sh):
 #
 #   SETUP.EXE              the launcher (dist/win64, the build that runs under
 #                          the 64-bit Wine of these machines)
 #   SETUP.ini              its settings
-#   SETUP.pdf              a one-page PDF, written by this script
+#   SETUP.pdf              a one-page PDF
+#   Start.exe              the disc's menu program (a stand-in)
+#   autorun.inf            open=SETUP.EXE
 #   Reader\AcroRdr.exe     a stand-in reader installer (tests/e2e/tools/installer.c)
 #   Reader\AcroRdr.cfg     its behaviour: an "InstallShield_Win" window for
 #                          8 s, then it registers the stand-in reader and ends
@@ -38,6 +40,7 @@
 set -uo pipefail
 
 . "$(dirname "$0")/../tests/gallery/lib.sh"
+. "$(dirname "$0")/../tests/lib/sample-disc.sh"
 
 FORCE_XVFB=0
 ANSWER=ok
@@ -49,7 +52,7 @@ while [ $# -gt 0 ]; do
     --answer) ANSWER=${2:?--answer needs ok or cancel}; shift 2 ;;
     --no-build) BUILD=0; shift ;;
     --timeout) LIMIT=${2:?--timeout needs seconds}; shift 2 ;;
-    -h|--help) sed -n '2,37p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,39p' "$0"; exit 0 ;;
     *) wine_die "unknown argument $1" ;;
   esac
 done
@@ -76,78 +79,10 @@ wg_build_tools "$TOOLS"
 
 # ------------------------------------------------------------ the disc --
 
-READER_WIN='C:\Program Files\Sample Reader\AcroRd32.exe'
-INSTALLER_SHOW_MS=8000
-
-# A one-page PDF 1.4 with the text "Sample document" in Helvetica, its
-# cross-reference table computed from the bytes written.
-write_pdf() {
-  local out=$1 LC_ALL=C
-  local content objs=() body="" offsets=() i xref
-  content=$'BT /F1 28 Tf 72 760 Td (Sample document) Tj ET\n'
-  content+=$'BT /F1 12 Tf 72 730 Td (Opened from the sample disc by SETUP.EXE, the corvane setup launcher.) Tj ET\n'
-  objs[1]='<< /Type /Catalog /Pages 2 0 R >>'
-  objs[2]='<< /Type /Pages /Kids [3 0 R] /Count 1 >>'
-  objs[3]='<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>'
-  objs[4]='<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>'
-  objs[5]="<< /Length ${#content} >>"$'\nstream\n'"${content}endstream"
-  objs[6]='<< /Title (Sample document) /Producer (corvane setup scripts/demo.sh) >>'
-  body=$'%PDF-1.4\n%\xe2\xe3\xcf\xd3\n'
-  for i in 1 2 3 4 5 6; do
-    offsets[$i]=${#body}
-    body+="$i 0 obj"$'\n'"${objs[$i]}"$'\nendobj\n'
-  done
-  xref=${#body}
-  body+=$'xref\n0 7\n0000000000 65535 f \n'
-  for i in 1 2 3 4 5 6; do
-    body+=$(printf '%010d 00000 n ' "${offsets[$i]}")$'\n'
-  done
-  body+=$'trailer\n<< /Size 7 /Root 1 0 R /Info 6 0 R >>\nstartxref\n'"$xref"$'\n%%EOF\n'
-  printf '%s' "$body" >"$out"
-}
-
-# The file's own cross-reference table must point at its objects.
-check_pdf() {
-  local f=$1 LC_ALL=C n=0 line off start
-  start=$(tail -n 2 "$f" | head -n 1)
-  [ "$(tail -c +$((start + 1)) "$f" | head -c 4)" = xref ] || return 1
-  while read -r line; do
-    off=${line%% *}
-    n=$((n + 1))
-    [ "$(tail -c +$((10#$off + 1)) "$f" | head -c $((${#n} + 6)))" = "$n 0 obj" ] || return 1
-  done < <(grep -a -E '^[0-9]{10} 00000 n $' "$f")
-  [ "$n" = 6 ]
-}
-
+READER_WIN=$SAMPLE_READER_WIN
 wine_say "== sample disc: ${DISC#"$WG_ROOT"/}"
-rm -rf "$DISC"
-mkdir -p "$DISC/Reader"
-cp "$SETUP_EXE" "$DISC/SETUP.EXE"
-printf '%s\r\n' \
-  '; Settings of SETUP.EXE on the sample disc (see the README).' \
-  '[Install]' \
-  '; the reader installer, relative to this folder' \
-  'AppPath=Reader\AcroRdr.exe' \
-  '; the reader must be version 5 or later' \
-  'Version=5' \
-  '; 1 = English' \
-  'Language=1' \
-  '; the document: SETUP.pdf, after the launcher' \
-  '; the CD menu program named in the restart notice' \
-  'Exe=Start.exe' >"$DISC/SETUP.ini"
-write_pdf "$DISC/SETUP.pdf"
-check_pdf "$DISC/SETUP.pdf" || wine_die "the sample PDF's cross-reference table is wrong"
-cp "$TOOLS/installer.exe" "$DISC/Reader/AcroRdr.exe"
-printf '%s\r\n' \
-  '; Stand-in reader installer of the sample disc (tests/e2e/tools/installer.c).' \
-  '[Installer]' \
-  'Show=class' \
-  'Class=InstallShield_Win' \
-  'Title=Sample Reader Setup' \
-  "ShowMs=$INSTALLER_SHOW_MS" \
-  "Register=$READER_WIN" \
-  'RegisterAt=end' >"$DISC/Reader/AcroRdr.cfg"
-for f in SETUP.EXE SETUP.ini SETUP.pdf Reader/AcroRdr.exe Reader/AcroRdr.cfg; do
+sample_disc_write "$DISC" "$SETUP_EXE" "$TOOLS" || wine_die "the sample disc could not be written"
+(cd "$DISC" && find . -type f | sed 's|^\./||' | sort) | while read -r f; do
   printf '   %-20s %6d bytes\n' "$f" "$(stat -c %s "$DISC/$f")"
 done
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the builds and tests need on a fresh Debian 12 machine.
+# Installs what the builds, the tests and the publisher's kit (sign.sh, try-disc.sh)
+# need on a fresh Debian 12 machine.
 # Packages that are already present are skipped; apt-get update runs once at most.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ PKGS=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 wine xvfb xauth x11-apps imagemagick locales
   fonts-wqy-zenhei fonts-dejavu-core fonts-liberation fonts-wine fonts-noto-cjk fontconfig
+  python3 osslsigncode openssl xorriso
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: builds the three targets, then the host unit tests, the
-# stand-in's answers against Wine, the checks on the shipped file, and the
-# end-to-end suite under Wine.
+# stand-in's answers against Wine, the checks on the shipped file, the
+# publisher's kit, and the end-to-end suite under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
@@ -14,6 +14,9 @@ tests/platform/probe/run.sh
 
 echo "== shipped file"
 tests/compat/run.sh
+
+echo "== publisher's kit (try-disc.sh, branding, sign.sh)"
+tests/kit/run.sh
 
 echo "== end to end under Wine"
 tests/e2e/run.sh

@@ -5,9 +5,12 @@
 #    of the manifest fails here), and that file asks for asInvoker, names
 #    Vista, 7, 8, 8.1 and 10/11 as supported and declares DPI awareness;
 #  - the version record names the program (file description, product name
-#    and version, original file name SETUP.EXE);
+#    and version, original file name SETUP.EXE), whatever the publisher's
+#    branding put into it (read by scripts/kit/peres.py);
 #  - the icon group is there when res/setup.ico is;
-#  - the file is at most 32 KiB (the 18-language catalogue included).
+#  - the file is at most 32 KiB (the 18-language catalogue included), not
+#    counting an Authenticode signature (scripts/sign.sh appends one after
+#    the budget is met).
 #
 #   tests/compat/check-resources.sh [EXE]     (default dist/win32/SETUP.EXE)
 #
@@ -20,6 +23,7 @@ exe=${1:-$root/dist/win32/SETUP.EXE}
 manifest=$root/res/setup.manifest
 icon=$root/res/setup.ico
 windres=${WINDRES:-i686-w64-mingw32-windres}
+peres=$root/scripts/kit/peres.py
 limit=32768
 
 [ -f "$exe" ] || { echo "$exe: no such file" >&2; exit 2; }
@@ -60,13 +64,19 @@ if command -v xmllint >/dev/null; then
 fi
 
 # --- version record --------------------------------------------------------------
-grep -q '^1 VERSIONINFO' <<<"$dump" || fault "no version record"
+rc=0
+record=$("$peres" version "$exe") || rc=$?
+[ "$rc" -le 1 ] || { echo "$exe: the version record cannot be read" >&2; exit 2; }
+[ "$rc" = 0 ] || fault "no version record"
+value() { awk -F'\t' -v k="$1" '$1 == k { sub(/^[^\t]*\t/, ""); print; exit }' <<<"$record"; }
 for v in FileDescription ProductName FileVersion ProductVersion; do
-  grep -qE "VALUE \"$v\", \"[^\"]+\"" <<<"$dump" || fault "the version record has no $v"
+  [ -n "$(value "$v")" ] || fault "the version record has no $v"
 done
-grep -q 'VALUE "OriginalFilename", "SETUP.EXE"' <<<"$dump" || fault "the version record does not name SETUP.EXE"
-grep -q 'VALUE "Translation"' <<<"$dump" || fault "the version record has no translation entry"
-grep -qE '^ FILEVERSION [1-9]' <<<"$dump" || fault "the version record has no file version"
+[ "$(value OriginalFilename)" = SETUP.EXE ] || fault "the version record does not name SETUP.EXE"
+[ -n "$(value Translation)" ] || fault "the version record has no translation entry"
+case $(value FILEVERSION) in
+  ""|0.0.0.0) fault "the version record has no file version" ;;
+esac
 
 # --- icon ------------------------------------------------------------------------
 if [ -f "$icon" ]; then
@@ -74,11 +84,15 @@ if [ -f "$icon" ]; then
 fi
 
 # --- size ------------------------------------------------------------------------
-size=$(stat -c %s "$exe")
-[ "$size" -le "$limit" ] || fault "is $size bytes, over the $limit-byte budget"
+# A signature is appended after the budget is met: it is not counted.
+total=$(stat -c %s "$exe")
+size=$("$peres" unsigned-size "$exe") || { echo "$exe: its size cannot be read" >&2; exit 2; }
+signed=""
+[ "$size" = "$total" ] || signed=", not counting its $((total - size))-byte signature"
+[ "$size" -le "$limit" ] || fault "is $size bytes$signed, over the $limit-byte budget"
 
 if [ "$faults" -gt 0 ]; then
   echo "$exe: $faults fault(s)"
   exit 1
 fi
-echo "$exe: ok (manifest, version record$([ -f "$icon" ] && echo ", icon"); $size bytes of $limit)"
+echo "$exe: ok (manifest, version record$([ -f "$icon" ] && echo ", icon"); $size bytes of $limit$signed)"

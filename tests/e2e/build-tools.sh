@@ -8,6 +8,8 @@
 #                                               records 4.5, 5.0 and 6.0
 #   reader-nover.exe                            the same without a version record
 #   planted.exe                                 logs itself as "planted"
+#   menu.exe                                    logs itself as "menu": the disc's
+#                                               menu program on the sample disc
 #   installer.exe                               installer stand-in (reads <name>.cfg)
 #   boxdrv.exe                                  message-box driver
 #   mbox.exe                                    shows one box (driver self-check)
@@ -48,8 +50,10 @@ for v in 45:4.5 50:5.0 60:6.0 nover:-; do
   stale "$out/reader-${v%%:*}.exe" "${WINE_READER_SOURCES[@]}" &&
     wine_build_reader "$CC" "$WINDRES" "$out/reader-${v%%:*}.exe" "${v#*:}"
 done
-stale "$out/planted.exe" "${WINE_READER_SOURCES[@]}" &&
-  wine_build_reader "$CC" "$WINDRES" "$out/planted.exe" - planted
+for kind in planted menu; do
+  stale "$out/$kind.exe" "${WINE_READER_SOURCES[@]}" &&
+    wine_build_reader "$CC" "$WINDRES" "$out/$kind.exe" - "$kind"
+done
 stale "$out/installer.exe" "$src/installer.c" "$src/e2elog.h" &&
   build_gui "$out/installer.exe" "$src/installer.c"
 stale "$out/mbox.exe" "$src/mbox.c" "$src/e2elog.h" &&

@@ -111,7 +111,7 @@ wg_build_tools() {
   local dir=$1 t
   wine_build_e2e_tools "$dir" ||
     wine_die "building the stand-in programs failed (tests/e2e/build-tools.sh)"
-  for t in boxdrv installer reader-60; do
+  for t in boxdrv installer reader-60 menu; do
     [ -f "$dir/$t.exe" ] || wine_die "tests/e2e/build-tools.sh made no $t.exe"
   done
 }

@@ -11,8 +11,9 @@
  * input returns at once, and the stand-in costs as little as a program can.
  *
  * The same source also builds the "planted" program that the suite puts at
- * the place where an unquoted path with blanks would be cut: its kind is
- * given at compile time with -DE2E_KIND="...".
+ * the place where an unquoted path with blanks would be cut, and the menu
+ * program of the sample disc: their kind is given at compile time with
+ * -DE2E_KIND="...".
  */
 #include "e2elog.h"
 

@@ -1,0 +1,221 @@
+#!/usr/bin/python3
+"""Writes the report of scripts/try-disc.sh from its model: one HTML page and
+its Markdown twin for terminals, the problems first, then what each launcher
+reads and builds, then each road the disc was run on.
+
+  report.py MODEL.json HTML-OUT MD-OUT
+
+The model (JSON, written by disccheck.py and extended by later stages):
+
+  disc        {name, source, kind, tree}: what was checked and how it was read
+  drive       the drive letter the disc is taken to be ("D:")
+  findings    [{severity: "problem"|"warning", file, key, text}]
+  launchers   [{path, machine, settings_file, code_page,
+                settings: [{section, key, value, source, note}],
+                paths: [{what, text, length, limit}]}]
+  roads       [{title, setup: [text], outcome, document_opened (true, false
+                or null when unknown), boxes: [{caption, text, icon,
+                buttons: [text], answer, screenshot (path relative to the
+                report)}], commands: [{program, command_line}]}]
+  roads_note  why there are no roads, when there are none
+
+Exit codes: 0 written, no problem; 1 written, with problems; 2 could not run.
+"""
+import html
+import json
+import sys
+
+
+def counts(model):
+    problems = sum(1 for f in model["findings"] if f["severity"] == "problem")
+    return problems, len(model["findings"]) - problems
+
+
+def plural(n, word):
+    return "%s %s%s" % (n or "no", word, "" if n == 1 else "s")
+
+
+def verdict(model):
+    problems, warnings = counts(model)
+    return "%s, %s (exit code %d)" % (plural(problems, "problem"), plural(warnings, "warning"), 1 if problems else 0)
+
+
+def source_line(model):
+    d = model["disc"]
+    how = d["kind"] + (", " + d["tree"] if d.get("tree") else "")
+    return "%s (%s)" % (d["source"], how)
+
+
+def yes_no(value):
+    return {True: "yes", False: "no"}.get(value, "unknown")
+
+
+# --- Markdown ------------------------------------------------------------------
+
+def md(text):
+    """Table-safe Markdown text that reads as it is in a terminal: only the
+    characters that would break the table or turn into markup are escaped."""
+    text = str(text).replace("\n", " ")
+    for ch in "|*`<":
+        text = text.replace(ch, "\\" + ch)
+    return text
+
+
+def md_table(head, rows):
+    out = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+    out += ["| " + " | ".join(md(c) for c in row) + " |" for row in rows]
+    return out
+
+
+def markdown(model):
+    out = ["# Disc check: %s" % md(model["disc"]["name"]), "",
+           "- Disc: %s" % md(source_line(model)),
+           "- Taken as drive %s" % model["drive"],
+           "- Result: %s" % verdict(model), "", "## Problems and warnings", ""]
+    if model["findings"]:
+        out += md_table(["", "File", "Key", "What is wrong"],
+                        [[f["severity"], f["file"], f["key"] or "-", f["text"]] for f in model["findings"]])
+    else:
+        out.append("None: the disc passes every layout check.")
+    for launcher in model["launchers"]:
+        out += ["", "## Launcher %s" % md(launcher["path"]), ""]
+        if launcher.get("settings_file"):
+            out += ["Settings as the launcher reads them from %s (code page %d):"
+                    % (md(launcher["settings_file"]), launcher["code_page"]), ""]
+            out += md_table(["Section", "Key", "Value", "From", "Note"],
+                            [[s["section"], s["key"], s["value"], s["source"], s.get("note", "")]
+                             for s in launcher["settings"]])
+            out.append("")
+        out += ["Paths and command lines with the disc as %s (the document command with a typical reader's "
+                "short path, %s):" % (model["drive"], md(model["typical_reader"])), ""]
+        out += md_table(["What", "Text", "Characters"],
+                        [[p["what"], p["text"], "%d of %d%s" % (p["length"], p["limit"],
+                                                                " - TOO LONG" if p["length"] > p["limit"] else "")]
+                         for p in launcher["paths"]])
+    out += ["", "## Roads", ""]
+    if not model["roads"]:
+        out.append(md(model.get("roads_note") or "No road was run."))
+    for road in model["roads"]:
+        out += ["### %s" % md(road["title"]), ""]
+        out += ["- %s" % md(s) for s in road.get("setup", [])]
+        out += ["- Outcome: %s" % md(road.get("outcome", "")),
+                "- Document opened: %s" % yes_no(road.get("document_opened")), ""]
+        for n, box in enumerate(road.get("boxes", []), 1):
+            out += ["Box %d: \"%s\", %s icon, buttons %s%s" % (
+                n, md(box["caption"]), md(box["icon"]), md(", ".join(box["buttons"])),
+                ", answered %s" % md(box["answer"]) if box.get("answer") else ""), ""]
+            out += ["> " + md(line) for line in box["text"].split("\n")]
+            if box.get("screenshot"):
+                out += ["", "![box %d](%s)" % (n, box["screenshot"])]
+            out.append("")
+        if road.get("commands"):
+            out += md_table(["Started", "Command line"], [[c["program"], c["command_line"]] for c in road["commands"]])
+            out.append("")
+    return "\n".join(out).rstrip() + "\n"
+
+
+# --- HTML ----------------------------------------------------------------------
+
+STYLE = """
+body { font: 15px/1.45 sans-serif; margin: 2em auto; max-width: 70em; padding: 0 1em; color: #222; }
+h1 { font-size: 1.6em; margin-bottom: .3em; }
+h2 { margin-top: 1.8em; border-bottom: 1px solid #ccc; }
+table { border-collapse: collapse; margin: .6em 0 1em; }
+th, td { border: 1px solid #ccc; padding: .25em .6em; text-align: left; vertical-align: top; }
+th { background: #f2f2f2; }
+code { font: 13px monospace; }
+.verdict { font-size: 1.15em; padding: .5em .8em; display: inline-block; }
+.bad { background: #fde2e1; } .warn { background: #fff4d6; } .good { background: #e3f4e1; }
+.over { color: #b00020; font-weight: bold; }
+.box { border: 1px solid #bbb; padding: .6em; margin: .6em 0; }
+.box img { display: block; margin-top: .5em; border: 1px solid #ddd; }
+blockquote { margin: .4em 0; padding-left: .8em; border-left: 3px solid #ccc; white-space: pre-wrap; }
+"""
+
+
+def h(text):
+    return html.escape(str(text))
+
+
+def html_table(head, rows, row_class=None):
+    out = ["<table><tr>" + "".join("<th>%s</th>" % h(c) for c in head) + "</tr>"]
+    for i, row in enumerate(rows):
+        cls = ' class="%s"' % row_class[i] if row_class and row_class[i] else ""
+        out.append("<tr%s>" % cls + "".join("<td>%s</td>" % c for c in row) + "</tr>")
+    out.append("</table>")
+    return out
+
+
+def html_page(model):
+    problems, warnings = counts(model)
+    tone = "bad" if problems else "warn" if warnings else "good"
+    out = ["<!DOCTYPE html>", '<html lang="en"><head><meta charset="utf-8">',
+           "<title>Disc check: %s</title>" % h(model["disc"]["name"]), "<style>%s</style></head><body>" % STYLE,
+           "<h1>Disc check: %s</h1>" % h(model["disc"]["name"]),
+           "<p>Disc: <code>%s</code><br>Taken as drive %s</p>" % (h(source_line(model)), h(model["drive"])),
+           '<p class="verdict %s">%s</p>' % (tone, h(verdict(model))),
+           "<h2>Problems and warnings</h2>"]
+    if model["findings"]:
+        out += html_table(["", "File", "Key", "What is wrong"],
+                          [[h(f["severity"]), "<code>%s</code>" % h(f["file"]),
+                            "<code>%s</code>" % h(f["key"]) if f["key"] else "-", h(f["text"])]
+                           for f in model["findings"]],
+                          ["bad" if f["severity"] == "problem" else "warn" for f in model["findings"]])
+    else:
+        out.append("<p>None: the disc passes every layout check.</p>")
+    for launcher in model["launchers"]:
+        out.append("<h2>Launcher <code>%s</code></h2>" % h(launcher["path"]))
+        if launcher.get("settings_file"):
+            out.append("<p>Settings as the launcher reads them from <code>%s</code> (code page %d):</p>"
+                       % (h(launcher["settings_file"]), launcher["code_page"]))
+            out += html_table(["Section", "Key", "Value", "From", "Note"],
+                              [[h(s["section"]), h(s["key"]), "<code>%s</code>" % h(s["value"]), h(s["source"]),
+                                h(s.get("note", ""))] for s in launcher["settings"]])
+        out.append("<p>Paths and command lines with the disc as %s (the document command with a typical "
+                   "reader's short path, <code>%s</code>):</p>" % (h(model["drive"]), h(model["typical_reader"])))
+        out += html_table(["What", "Text", "Characters"],
+                          [[h(p["what"]), "<code>%s</code>" % h(p["text"]),
+                            ('<span class="over">%d of %d: too long</span>' if p["length"] > p["limit"]
+                             else "%d of %d") % (p["length"], p["limit"])] for p in launcher["paths"]])
+    out.append("<h2>Roads</h2>")
+    if not model["roads"]:
+        out.append("<p>%s</p>" % h(model.get("roads_note") or "No road was run."))
+    for road in model["roads"]:
+        out.append("<h3>%s</h3><ul>" % h(road["title"]))
+        out += ["<li>%s</li>" % h(s) for s in road.get("setup", [])]
+        out.append("<li>Outcome: %s</li><li>Document opened: %s</li></ul>"
+                   % (h(road.get("outcome", "")), yes_no(road.get("document_opened"))))
+        for n, box in enumerate(road.get("boxes", []), 1):
+            out.append('<div class="box"><b>Box %d: &ldquo;%s&rdquo;</b>, %s icon, buttons %s%s'
+                       % (n, h(box["caption"]), h(box["icon"]), h(", ".join(box["buttons"])),
+                          ", answered %s" % h(box["answer"]) if box.get("answer") else ""))
+            out.append("<blockquote>%s</blockquote>" % h(box["text"]))
+            if box.get("screenshot"):
+                out.append('<img src="%s" alt="box %d">' % (h(box["screenshot"]), n))
+            out.append("</div>")
+        if road.get("commands"):
+            out += html_table(["Started", "Command line"],
+                              [[h(c["program"]), "<code>%s</code>" % h(c["command_line"])] for c in road["commands"]])
+    out.append("</body></html>")
+    return "\n".join(out) + "\n"
+
+
+def main(argv):
+    if len(argv) != 4:
+        sys.stderr.write(__doc__)
+        return 2
+    try:
+        with open(argv[1], encoding="utf-8") as f:
+            model = json.load(f)
+        with open(argv[2], "w", encoding="utf-8") as f:
+            f.write(html_page(model))
+        with open(argv[3], "w", encoding="utf-8") as f:
+            f.write(markdown(model))
+    except (OSError, ValueError, KeyError) as e:
+        sys.stderr.write("report.py: %s\n" % e)
+        return 2
+    return 1 if counts(model)[0] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

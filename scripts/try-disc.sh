@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Tries a disc before it is pressed: checks its layout the way the launcher
+# and Windows will read it, and writes a report.
+#
+#   scripts/try-disc.sh [--out DIR] [--no-run] DISC
+#
+#   DISC         a folder laid out as the disc will be, or an ISO 9660 image
+#                of it (read with xorriso, as Windows reads a disc: the Joliet
+#                names when the image has them, else the ISO 9660 names)
+#   --out DIR    where the report goes (default build/try-disc/NAME/, NAME
+#                being the folder's or the image's name)
+#   --no-run     check the layout only, without running the disc
+#   -h, --help   this text
+#
+# The layout checks run nothing. They find every launcher on the disc (the
+# corvane setup SETUP.EXE under any name) and check, each with the file and
+# the key to mend:
+#   - the launcher is the 32-bit build, and its settings file lies beside it
+#     (its name with "ini");
+#   - AppPath (and AppPath95A, when given) names a program on the disc, the
+#     document (PDF, or the launcher's name with "pdf") and the menu program
+#     (Exe, or Start.exe) are on the disc; names match without regard to case,
+#     as on a CD under Windows, and two names that differ only in case are a
+#     problem;
+#   - Language is 1 to 18; Version is a reader's major version, and no older
+#     than the version of a reader installer on the disc;
+#   - Class is used only with Version 4 or 5, Wnd1 and Wnd2 only otherwise
+#     (a warning: the setting cannot take effect);
+#   - every path the launcher joins and both command lines fit 259 characters
+#     with the disc as D: (the document command with a typical reader's path);
+#   - autorun.inf's open= starts the launcher (a warning when there is none);
+#   - keys the launcher does not know, given twice, or in a file saved as
+#     UTF-8 with a byte-order mark or as UTF-16.
+#
+# The report: DIR/report.html, its Markdown twin DIR/report.md (also printed
+# here) and the model they are made from, DIR/report.json. Problems come
+# first, then what each launcher reads and the command lines it builds, then
+# the roads the disc was run on.
+#
+# Exit codes: 0 no problem (warnings allowed); 1 problems; 2 could not run
+# (no such disc, an image xorriso cannot read, python3 or xorriso missing).
+set -uo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+KIT=$ROOT/scripts/kit
+
+die() { printf 'try-disc.sh: %s\n' "$*" >&2; exit 2; }
+usage() { sed -n '2,/^set -uo/p' "$0" | sed -e '/^set -uo/d' -e 's/^# \{0,1\}//'; }
+
+OUT="" RUN_ROADS=1 DISC=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --out) [ $# -ge 2 ] || die "--out needs a folder"; OUT=$2; shift 2 ;;
+    --no-run) RUN_ROADS=0; shift ;;
+    -h|--help) usage; exit 0 ;;
+    -*) die "unknown option $1 (see --help)" ;;
+    *) [ -z "$DISC" ] || die "more than one disc given: $DISC, $1"; DISC=$1; shift ;;
+  esac
+done
+[ -n "$DISC" ] || die "no disc given (see --help)"
+[ -e "$DISC" ] || die "$DISC: no such folder or image"
+[ -x /usr/bin/python3 ] || die "no /usr/bin/python3 (scripts/install-deps.sh)"
+DISC=$(cd "$(dirname "$DISC")" && pwd)/$(basename "$DISC")
+NAME=$(basename "$DISC")
+NAME=${NAME%.[iI][sS][oO]}
+OUT=${OUT:-$ROOT/build/try-disc/$NAME}
+mkdir -p "$OUT" || die "$OUT: cannot be made"
+OUT=$(cd "$OUT" && pwd)
+MODEL=$OUT/report.json
+
+# Each stage reads and writes the variables below; a stage that cannot do its
+# work says why and ends the script with exit code 2.
+DISC_ROOT=""    # the disc's files, as a folder
+DISC_KIND=""    # how they were read, for the report
+DISC_TREE=""
+ROADS_NOTE=""
+VERDICT=""
+
+# --- stage: open the disc ---------------------------------------------------------
+stage_open() {
+  if [ -d "$DISC" ]; then
+    DISC_ROOT=$DISC DISC_KIND="a folder"
+    return
+  fi
+  # An image: its volume descriptors say whether Windows will see Joliet
+  # names; xorriso then extracts that tree (never the Rock Ridge one, which
+  # Windows does not read).
+  DISC_TREE=$("$KIT/isotree.py" "$DISC") || die "$DISC: not a folder, nor an ISO 9660 image"
+  command -v xorriso >/dev/null || die "no xorriso to read $DISC (apt-get install xorriso)"
+  DISC_ROOT=$OUT/disc
+  DISC_KIND="an ISO 9660 image read with $(xorriso -version 2>/dev/null | head -1 | cut -d: -f1 | sed 's/ *$//')"
+  rm -rf "$DISC_ROOT"
+  xorriso -osirrox on -read_fs norock -indev "$DISC" -extract / "$DISC_ROOT" >"$OUT/xorriso.log" 2>&1 ||
+    die "$DISC: xorriso cannot read it (see $OUT/xorriso.log)"
+  # xorriso keeps the files of a CD read-only.
+  chmod -R u+w "$DISC_ROOT"
+}
+
+# --- stage: layout checks -----------------------------------------------------------
+stage_layout() {
+  local rc=0
+  "$KIT/disccheck.py" --disc "$DISC_ROOT" --model "$MODEL" --name "$NAME" --source "$DISC" \
+    --kind "$DISC_KIND" ${DISC_TREE:+--tree "$DISC_TREE"} --roads-note "$ROADS_NOTE" >/dev/null || rc=$?
+  [ "$rc" -le 1 ] || die "the layout checks could not run"
+}
+
+# --- stage: report --------------------------------------------------------------------
+# Sets VERDICT: 0 no problem, 1 problems.
+stage_report() {
+  VERDICT=0
+  "$KIT/report.py" "$MODEL" "$OUT/report.html" "$OUT/report.md" || VERDICT=$?
+  [ "$VERDICT" -le 1 ] || die "the report could not be written"
+}
+
+if [ "$RUN_ROADS" = 1 ]; then
+  echo "try-disc.sh: running the disc under Wine is not part of this version; checking the layout only" >&2
+  ROADS_NOTE="Not run: this version checks the layout only."
+else
+  ROADS_NOTE="Not run (--no-run)."
+fi
+stage_open
+stage_layout
+stage_report
+
+cat "$OUT/report.md"
+echo
+echo "report: $OUT/report.html"
+exit "$VERDICT"

@@ -1,0 +1,51 @@
+# shellcheck shell=bash
+# Results of the publisher's-kit tests (tests/kit/*.sh): one "ok" or "FAIL"
+# line per check, and a summary whose exit status is the verdict. Source it.
+
+KIT_PASSES=0
+KIT_FAILURES=0
+
+kit_ok() { echo "ok   $*"; KIT_PASSES=$((KIT_PASSES + 1)); }
+kit_fail() { echo "FAIL $*"; KIT_FAILURES=$((KIT_FAILURES + 1)); }
+
+# expect_eq WHAT EXPECTED ACTUAL
+expect_eq() {
+  if [ "$2" = "$3" ]; then
+    kit_ok "$1"
+  else
+    kit_fail "$1"
+    printf '    expected: %s\n    actual:   %s\n' "$2" "$3"
+  fi
+}
+
+# expect_rc WHAT CODE COMMAND...: the command's exit code, its output shown
+# when it is not the one expected.
+expect_rc() {
+  local what=$1 want=$2 out rc=0
+  shift 2
+  out=$("$@" 2>&1) || rc=$?
+  if [ "$rc" = "$want" ]; then
+    kit_ok "$what"
+  else
+    kit_fail "$what: exit $rc, expected $want"
+    sed 's/^/    /' <<<"$out" | tail -15
+  fi
+}
+
+# expect_exit_codes COMMAND ROW...: each ROW "what|exit code|arguments" runs
+# COMMAND with those arguments (split at blanks) and expects that code.
+expect_exit_codes() {
+  local cmd=$1 row what code args
+  shift
+  for row in "$@"; do
+    IFS='|' read -r what code args <<<"$row"
+    # shellcheck disable=SC2086 # the arguments are words
+    expect_rc "$what: exit $code" "$code" "$cmd" $args
+  done
+}
+
+# kit_summary NAME: prints the tally; returns 1 when a check failed.
+kit_summary() {
+  echo "$1: $KIT_PASSES ok, $KIT_FAILURES failed"
+  [ "$KIT_FAILURES" -eq 0 ]
+}

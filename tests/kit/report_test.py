@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""The report writer of scripts/try-disc.sh (scripts/kit/report.py): the
+verdict and the problems first, text escaped for HTML and for Markdown
+tables, and road sections with their boxes, screenshots and command lines.
+
+  python3 tests/kit/report_test.py
+"""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "kit"))
+import report  # noqa: E402
+
+
+def model(findings=(), roads=(), note="Not run (--no-run)."):
+    return {
+        "disc": {"name": "atlas", "source": "/discs/atlas.iso", "kind": "an ISO 9660 image", "tree": "Joliet names"},
+        "drive": "D:",
+        "typical_reader": "C:\\PROGRA~2\\Adobe\\ACROBA~1\\Reader\\AcroRd32.exe",
+        "findings": list(findings),
+        "launchers": [{
+            "path": "SETUP.EXE", "machine": "i386", "settings_file": "SETUP.ini", "code_page": 1252,
+            "settings": [{"section": "Install", "key": "Wnd1", "value": "A | <B>", "source": "line 3", "note": ""}],
+            "paths": [{"what": "document", "text": "D:\\" + "x" * 300, "length": 303, "limit": 259}],
+        }],
+        "roads": list(roads),
+        "roads_note": note,
+    }
+
+
+PROBLEM = {"severity": "problem", "file": "SETUP.ini", "key": "AppPath", "text": "AppPath=a<b>: not on the disc"}
+WARNING = {"severity": "warning", "file": "autorun.inf", "key": "", "text": "missing"}
+ROAD = {
+    "title": "No reader installed",
+    "setup": ["Language 15 (Russian), code page 1251"],
+    "outcome": "the installer ran; the document opened",
+    "document_opened": True,
+    "boxes": [{"caption": "Примечание", "text": "line one\nline two & <three>", "icon": "warning",
+               "buttons": ["OK", "Cancel"], "answer": "OK", "screenshot": "roads/no-reader/box1.png"}],
+    "commands": [{"program": "installer", "command_line": '"D:\\Reader\\AcroRdr.exe"'}],
+}
+
+
+class Verdict(unittest.TestCase):
+    CASES = [  # (findings, verdict)
+        ((), "no problems, no warnings (exit code 0)"),
+        ((WARNING,), "no problems, 1 warning (exit code 0)"),
+        ((PROBLEM, WARNING, WARNING), "1 problem, 2 warnings (exit code 1)"),
+    ]
+
+    def test_cases(self):
+        for findings, want in self.CASES:
+            with self.subTest(want):
+                m = model(findings)
+                self.assertIn("- Result: " + want, report.markdown(m))
+                self.assertIn(want, report.html_page(m))
+
+
+class Escaping(unittest.TestCase):
+    def test_html_escapes_values_and_findings(self):
+        page = report.html_page(model([PROBLEM]))
+        self.assertIn("AppPath=a&lt;b&gt;: not on the disc", page)
+        self.assertIn("A | &lt;B&gt;", page)
+        self.assertNotIn("<b>:", page)
+
+    def test_markdown_cells_keep_the_table(self):
+        text = report.markdown(model([PROBLEM]))
+        row = next(line for line in text.splitlines() if line.startswith("| Install | Wnd1"))
+        self.assertEqual(row.count(" | "), 4, row)   # five cells: the "|" of the value is escaped
+        self.assertIn("A \\| \\<B>", row)
+
+    def test_an_overlong_path_is_marked(self):
+        self.assertIn("303 of 259 - TOO LONG", report.markdown(model()))
+        self.assertIn('<span class="over">303 of 259: too long</span>', report.html_page(model()))
+
+    def test_problems_come_before_the_launcher_and_the_roads(self):
+        for text in (report.markdown(model([PROBLEM], [ROAD])), report.html_page(model([PROBLEM], [ROAD]))):
+            a, b, c = text.index("not on the disc"), text.index("SETUP.EXE"), text.index("No reader installed")
+            self.assertLess(a, b)
+            self.assertLess(b, c)
+
+
+class Roads(unittest.TestCase):
+    def test_no_roads_gives_the_reason(self):
+        self.assertIn("Not run (--no-run).", report.markdown(model()))
+        self.assertIn("<p>Not run (--no-run).</p>", report.html_page(model()))
+
+    def test_a_road_with_its_box_screenshot_and_command(self):
+        text = report.markdown(model(roads=[ROAD]))
+        for want in ("### No reader installed", "- Language 15 (Russian), code page 1251",
+                     "- Document opened: yes", 'Box 1: "Примечание", warning icon, buttons OK, Cancel, answered OK',
+                     "> line one", "> line two & \\<three>", "![box 1](roads/no-reader/box1.png)",
+                     '| installer | "D:\\Reader\\AcroRdr.exe" |'):
+            self.assertIn(want, text)
+        page = report.html_page(model(roads=[ROAD]))
+        for want in ('<img src="roads/no-reader/box1.png" alt="box 1">', "line two &amp; &lt;three&gt;",
+                     "<li>Document opened: yes</li>", "&ldquo;Примечание&rdquo;"):
+            self.assertIn(want, page)
+        self.assertNotIn("Not run (--no-run).", page)
+
+    def test_unknown_outcome_of_the_document(self):
+        road = dict(ROAD, document_opened=None)
+        self.assertIn("- Document opened: unknown", report.markdown(model(roads=[road])))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)

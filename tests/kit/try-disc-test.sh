@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# scripts/try-disc.sh on the sample disc and on broken copies of it:
+#  - the sample disc (tests/lib/sample-disc.sh, with the shipped
+#    dist/win32/SETUP.EXE) passes without a problem or a warning;
+#  - each broken disc of the table below, one fault at a time, gets exactly
+#    its problem (file and key) and exit code 1, or its warning and exit 0;
+#  - an ISO image of a disc gives the same report as the folder;
+#  - what it cannot run on gives exit code 2.
+# Works in build/try-disc-test/.
+#
+#   tests/kit/try-disc-test.sh [-k PATTERN]    (only the cases whose name has PATTERN)
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+. "$here/lib.sh"
+. "$root/tests/lib/wine.sh"
+. "$root/tests/lib/sample-disc.sh"
+try=$root/scripts/try-disc.sh
+work=$root/build/try-disc-test
+tools=$root/build/e2e-tools
+pattern=""
+[ "${1:-}" = -k ] && pattern=${2:-}
+
+[ -f "$root/dist/win32/SETUP.EXE" ] && [ -f "$root/dist/win64/SETUP.EXE" ] ||
+  { echo "try-disc-test: run scripts/build.sh first"; exit 2; }
+wine_build_e2e_tools "$tools" || { echo "try-disc-test: building the stand-ins failed"; exit 2; }
+rm -rf "$work"
+mkdir -p "$work"
+good=$work/good
+sample_disc_write "$good" "$root/dist/win32/SETUP.EXE" "$tools" || { echo "try-disc-test: no sample disc"; exit 2; }
+
+# --- changes to a copy of the disc, run inside it ----------------------------------
+# ini_set KEY VALUE: KEY in [Install] of SETUP.ini, replaced or added.
+ini_set() {
+  K=$1 V=$2 awk 'BEGIN { k = toupper(ENVIRON["K"]) "=" }
+    toupper(substr($0, 1, length(k))) == k { if (!done) print ENVIRON["K"] "=" ENVIRON["V"] "\r"; done = 1; next }
+    { print }
+    END { if (!done) print ENVIRON["K"] "=" ENVIRON["V"] "\r" }' SETUP.ini >SETUP.ini.new && mv SETUP.ini.new SETUP.ini
+}
+ini_del() { K=$1 awk 'toupper(substr($0, 1, length(ENVIRON["K"]) + 1)) != toupper(ENVIRON["K"]) "="' SETUP.ini >SETUP.ini.new &&
+  mv SETUP.ini.new SETUP.ini; }
+ini_add() { printf '%s\r\n' "$@" >>SETUP.ini; }
+autorun_set() { { printf '[autorun]\r\n'; printf '%s\r\n' "$@"; } >autorun.inf; }
+long_name() { printf '%*s' "$1" '' | tr ' ' "$2"; }   # long_name N CHAR
+# A folder chain of N characters below the disc (names of 50), echoed as a Windows path.
+deep() {
+  local n=$1 p="" part
+  while [ ${#p} -lt "$n" ]; do
+    part=$(long_name $((n - ${#p} > 51 ? 50 : n - ${#p} - 1)) d)
+    p=${p:+$p\\}$part
+  done
+  mkdir -p "${p//\\//}" && printf '%s' "$p"
+}
+
+# --- the table ----------------------------------------------------------------------
+# name | exit code | expected findings (severity:file:key, ";" between) | change
+# Problems must be exactly those listed; a warning case must have no problem.
+cases=(
+  "the sample disc|0||:"
+  "no settings file|1|problem:SETUP.ini:|rm SETUP.ini"
+  "no AppPath|1|problem:SETUP.ini:AppPath|ini_del AppPath"
+  "AppPath names a missing file|1|problem:SETUP.ini:AppPath|ini_set AppPath 'Reader\\Setup.exe'"
+  "AppPath names a folder|1|problem:SETUP.ini:AppPath|ini_set AppPath Reader"
+  "AppPath is an absolute path|1|problem:SETUP.ini:AppPath|ini_set AppPath 'C:\\Reader\\AcroRdr.exe'"
+  "AppPath names a file that is no program|1|problem:SETUP.ini:AppPath|ini_set AppPath 'Reader\\AcroRdr.cfg'"
+  "AppPath in another case|0||ini_set AppPath 'READER\\acrordr.EXE'"
+  "AppPath with slashes and dots|0||ini_set AppPath './Reader/../Reader/AcroRdr.exe'"
+  "AppPath95A names a missing file|1|problem:SETUP.ini:AppPath95A|ini_set AppPath95A 'Win95\\AcroRdr.exe'"
+  "no AppPath95A|0|warning:SETUP.ini:AppPath95A|ini_del AppPath95A"
+  "an installer command over 259 characters|1|problem:SETUP.ini:AppPath|d=\$(deep 244); cp Reader/AcroRdr.exe \"\${d//\\\\//}/AcroRdr.exe\"; ini_set AppPath \"\$d\\\\AcroRdr.exe\""
+  "PDF names a missing file|1|problem:SETUP.ini:PDF|ini_set PDF 'Docs\\Manual.pdf'"
+  "no PDF key and no SETUP.pdf|1|problem:SETUP.ini:PDF|mv SETUP.pdf Manual.pdf"
+  "PDF in a folder of its own|0||mkdir Docs; mv SETUP.pdf Docs/Manual.pdf; ini_set PDF 'docs\\MANUAL.PDF'"
+  "a document command over 259 characters|1|problem:SETUP.ini:PDF|d=\$(deep 210); mv SETUP.pdf \"\${d//\\\\//}/a.pdf\"; ini_set PDF \"\$d\\\\a.pdf\""
+  "a document that is no PDF|0|warning:SETUP.ini:PDF|echo hello >SETUP.pdf"
+  "two names that differ only in case|1|problem:SETUP.ini:PDF|mkdir Docs; cp SETUP.pdf Docs/Manual.pdf; cp SETUP.pdf Docs/manual.pdf; ini_set PDF 'Docs\\Manual.pdf'"
+  "two names no key names, differing in case|1|problem:README.txt:|touch README.txt readme.TXT"
+  "no Start.exe|1|problem:SETUP.ini:Exe|rm Start.exe"
+  "Exe names a missing file|1|problem:SETUP.ini:Exe|ini_set Exe Menu.exe"
+  "Language=19|1|problem:SETUP.ini:Language|ini_set Language 19"
+  "Language=0|1|problem:SETUP.ini:Language|ini_set Language 0"
+  "Language=English|1|problem:SETUP.ini:Language;warning:SETUP.ini:Language|ini_set Language English"
+  "Language=65537 (stored as 1)|0|warning:SETUP.ini:Language|ini_set Language 0x10001"
+  "Version=0|1|problem:SETUP.ini:Version|ini_set Version 0"
+  "Version=100|1|problem:SETUP.ini:Version|ini_set Version 100"
+  "Version=-5|1|problem:SETUP.ini:Version|ini_set Version -5"
+  "Version=5.0|0|warning:SETUP.ini:Version|ini_set Version 5.0"
+  "an installer older than Version|1|problem:SETUP.ini:Version|cp '$tools/reader-45.exe' Reader/AcroRdr.exe"
+  "an installer as new as Version|0||cp '$tools/reader-50.exe' Reader/AcroRdr.exe"
+  "Class with Version 6|0|warning:SETUP.ini:Class|ini_set Version 6; ini_set Class MyInstaller"
+  "Wnd1 with Version 5|0|warning:SETUP.ini:Wnd1|ini_set Wnd1 'Reader Setup'"
+  "Wnd1 and Wnd2 with Version 6|0||ini_set Version 6; ini_set Wnd1 'Reader Setup'; ini_set Wnd2 'Extracting'"
+  "a Class over 255 characters|0|warning:SETUP.ini:Class|ini_set Class \"\$(long_name 256 c)\""
+  "a misspelt key|0|warning:SETUP.ini:Langauge|ini_add 'Langauge=2'"
+  "a key given twice|0|warning:SETUP.ini:Version|ini_add 'Version=4'"
+  "an unknown section|0|warning:SETUP.ini:[Setup]|ini_add '[Setup]' 'Mode=1'"
+  "a second [Install] section|0|warning:SETUP.ini:[Install]|ini_add '[Install]' 'Exe=Menu.exe'"
+  "ENUMWIN left on|0|warning:SETUP.ini:ENUMWIN|ini_add '[DEBUG]' 'ENUMWIN=1'"
+  "settings saved as UTF-16|1|problem:SETUP.ini:|iconv -f CP1252 -t UTF-16 SETUP.ini >x && mv x SETUP.ini"
+  "a UTF-8 mark before a comment|0|warning:SETUP.ini:|{ printf '\\357\\273\\277'; cat SETUP.ini; } >x && mv x SETUP.ini"
+  "a UTF-8 mark before [Install]|1|problem:SETUP.ini:;problem:SETUP.ini:;problem:SETUP.ini:AppPath|{ printf '\\357\\273\\277'; grep -v '^;' SETUP.ini; } >x && mv x SETUP.ini"
+  "no autorun.inf|0|warning:autorun.inf:|rm autorun.inf"
+  "autorun.inf starts another program|1|problem:autorun.inf:open|autorun_set 'open=Start.exe'"
+  "autorun.inf starts a missing program|1|problem:autorun.inf:open|autorun_set 'open=Setup32.exe'"
+  "autorun.inf without open=|1|problem:autorun.inf:open|autorun_set 'label=Atlas'"
+  "autorun.inf with open= and arguments, another case|0||autorun_set 'open=setup.exe /auto'"
+  "autorun.inf names a missing icon|0|warning:autorun.inf:icon|autorun_set 'open=SETUP.EXE' 'icon=atlas.ico'"
+  "the x86_64 build|1|problem:SETUP.EXE:|cp '$root/dist/win64/SETUP.EXE' SETUP.EXE"
+  "no launcher|1|problem:SETUP.EXE:|rm SETUP.EXE autorun.inf; true"
+  "the launcher under another name|0||mv SETUP.EXE ATLAS.EXE; mv SETUP.ini ATLAS.ini; mv SETUP.pdf ATLAS.pdf; autorun_set 'open=ATLAS.EXE'"
+  "the launcher in a folder|0||mkdir CD; mv SETUP.EXE SETUP.ini SETUP.pdf Start.exe Reader CD/; autorun_set 'open=CD\\SETUP.EXE'"
+  "a Japanese disc with a menu name in code page 932|0||ini_set Language 12; mv Start.exe 'メニュー.exe'; ini_del Exe; printf 'Exe=\\203\\201\\203\\152\\203\\205\\201\\133.exe\\r\\n' >>SETUP.ini"
+)
+
+# found REPORT.md: "severity:file:key" of every finding, one a line, read from
+# the table of problems and warnings ("-" there stands for no key).
+found() {
+  awk -F' [|] ' '/^## / { table = ($0 == "## Problems and warnings") }
+    table && /^[|] (problem|warning) [|]/ { sub(/^[|] /, ""); print $1 ":" $2 ":" ($3 == "-" ? "" : $3) }' "$1"
+}
+
+run_case() { # run_case NAME EXIT EXPECTED DISC-DIR [iso]: with "iso", DISC-DIR.iso is tried
+  local name=$1 want_rc=$2 want=$3 disc=$4 out rc=0 got problems expected e ok=1
+  out=$work/out/${disc##*/}${5:+-iso}
+  "$try" --no-run --out "$out" "$disc${5:+.iso}" >"$out.log" 2>&1 || rc=$?
+  [ -f "$out/report.md" ] || { kit_fail "$name: no report (exit $rc)"; sed 's/^/    /' "$out.log" | tail -5; return; }
+  got=$(found "$out/report.md")
+  problems=$(grep '^problem:' <<<"$got" | sort)
+  expected=$(tr ';' '\n' <<<"$want" | grep '^problem:' | sort)
+  [ "$rc" = "$want_rc" ] || ok=0
+  [ "$problems" = "$expected" ] || ok=0
+  while IFS= read -r e; do
+    [ -z "$e" ] || grep -qxF -- "$e" <<<"$got" || ok=0
+  done < <(tr ';' '\n' <<<"$want")
+  if [ "$ok" = 1 ]; then
+    kit_ok "$name: exit $rc${want:+, $want}"
+  else
+    kit_fail "$name: exit $rc (expected $want_rc), expected ${want:-nothing}, found:"
+    sed 's/^/    /' <<<"$got"
+  fi
+}
+
+mkdir -p "$work/out"
+n=0
+for c in "${cases[@]}"; do
+  IFS='|' read -r name want_rc want change <<<"$c"
+  n=$((n + 1))
+  [ -z "$pattern" ] || [[ $name == *"$pattern"* ]] || continue
+  disc=$work/case$n
+  cp -a "$good" "$disc"
+  (cd "$disc" && eval "$change") || { kit_fail "$name: the change failed"; continue; }
+  run_case "$name" "$want_rc" "$want" "$disc"
+done
+
+# --- an ISO image gives the same report as the folder ----------------------------------
+# The report without the line that names the disc, and the model without it.
+same_report() { # same_report NAME FOLDER-OUT ISO-OUT
+  local a b
+  a=$(grep -v '^- Disc: ' "$2/report.md")
+  b=$(grep -v '^- Disc: ' "$3/report.md")
+  if [ "$a" = "$b" ] && [ -n "$a" ]; then
+    kit_ok "$1: the same report as the folder"
+  else
+    kit_fail "$1: the report differs from the folder's"
+    diff <(echo "$a") <(echo "$b") | head -20 | sed 's/^/    /'
+  fi
+}
+iso() { # iso FOLDER IMAGE [mkisofs options]: an image as a publisher would master it
+  xorriso -as mkisofs -quiet -V DISC "${@:3}" -o "$2" "$1" >/dev/null 2>&1
+}
+if [ -z "$pattern" ] || [[ "ISO image" == *"$pattern"* ]]; then
+  for c in "the sample disc|0||:" "AppPath names a missing file|1|problem:SETUP.ini:AppPath|ini_set AppPath 'Reader\\Setup.exe'" \
+           "two names no key names, differing in case|1|problem:README.txt:|touch README.txt readme.TXT"; do
+    IFS='|' read -r name want_rc want change <<<"$c"
+    disc=$work/iso-$((++n))
+    cp -a "$good" "$disc"
+    (cd "$disc" && eval "$change")
+    run_case "folder: $name" "$want_rc" "$want" "$disc"
+    iso "$disc" "$disc.iso" -J -joliet-long || { kit_fail "xorriso cannot make $disc.iso"; continue; }
+    mv "$disc" "$disc.folder"   # the image alone, as a publisher would hand it in
+    run_case "ISO image: $name" "$want_rc" "$want" "$disc" iso
+    same_report "ISO image: $name" "$work/out/${disc##*/}" "$work/out/${disc##*/}-iso"
+  done
+fi
+
+# An image without Joliet names: Windows sees ISO 9660 names of eight and three
+# upper-case letters, so a long document name is not on that disc.
+if [ -z "$pattern" ] || [[ "ISO image" == *"$pattern"* ]]; then
+  disc=$work/iso-plain
+  cp -a "$good" "$disc"
+  (cd "$disc" && mv SETUP.pdf 'Sample document.pdf' && ini_set PDF 'Sample document.pdf')
+  run_case "folder: a long document name" 0 "" "$disc"
+  iso "$disc" "$disc.iso" --norock
+  run_case "ISO image without Joliet: a long document name" 1 "problem:SETUP.INI:PDF" "$disc" iso
+fi
+
+# --- what it cannot run on --------------------------------------------------------------
+printf 'not a disc\n' >"$work/notes.iso"
+# what | exit code | arguments
+refusals=(
+  "no such disc|2|$work/none"
+  "a file that is no ISO image|2|$work/notes.iso"
+  "no disc given|2|--no-run"
+  "an unknown option|2|--fast $good"
+  "--help|0|--help"
+)
+expect_exit_codes "$try" "${refusals[@]}"
+
+# The report pages of the sample disc are there, and the HTML names the verdict.
+if [ -z "$pattern" ]; then
+  expect_eq "the sample disc's HTML report" "no problems, no warnings (exit code 0)" \
+    "$(grep -o 'no problems, no warnings (exit code 0)' "$work/out/case1/report.html" 2>/dev/null | head -1)"
+fi
+
+kit_summary try-disc-test
