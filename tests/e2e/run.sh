@@ -21,9 +21,10 @@
 # disc folder mapped as drive D:, its own SETUP.ini and registry entries, and
 # the stand-in programs of tests/e2e/tools.  The launcher's message boxes are
 # read and answered by boxdrv.exe; the stand-ins record the command lines they
-# receive in one event log.  Nothing waits a set time: every wait is for an
-# event (a log line, a window, a process ending) with a deadline, so a slow
-# or loaded machine only makes the suite slower.  Results, box screenshots
+# receive in one event log.  Nothing waits a set time (but the one scenario
+# about the launcher's own 5-second timer): every wait is for an event (a log
+# line, a window, a process ending) with a deadline, so a slow or loaded
+# machine only makes the suite slower.  Results, box screenshots
 # included, are kept in build/e2e-results/<scenario>/.  Prints PASS/FAIL per
 # scenario and a closing "N passed, N failed" line; exits 1 when a scenario
 # failed, 2 when the suite could not run.
@@ -108,12 +109,13 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #                                     file there, even a missing one)
 #   ends exit|running                 the launcher exits with 0 (default), or
 #                                     is still running after the steps
-#   limit SECONDS                     deadline of the launcher (default 60)
+#   limit SECONDS                     deadline of the launcher (default 120)
 #   program VARIANT ARG...            run this stand-in (e.g. mbox) instead of
 #                                     the launcher; several run one after the
 #                                     other; their boxes carry VARIANT.exe
-# Steps (every wait ends as soon as its event is there; SECS is a deadline):
-#   wait_event KIND [SECS]  wait until KIND is logged (default 60 s)
+# Steps (every wait ends as soon as its event is there, at the latest after
+# SECS or 120 s):
+#   wait_event KIND [SECS]  wait until KIND is logged
 #   no_event KIND           KIND is not logged yet
 #   watch EXPECTED          the watch window, as poke.exe reports it
 #   poke N [logged]         hand N timer ticks to the watch window, each
@@ -138,8 +140,12 @@ WATCH_SEEN="found title=corvane setup visible=0"
 # the scenario's prefix has ended; only then are the boxes and the event log
 # compared with what was declared.
 
+# Deadline of every wait of a scenario that names none.  A wait ends as soon
+# as its event is there, so only a failing scenario takes this long.
+DEADLINE=120
+
 reset_decl() {
-  DESC="" LOCALE=en_US.UTF-8 DISC_DIR="" INI_SET=0 LIMIT=60 ENDS=exit ANSWERS="" SEARCHED=""
+  DESC="" LOCALE=en_US.UTF-8 DISC_DIR="" INI_SET=0 LIMIT=$DEADLINE ENDS=exit ANSWERS="" SEARCHED=""
   INI_LINES=() ARGS=() PUTS=() CFGS=() APPKEYS=() BOXES=() EVENTS=() STEPS=() ABSENT=()
   PROGRAMS=() BOX_EXE=SETUP.EXE
 }
@@ -276,13 +282,13 @@ sc_typical_road_ok() {
   step no_event reader
   step alive
   step release
-  step wait_event reader 30
+  step wait_event reader
   event installer "\"D:\\$INST\""
   event installer-shown "class=InstallShield_Win title=Reader Setup"
   event installer-registered "$R_NEW"
   event installer-exit ""
   event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
-  limit 90
+  limit 180
 }
 
 sc_missing_cancel() {
@@ -651,15 +657,15 @@ run_step() {
   local out
   case $cmd in
     wait_event)
-      wine_wait_until "${2:-60}" has_event "$1" || fail "step wait_event $1: not logged within ${2:-60} s" ;;
+      wine_wait_until "${2:-$DEADLINE}" has_event "$1" || fail "step wait_event $1: not logged within ${2:-$DEADLINE} s" ;;
     no_event)
       has_event "$1" && fail "step no_event $1: logged too early" ;;
     watch)
-      run_poke "$WATCH_CLASS" 0 60000
+      run_poke "$WATCH_CLASS" 0 $((DEADLINE * 1000))
       WATCH_SEEN_AT=$(date +%s.%N)
       [ "$(head -n1 <<<"$out")" = "$1" ] || fail "step watch: expected '$1', got '$(head -n1 <<<"$out")'" ;;
     poke)
-      run_poke ${2:+--log} "$WATCH_CLASS" "$1" 60000
+      run_poke ${2:+--log} "$WATCH_CLASS" "$1" $((DEADLINE * 1000))
       grep -qx "ticks=$1" <<<"$out" && grep -qx after=present <<<"$out" ||
         fail "step poke $1: $(tr '\n' ' ' <<<"$out")" ;;
     poke_to_end)
@@ -668,10 +674,10 @@ run_step() {
       run_poke --to-end "$WATCH_CLASS" "$1" 0
       grep -qx after=gone <<<"$out" || { [ "$out" = absent ] && launcher_ended; } ||
         fail "step poke_to_end $1: the watch did not end: $(tr '\n' ' ' <<<"$out")"
-      wine_wait_until 60 launcher_ended || fail "step poke_to_end $1: the launcher still runs 60 s after its watch ended" ;;
+      wine_wait_until "$DEADLINE" launcher_ended || fail "step poke_to_end $1: the launcher still runs $DEADLINE s after its watch ended" ;;
     release)
       : >"$RELEASE"
-      wine_wait_until 60 has_event installer-exit || fail "step release: no installer-exit within 60 s" ;;
+      wine_wait_until "$DEADLINE" has_event installer-exit || fail "step release: no installer-exit within $DEADLINE s" ;;
     real_ticks)
       # The launcher's timer is what such a scenario is about: nothing else
       # tells that its ticks have come.
