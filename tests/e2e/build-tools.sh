@@ -13,7 +13,7 @@
 #   installer.exe                               installer stand-in (reads <name>.cfg)
 #   boxdrv.exe                                  message-box driver
 #   mbox.exe                                    shows one box (driver self-check)
-#   poke.exe                                    posts timer ticks to a window
+#   poke.exe                                    hands timer ticks to a window
 #   shortpath.exe                               prints a path's short form
 # Everything is linked statically, so no MinGW runtime DLL is needed under Wine.
 # Rebuilds only what is older than its sources.
@@ -61,7 +61,7 @@ stale "$out/mbox.exe" "$src/mbox.c" "$src/e2elog.h" &&
 stale "$out/boxdrv.exe" "$src/boxdrv.c" &&
   build_console "$out/boxdrv.exe" "$src/boxdrv.c" -lgdi32 -luser32
 # poke and shortpath use a narrow main.
-stale "$out/poke.exe" "$src/poke.c" &&
+stale "$out/poke.exe" "$src/poke.c" "$src/e2elog.h" &&
   "$CC" "${CFLAGS[@]}" -o "$out/poke.exe" "$src/poke.c"
 stale "$out/shortpath.exe" "$src/shortpath.c" &&
   "$CC" "${CFLAGS[@]}" -o "$out/shortpath.exe" "$src/shortpath.c"

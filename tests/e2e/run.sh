@@ -11,6 +11,8 @@
 #
 # Environment:
 #   E2E_SETUP        the launcher to test (default dist/win64/SETUP.EXE)
+#   E2E_WINE, E2E_WINESERVER   the Wine loader and server to run it with
+#                    (default /usr/lib/wine/wine64, /usr/lib/wine/wineserver64)
 #   E2E_FRESH=1      rebuild the cached template prefix (build/e2e-prefix)
 #   E2E_JOBS=N       scenarios run at once, each on its own display (default 2)
 #   E2E_RESULTS=DIR  where results go (default build/e2e-results)
@@ -19,10 +21,13 @@
 # disc folder mapped as drive D:, its own SETUP.ini and registry entries, and
 # the stand-in programs of tests/e2e/tools.  The launcher's message boxes are
 # read and answered by boxdrv.exe; the stand-ins record the command lines they
-# receive in one event log.  Results, box screenshots included, are kept in
-# build/e2e-results/<scenario>/.  Prints PASS/FAIL per scenario and a closing
-# "N passed, N failed" line; exits 1 when a scenario failed, 2 when the suite
-# could not run.
+# receive in one event log.  Nothing waits a set time (but the one scenario
+# about the launcher's own 5-second timer): every wait is for an event (a log
+# line, a window, a process ending) with a deadline, so a slow or loaded
+# machine only makes the suite slower.  Results, box screenshots
+# included, are kept in build/e2e-results/<scenario>/.  Prints PASS/FAIL per
+# scenario and a closing "N passed, N failed" line; exits 1 when a scenario
+# failed, 2 when the suite could not run.
 set -uo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -47,7 +52,7 @@ while [ $# -gt 0 ]; do
     -k) FILTER=${2:?-k needs a pattern}; shift 2 ;;
     --keep) KEEP=1; shift ;;
     --list) LIST=1; shift ;;
-    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,30p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -89,6 +94,7 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #                                     reader-45|reader-50|reader-60|reader-nover|
 #                                     planted|installer
 #   cfg WINPATH KEY=VALUE...          the installer stand-in's settings
+#                                     (tools/installer.c)
 #   appkey NAME VALUE                 HKLM ...\App Paths\NAME default value
 #   answers LIST                      button answers, e.g. ok,cancel
 #   box CAPTION TEXT ICON BUTTONS PRESSED   an expected box, in order
@@ -97,25 +103,49 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #                                     short form in the scenario's prefix
 #   step CMD ARG...                   an action while the launcher runs
 #   absent_at_exit KIND               KIND must not be logged when it exits
+#   searched WINDIR                   the platform must look into this folder
+#                                     of C: or D: while the launcher runs (a
+#                                     program start looks for the program's
+#                                     file there, even a missing one)
 #   ends exit|running                 the launcher exits with 0 (default), or
 #                                     is still running after the steps
-#   limit SECONDS                     time allowed for the launcher (default 40)
+#   limit SECONDS                     deadline of the launcher (default 120)
 #   program VARIANT ARG...            run this stand-in (e.g. mbox) instead of
 #                                     the launcher; several run one after the
 #                                     other; their boxes carry VARIANT.exe
-# Steps:
-#   wait_event KIND SECS   wait until KIND is logged
-#   no_event KIND          KIND is not logged yet
-#   watch EXPECTED         the watch window, as poke.exe reports it
-#   poke N                 post N timer ticks to the watch window
-#   poke_to_end N          post up to N ticks; the window may go away (or be
-#                          gone already, when the launcher has ended), then
-#                          give the launcher 10 s to end
-#   alive                  the launcher is still running
-#   pause SECS
+# Steps (every wait ends as soon as its event is there, at the latest after
+# SECS or 120 s):
+#   wait_event KIND [SECS]  wait until KIND is logged
+#   no_event KIND           KIND is not logged yet
+#   watch EXPECTED          the watch window, as poke.exe reports it
+#   poke N [logged]         hand N timer ticks to the watch window, each
+#                           handled before the next; the watch must go on;
+#                           with "logged" poke.exe logs them as
+#                           "poke|found ..., ticks=N, after=present", so
+#                           that events can place them among the others
+#   poke_to_end N           post ticks until the watch window goes away, at
+#                           most N, a quarter second apart (it may be gone
+#                           already, when the launcher has ended by its own
+#                           timer); then the launcher ends
+#   release                 the installer stand-in ends its installation:
+#                           until then its windows stay up; waits until it
+#                           logged installer-exit
+#   real_ticks N            let N ticks of the launcher's own 5-second timer
+#                           pass: N x 5 s and one more from the moment the
+#                           step watch saw the watch window.  The one wait
+#                           for a time, for scenarios about the real timer.
+#   alive                   the launcher is still running
+# After the steps and the launcher's end the harness releases the installer
+# (if it still runs), stops the box driver and waits until every process of
+# the scenario's prefix has ended; only then are the boxes and the event log
+# compared with what was declared.
+
+# Deadline of every wait of a scenario that names none.  A wait ends as soon
+# as its event is there, so only a failing scenario takes this long.
+DEADLINE=120
 
 reset_decl() {
-  DESC="" LOCALE=en_US.UTF-8 DISC_DIR="" INI_SET=0 LIMIT=40 ENDS=exit ANSWERS=""
+  DESC="" LOCALE=en_US.UTF-8 DISC_DIR="" INI_SET=0 LIMIT=$DEADLINE ENDS=exit ANSWERS="" SEARCHED=""
   INI_LINES=() ARGS=() PUTS=() CFGS=() APPKEYS=() BOXES=() EVENTS=() STEPS=() ABSENT=()
   PROGRAMS=() BOX_EXE=SETUP.EXE
 }
@@ -132,6 +162,7 @@ box() { BOXES+=("$BOX_EXE	none	$(esc "$1")	$(esc "$2")	$3	$4	$5	yes"); }
 event() { EVENTS+=("$1|$2"); }
 step() { local s; printf -v s '%q ' "$@"; STEPS+=("$s"); }
 absent_at_exit() { ABSENT+=("$1"); }
+searched() { SEARCHED=$1; }
 ends() { ENDS=$1; }
 limit() { LIMIT=$1; }
 program() { local s; printf -v s '%q ' "$@"; PROGRAMS+=("$s"); BOX_EXE=$1.exe; }
@@ -151,12 +182,12 @@ missing_reader_layout() {
   ini '[Install]' "AppPath=$INST"
 }
 
-# The steps once the installer's window is up: one tick sees it, then, once
-# the installer has ended, ticks until the watch ends.
+# The steps once the installer's window is up: one tick sees it, the
+# installer ends, then ticks until the watch ends.
 ticks_past_installer() {
   step poke 1
-  step wait_event installer-exit 15
-  step poke_to_end 1
+  step release
+  step poke_to_end 30
 }
 
 # The box driver itself, on boxes whose style is known: it must tell the
@@ -182,7 +213,6 @@ sc_box_driver() {
   event mbox 1
   event mbox 1
   event mbox 7
-  limit 40
 }
 
 sc_ini_missing() {
@@ -208,7 +238,6 @@ sc_reader_new_enough() {
   put installer "D:\\$INST"
   ini '[Install]' "AppPath=$INST" 'Version=5'
   event reader "\"@SHORT($R_BLANK)@\" \"D:\\SETUP.pdf\""
-  limit 20
 }
 
 sc_arguments_ignored() {
@@ -218,7 +247,6 @@ sc_arguments_ignored() {
   ini '[Install]' "AppPath=$INST" 'Version=5'
   args /S -Version=9 'C:\Other Disc\Other.pdf' '/AppPath=Evil.exe'
   event reader "\"@SHORT($R_BLANK)@\" \"D:\\SETUP.pdf\""
-  limit 20
 }
 
 sc_second_entry() {
@@ -229,7 +257,6 @@ sc_second_entry() {
   put installer "D:\\$INST"
   ini '[Install]' "AppPath=$INST" 'PDF=Docs\Manual.pdf'
   event reader "\"@SHORT(C:\\Acrobat\\Acrobat.exe)@\" \"D:\\Docs\\Manual.pdf\""
-  limit 20
 }
 
 sc_version_zero() {
@@ -238,35 +265,38 @@ sc_version_zero() {
   put installer "D:\\$INST"
   ini '[Install]' "AppPath=$INST" 'Version=0'
   event reader "\"@SHORT($R_NOVER)@\" \"D:\\SETUP.pdf\""
-  limit 20
 }
 
 sc_typical_road_ok() {
   desc "missing reader, English, OK: installer watched by its class on the real 5 s timer, then the document"
   missing_reader_layout
-  # Shown from 6 s to 12 s after the answer: the tick at 5 s finds nothing,
-  # the one at 10 s finds the window, the one at 15 s finds it gone.
-  cfg "D:\\$INST" Show=class DelayMs=6000 ShowMs=6000 "Register=$R_NEW"
+  cfg "D:\\$INST" Show=class "Register=$R_NEW"
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-  step wait_event installer-shown 15
-  step no_event reader
+  step wait_event installer-shown
   step watch "$WATCH_SEEN"
+  # No tick but the launcher's own: two of them see the installer's window,
+  # the launcher stays; once the installer has ended, the next one, at most
+  # 5 s later, finds it gone and opens the document.
+  step real_ticks 2
+  step no_event reader
+  step alive
+  step release
+  step wait_event reader
   event installer "\"D:\\$INST\""
   event installer-shown "class=InstallShield_Win title=Reader Setup"
   event installer-registered "$R_NEW"
   event installer-exit ""
   event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
-  limit 40
+  limit 180
 }
 
 sc_missing_cancel() {
   desc "missing reader, Cancel: nothing started"
   missing_reader_layout
-  cfg "D:\\$INST" Show=class ShowMs=1000 "Register=$R_NEW"
+  cfg "D:\\$INST" Show=class "Register=$R_NEW"
   answers cancel
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 cancel
-  limit 20
 }
 
 sc_outdated_cancel() {
@@ -278,7 +308,6 @@ sc_outdated_cancel() {
   answers cancel
   box Note "$(fill "$EN_M3" 5)" question 1,2 cancel
   event reader "\"@SHORT($R_OLD)@\" \"D:\\SETUP.pdf\""
-  limit 20
 }
 
 sc_outdated_ok() {
@@ -287,10 +316,10 @@ sc_outdated_ok() {
   put reader-60 "$R_NEW"
   put installer "D:\\$INST"
   ini '[Install]' "AppPath=$INST" 'Version=5'
-  cfg "D:\\$INST" Show=class ShowMs=2500 "Register=$R_NEW"
+  cfg "D:\\$INST" Show=class "Register=$R_NEW"
   answers ok
   box Note "$(fill "$EN_M3" 5)" question 1,2 ok
-  step wait_event installer-shown 15
+  step wait_event installer-shown
   ticks_past_installer
   event installer "\"D:\\$INST\""
   event installer-shown "class=InstallShield_Win title=Reader Setup"
@@ -307,7 +336,6 @@ sc_no_version_record() {
   answers cancel
   box Note "$(fill "$EN_M3" 4)" question 1,2 cancel
   event reader "\"@SHORT($R_NOVER)@\" \"D:\\SETUP.pdf\""
-  limit 20
 }
 
 # Languages whose OK brings the restart notice and no watch.
@@ -316,18 +344,19 @@ lang_restart() { # lang_restart LANGUAGE LOCALE MENU_EXE
   locale "$2"
   missing_reader_layout
   ini "Language=$l" "Exe=$3"
-  cfg "D:\\$INST" Show=class ShowMs=9000 "Register=$R_NEW"
+  cfg "D:\\$INST" Show=class
   cap=$(wine_cat_text $((base + 2))) && q=$(wine_cat_text $((base + 1))) && n=$(wine_cat_text $((base + 11))) ||
     CATALOGUE_ERROR=1
   [ "$l" = 12 ] && [ "$n" != "$JA_M11" ] && CATALOGUE_ERROR=1
   answers ok,ok
   box "$cap" "$q" question 1,2 ok
   box "$cap" "$(fill "$n" "$3")" exclamation 1 ok
-  step wait_event installer 10
+  step wait_event installer
   event installer "\"D:\\$INST\""
   event installer-shown "class=InstallShield_Win title=Reader Setup"
+  # released once the launcher has ended
+  event installer-exit ""
   absent_at_exit installer-exit
-  limit 25
 }
 sc_lang12_ok() { desc "Japanese (cp932), OK: question, restart notice, installer started, launcher ends unwatched"; lang_restart 12 ja_JP.UTF-8 Start.exe; }
 sc_lang13_ok() { desc "Simplified Chinese (cp936), OK: question, restart notice naming MENU.EXE, no watch"; lang_restart 13 zh_CN.UTF-8 MENU.EXE; }
@@ -341,7 +370,6 @@ sc_lang12_cancel() {
   cap=$(wine_cat_text 1102) && q=$(wine_cat_text 1101) || CATALOGUE_ERROR=1
   answers cancel
   box "$cap" "$q" question 1,2 cancel
-  limit 20
 }
 
 # The combined warning of languages whose restart text has a continuation.
@@ -355,7 +383,6 @@ combined_warning() { # combined_warning LANGUAGE LOCALE WITH_MESSAGE_12
   if [ "$3" = yes ]; then c=$(wine_cat_text $((base + 12))) || CATALOGUE_ERROR=1; fi
   answers cancel
   box "$cap" "$q"$'\n\n'"$(fill "$n$c" Start.exe)" exclamation 1,2 cancel
-  limit 20
 }
 sc_lang15_warning() { desc "Russian (cp1251): combined warning with message 12 joined to 11"; combined_warning 15 ru_RU.UTF-8 yes; }
 sc_lang2_warning() { desc "German: combined warning without message 12"; combined_warning 2 de_DE.UTF-8 no; }
@@ -366,7 +393,6 @@ sc_lang19_empty() {
   ini 'Language=19'
   answers cancel
   box '' $'\n\n' exclamation 1,2 cancel
-  limit 20
 }
 
 sc_lang9_outdated() {
@@ -381,7 +407,6 @@ sc_lang9_outdated() {
   answers cancel
   box "$cap" "$(fill "$q" 5)" question 1,2 cancel
   event reader "\"@SHORT($R_OLD)@\" \"D:\\SETUP.pdf\""
-  limit 20
 }
 
 sc_both_entries() {
@@ -391,26 +416,27 @@ sc_both_entries() {
   put installer "D:\\$INST"
   ini '[Install]' "AppPath=$INST" 'Version=5'
   event reader "\"@SHORT($R_BLANK)@\" \"D:\\SETUP.pdf\""
-  limit 20
 }
 
 sc_installer_missing() {
-  desc "missing reader, OK, but no installer file: the launcher ends quietly"
+  desc "missing reader, OK, but no installer file: its start is tried, the launcher ends quietly"
   put reader-60 "$R_NEW"
   ini '[Install]' 'AppPath=Install\NotThere.exe'
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-  limit 20
+  # The platform reports a missing program only to the caller (code 2), but
+  # to find that out it has looked for the file in its folder.
+  searched 'D:\Install'
 }
 
 sc_titles_version6() {
   desc "Version 6: installer detected by the two default titles"
   missing_reader_layout
   ini 'Version=6'
-  cfg "D:\\$INST" Show=titles ShowMs=2500 "Register=$R_NEW"
+  cfg "D:\\$INST" Show=titles "Register=$R_NEW"
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-  step wait_event installer-shown 15
+  step wait_event installer-shown
   step watch "$WATCH_SEEN"
   ticks_past_installer
   event installer "\"D:\\$INST\""
@@ -424,10 +450,10 @@ sc_titles_custom() {
   desc "Version 7 with Wnd1/Wnd2 set: detected by those titles"
   missing_reader_layout
   ini 'Version=7' 'Wnd1=Reader Installer' 'Wnd2=Reader Unpacker'
-  cfg "D:\\$INST" Show=titles 'Title1=Reader Installer' 'Title2=Reader Unpacker' ShowMs=2500 "Register=$R_NEW"
+  cfg "D:\\$INST" Show=titles 'Title1=Reader Installer' 'Title2=Reader Unpacker' "Register=$R_NEW"
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-  step wait_event installer-shown 15
+  step wait_event installer-shown
   ticks_past_installer
   event installer "\"D:\\$INST\""
   event installer-shown "titles=Reader Installer/Reader Unpacker"
@@ -440,18 +466,22 @@ sc_titles_one_only() {
   desc "Version 6, only the first title shown: never counted as the installer, the watch goes on"
   missing_reader_layout
   ini 'Version=6'
-  cfg "D:\\$INST" Show=titles Title2=- ShowMs=2500 "Register=$R_NEW"
+  cfg "D:\\$INST" Show=titles Title2=- "Register=$R_NEW"
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-  step wait_event installer-shown 15
-  step poke 5
-  step wait_event installer-exit 15
+  step wait_event installer-shown
+  # ticks while only the first title is up (the log shows them between
+  # installer-shown and installer-exit) ...
+  step poke 5 logged
+  step release
+  # ... and after it has gone: a watcher that had taken it for the
+  # installer would now open the document and end.
   step poke 10
-  step pause 1
   step alive
   step watch "$WATCH_SEEN"
   event installer "\"D:\\$INST\""
   event installer-shown "titles=InstallShield Wizard/-"
+  event poke "$WATCH_SEEN, ticks=5, after=present"
   event installer-registered "$R_NEW"
   event installer-exit ""
   ends running
@@ -461,10 +491,10 @@ sc_class_custom() {
   desc "Class set in the settings: the watcher looks for that class, not the default"
   missing_reader_layout
   ini 'Class=ReaderSetupFrame'
-  cfg "D:\\$INST" Show=class Class=ReaderSetupFrame ShowMs=2500 "Register=$R_NEW"
+  cfg "D:\\$INST" Show=class Class=ReaderSetupFrame "Register=$R_NEW"
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-  step wait_event installer-shown 15
+  step wait_event installer-shown
   ticks_past_installer
   event installer "\"D:\\$INST\""
   event installer-shown "class=ReaderSetupFrame title=Reader Setup"
@@ -480,10 +510,10 @@ sc_disc_with_blanks() {
   put installer "D:\\My Disc\\$INST"
   put planted 'D:\My.exe'
   ini '[Install]' "AppPath=$INST" 'Exe=CDMENU.EXE'
-  cfg "D:\\My Disc\\$INST" Show=class ShowMs=2500 "Register=$R_NEW"
+  cfg "D:\\My Disc\\$INST" Show=class "Register=$R_NEW"
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" CDMENU.EXE)" exclamation 1,2 ok
-  step wait_event installer-shown 15
+  step wait_event installer-shown
   ticks_past_installer
   event installer "\"D:\\My Disc\\$INST\""
   event installer-shown "class=InstallShield_Win title=Reader Setup"
@@ -495,12 +525,11 @@ sc_disc_with_blanks() {
 sc_installer_stays() {
   desc "installer stays: no document before 40 ticks in state 1, the cyclic check opens it"
   missing_reader_layout
-  cfg "D:\\$INST" Show=class ShowMs=0 RegisterAt=start "Register=$R_NEW"
+  cfg "D:\\$INST" Show=class RegisterAt=start "Register=$R_NEW"
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-  step wait_event installer-shown 15
+  step wait_event installer-shown
   step poke 35
-  step pause 1
   step no_event reader
   step alive
   step poke_to_end 30
@@ -508,21 +537,26 @@ sc_installer_stays() {
   event installer-registered "$R_NEW"
   event installer-shown "class=InstallShield_Win title=Reader Setup"
   event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+  # released once the launcher has ended
+  event installer-exit ""
+  absent_at_exit installer-exit
 }
 
 sc_installer_stays_no_reader() {
   desc "installer stays and registers nothing: the watch gives up at tick 180 without a document"
   missing_reader_layout
-  cfg "D:\\$INST" Show=class ShowMs=0
+  cfg "D:\\$INST" Show=class
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-  step wait_event installer-shown 15
+  step wait_event installer-shown
   step poke 170
-  step pause 1
   step alive
   step poke_to_end 30
   event installer "\"D:\\$INST\""
   event installer-shown "class=InstallShield_Win title=Reader Setup"
+  # released once the launcher has ended
+  event installer-exit ""
+  absent_at_exit installer-exit
 }
 
 sc_installer_unseen() {
@@ -641,36 +675,52 @@ fail() { FAILS+=("$*"); }
 events_now() { [ -e "$EVLOG" ] && tr -d '\r' <"$EVLOG"; return 0; }
 has_event() { events_now | grep -q "^$1|"; }
 launcher_alive() { kill -0 "$LPID" 2>/dev/null; }
+launcher_ended() { ! launcher_alive; }
+pid_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# poke.exe on the watch window; its output, CR removed, in $out and poke.txt.
+run_poke() {
+  out=$(timeout 300 "$WINE" "$(wine_winpath "$TOOLS/poke.exe")" "$@" 2>/dev/null | tr -d '\r')
+  printf '%s\n' "$out" >>"$OUT/poke.txt"
+}
 
 run_step() {
   local cmd=$1; shift
-  local i out
+  local out
   case $cmd in
     wait_event)
-      for i in $(seq $(( $2 * 10 ))); do has_event "$1" && return 0; sleep 0.1; done
-      fail "step wait_event $1: not logged within $2 s" ;;
+      wine_wait_until "${2:-$DEADLINE}" has_event "$1" || fail "step wait_event $1: not logged within ${2:-$DEADLINE} s" ;;
     no_event)
       has_event "$1" && fail "step no_event $1: logged too early" ;;
     watch)
-      out=$(timeout 20 "$WINE" "$(wine_winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" 0 3000 2>/dev/null | tr -d '\r' | head -n1)
-      [ "$out" = "$1" ] || fail "step watch: expected '$1', got '$out'" ;;
-    poke|poke_to_end)
-      out=$(timeout 60 "$WINE" "$(wine_winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" "$1" 3000 20 2>/dev/null | tr -d '\r')
-      printf '%s\n' "$out" >>"$OUT/poke.txt"
-      if [ "$cmd" = poke ]; then
-        grep -qx "posted=$1" <<<"$out" || fail "step poke $1: $(tr '\n' ' ' <<<"$out")"
+      run_poke "$WATCH_CLASS" 0 $((DEADLINE * 1000))
+      WATCH_SEEN_AT=$(date +%s.%N)
+      [ "$(head -n1 <<<"$out")" = "$1" ] || fail "step watch: expected '$1', got '$(head -n1 <<<"$out")'" ;;
+    poke)
+      run_poke ${2:+--log} "$WATCH_CLASS" "$1" $((DEADLINE * 1000))
+      grep -qx "ticks=$1" <<<"$out" && grep -qx after=present <<<"$out" ||
+        fail "step poke $1: $(tr '\n' ' ' <<<"$out")" ;;
+    poke_to_end)
+      # Once the watch has been seen, a missing window means it has ended
+      # (by the launcher's own timer, perhaps); it never comes back.
+      run_poke --to-end "$WATCH_CLASS" "$1" 0
+      grep -qx after=gone <<<"$out" || { [ "$out" = absent ] && launcher_ended; } ||
+        fail "step poke_to_end $1: the watch did not end: $(tr '\n' ' ' <<<"$out")"
+      wine_wait_until "$DEADLINE" launcher_ended || fail "step poke_to_end $1: the launcher still runs $DEADLINE s after its watch ended" ;;
+    release)
+      : >"$RELEASE"
+      wine_wait_until "$DEADLINE" has_event installer-exit || fail "step release: no installer-exit within $DEADLINE s" ;;
+    real_ticks)
+      # The launcher's timer is what such a scenario is about: nothing else
+      # tells that its ticks have come.
+      if [ -z "$WATCH_SEEN_AT" ]; then
+        fail "step real_ticks needs an earlier step watch"
       else
-        # The real timer may have ended the watch first; then the window is
-        # rightly gone.
-        grep -q '^found ' <<<"$out" || ! launcher_alive ||
-          fail "step poke_to_end $1: no watch window, yet the launcher runs"
-        # let the launcher finish what the last tick started
-        for i in $(seq 100); do launcher_alive || break; sleep 0.1; done
+        sleep "$(LC_ALL=C awk -v t="$WATCH_SEEN_AT" -v n="$1" -v now="$(date +%s.%N)" \
+          'BEGIN { r = t + 5 * n + 1 - now; printf "%.3f", (r > 0 ? r : 0) }')"
       fi ;;
     alive)
       launcher_alive || fail "step alive: the launcher has ended" ;;
-    pause)
-      sleep "$1" ;;
     *)
       fail "unknown step $cmd" ;;
   esac
@@ -695,8 +745,11 @@ run_scenario() {
   wine_clone_prefix "$TEMPLATE" "$PFX" || { fail "cannot copy the template prefix"; report "$name" "$t0"; return; }
   ln -sfn "$DISC" "$PFX/dosdevices/d:"
 
-  export WINEPREFIX=$PFX LANG=$LOCALE E2E_LOG
+  RELEASE=$S/release
+  WATCH_SEEN_AT=""
+  export WINEPREFIX=$PFX LANG=$LOCALE E2E_LOG E2E_RELEASE
   E2E_LOG=$(wine_winpath "$EVLOG")
+  E2E_RELEASE=$(wine_winpath "$RELEASE")
 
   # Disc: launcher, settings, document.
   local ldir=$DISC
@@ -724,6 +777,19 @@ run_scenario() {
     printf '%s\r\n' "$val" >>"$dst"
   done
 
+  # The box driver first: it watches before the launcher starts, and while
+  # it runs the prefix's Wine stays up for regedit and shortpath.
+  local boxes=$S/boxes.txt stop=$S/stop drv_pid shot_pid
+  rm -f "$boxes" "$stop" "$EVLOG" "$RELEASE"
+  wine_shot_server "$S/shots" 0.1 &
+  shot_pid=$!
+  timeout $((LIMIT + 300)) "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
+    --out "$(wine_winpath "$boxes")" --stop "$(wine_winpath "$stop")" --exe "$BOX_EXE" \
+    --answers "$ANSWERS" --timeout $(((LIMIT + 240) * 1000)) \
+    --shots "$(wine_winpath "$S/shots")" >"$S/boxdrv.out" 2>&1 &
+  drv_pid=$!
+  wine_wait_until 120 test -e "$boxes" || fail "the box driver did not start within 120 s"
+
   # Registry.
   if [ ${#APPKEYS[@]} -gt 0 ]; then
     wine_app_paths "${APPKEYS[@]}" >"$S/appkeys.reg"
@@ -735,25 +801,29 @@ run_scenario() {
   for e in "${EVENTS[@]}"; do
     while [[ $e =~ @SHORT\(([^\)]*)\)@ ]]; do
       sp=${BASH_REMATCH[1]}
-      short=$(timeout 30 "$WINE" "$(wine_winpath "$TOOLS/shortpath.exe")" "$sp" 2>/dev/null | tr -d '\r\n')
+      short=$(timeout 300 "$WINE" "$(wine_winpath "$TOOLS/shortpath.exe")" "$sp" 2>/dev/null | tr -d '\r\n')
       [ -n "$short" ] || { fail "no short form of $sp"; short="?"; }
       e=${e/"@SHORT($sp)@"/$short}
     done
     exp+=("$e")
   done
 
-  # Box driver first, then the launcher.
-  local boxes=$S/boxes.txt stop=$S/stop drv_pid shot_pid
-  rm -f "$boxes" "$stop" "$EVLOG"
-  wine_shot_server "$S/shots" 0.1 &
-  shot_pid=$!
-  timeout $((LIMIT + 60)) "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
-    --out "$(wine_winpath "$boxes")" --stop "$(wine_winpath "$stop")" --exe "$BOX_EXE" \
-    --answers "$ANSWERS" --timeout $(((LIMIT + 50) * 1000)) \
-    --shots "$(wine_winpath "$S/shots")" >"$S/boxdrv.out" 2>&1 &
-  drv_pid=$!
-  for i in $(seq 150); do [ -e "$boxes" ] && break; sleep 0.1; done
-  [ -e "$boxes" ] || fail "the box driver did not start"
+  # A watch on the folder the platform must search, set up before the
+  # launcher starts.
+  local ino_pid="" sdir
+  if [ -n "$SEARCHED" ]; then
+    if ! sdir=$(unixpath "$SEARCHED"); then
+      fail "bad path $SEARCHED"
+    elif ! command -v inotifywait >/dev/null; then
+      fail "no inotifywait to see the search of $SEARCHED (run scripts/install-deps.sh)"
+    else
+      mkdir -p "$sdir"
+      inotifywait -e open -t $((LIMIT + 120)) "$sdir" >"$S/searched.out" 2>"$S/searched.err" &
+      ino_pid=$!
+      wine_wait_until 60 grep -q 'Watches established' "$S/searched.err" ||
+        fail "the watch on $SEARCHED was not set up: $(tr '\n' ' ' <"$S/searched.err")"
+    fi
+  fi
 
   local lwin='D:\SETUP.EXE' lcwd=$DISC
   if [ -n "$DISC_DIR" ]; then lwin="D:\\$DISC_DIR\\SETUP.EXE"; lcwd=$ldir; fi
@@ -800,14 +870,28 @@ run_scenario() {
     LC_ALL=C awk -v a="$started" -v b="$ended" 'BEGIN { printf "launcher ran %.1f s\n", b - a }' >"$OUT/timing.txt"
   fi
 
-  # Let the stand-ins started last finish writing, then stop the driver.
-  sleep 0.7
+  # The installation ends if it has not, the driver stops, and every process
+  # of the prefix ends (the programs the launcher started last included):
+  # then the log is complete.
+  : >"$RELEASE"
   : >"$stop"
-  for i in $(seq 100); do kill -0 "$drv_pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$drv_pid" 2>/dev/null
-  wait "$drv_pid" 2>/dev/null
-  kill "$shot_pid" 2>/dev/null
-  wait "$shot_pid" 2>/dev/null
+  wine_wait_until 60 pid_ended "$drv_pid" || fail "the box driver did not stop within 60 s"
+  if ! wine_wait_server "$PFX" 120; then
+    fail "Wine processes of the scenario still ran 120 s after its end"
+    wine_kill_server "$PFX" 30
+  fi
+  kill "$drv_pid" "$shot_pid" 2>/dev/null
+  wait "$drv_pid" "$shot_pid" 2>/dev/null
+
+  if [ -n "$ino_pid" ]; then
+    # The search happened before the processes ended; inotifywait reports
+    # it and ends as soon as it has read it.
+    wine_wait_until 10 pid_ended "$ino_pid"
+    kill "$ino_pid" 2>/dev/null
+    wait "$ino_pid" 2>/dev/null
+    grep -q OPEN "$S/searched.out" || fail "the platform never looked into $SEARCHED: no program start was tried there"
+    cp -f "$S/searched.out" "$OUT/searched.txt"
+  fi
 
   # Boxes.
   local got=() want
@@ -838,7 +922,6 @@ run_scenario() {
   [ "$INI_SET" = 1 ] && cp -f "$ldir/SETUP.ini" "$OUT/SETUP.ini"
   for p in "$S"/shots/*.png; do [ -s "$p" ] && cp -f "$p" "$OUT/"; done
 
-  wine_kill_server "$PFX" 30
   [ "$KEEP" = 1 ] || rm -rf "$S"
   report "$name" "$t0"
 }

@@ -27,6 +27,17 @@ wine_env() {
   return 0
 }
 
+# wine_wait_until SECONDS CMD [ARG...]: runs CMD every 0.1 s until it
+# succeeds, for at most SECONDS; fails when the deadline came first.
+wine_wait_until() {
+  local end=$(($(date +%s%N) / 1000000 + $1 * 1000))
+  shift
+  until "$@"; do
+    [ $(($(date +%s%N) / 1000000)) -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
 # Windows form (Z:\...) of an absolute Unix path.
 wine_winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 
@@ -142,6 +153,13 @@ wine_clone_prefix() {
     ! -iname '*.acm' ! -iname '*.ocx' ! -iname '*.cpl' ! -iname '*.tlb' ! -iname '*.ax' \
     ! -iname '*.ds' ! -iname '*.nls' ! -iname '*.ttf' ! -iname '*.msstyles' \
     -exec sh -c 'for f; do cp -p "$f" "$f.e2e" && mv -f "$f.e2e" "$f"; done' sh {} +
+}
+
+# wine_wait_server PREFIX SECONDS: waits until every process of PREFIX has
+# ended and its server with them (wineserver -w), for at most SECONDS;
+# fails when they are still running then.
+wine_wait_server() {
+  WINEPREFIX=$1 timeout "$2" "$WINESERVER" -w >/dev/null 2>&1
 }
 
 # wine_kill_server PREFIX SECONDS [wait]: ends every Wine process of PREFIX

@@ -19,13 +19,14 @@
  *   icon     none | exclamation | question | hand | asterisk | unknown:
  *            "none" when the icon static is absent, hidden or STM_GETICON
  *            gives no icon; otherwise the system icon whose own rendering
- *            matches the pixels on the screen
+ *            matches the pixels on the screen, read again and again until
+ *            one matches or 10 s have passed ("unknown")
  *   buttons  control ids of the visible push buttons, left to right,
  *            joined by commas (1 = OK, 2 = Cancel, 6 = Yes, ...)
  *   pressed  the answer given: ok | cancel | yes | no | none, or
  *            "extra-cancel" for a box beyond the answer list, or
  *            "foreign" for a box of another process (left alone)
- *   closed   yes when the box went away within 5 s of the answer
+ *   closed   yes when the box went away within 30 s of the answer
  *
  * Answers (comma separated, "ok", "cancel", "yes", "no", "none") are given
  * in order to the boxes of the process named by --exe (any process when
@@ -42,6 +43,14 @@
 #include <wchar.h>
 
 #define MAX_SEEN 64
+
+/* Deadlines of the waits for another process: each wait ends as soon as
+ * what it waits for has happened, so they can be generous. */
+#define SHOWN_WAIT_MS  20000 /* a new box becomes visible */
+#define ICON_WAIT_MS   10000 /* its icon is painted */
+#define SHOT_WAIT_MS   30000 /* the harness has taken the screenshot */
+#define CLOSE_WAIT_MS  30000 /* the box goes away after the answer */
+#define POLL_MS        50
 
 static wchar_t *g_out, *g_stop, *g_exe, *g_shots;
 static wchar_t *g_answers[32];
@@ -216,16 +225,28 @@ static const wchar_t *identify_icon(HWND iconWnd)
     return cands[best].name;
 }
 
+/* The icon is painted by the box's own process some time after the box is
+ * shown: read it until it is one of the known icons, or the deadline. */
+static const wchar_t *read_icon(HWND iconWnd)
+{
+    DWORD start = GetTickCount();
+    const wchar_t *icon;
+    while (!wcscmp(icon = identify_icon(iconWnd), L"unknown") &&
+           IsWindow(iconWnd) && GetTickCount() - start < ICON_WAIT_MS)
+        Sleep(POLL_MS);
+    return icon;
+}
+
 /* Screenshots are taken outside Wine (a screen grab from inside does not
  * show every part of another process's window): the driver writes the box's
- * screen rectangle to DIR\box<N>.rect as WxH+X+Y and waits up to 5 s for
+ * screen rectangle to DIR\box<N>.rect as WxH+X+Y and waits up to 30 s for
  * the harness to leave DIR\box<N>.png beside it. */
 static void request_shot(HWND box, int no)
 {
     RECT r;
     wchar_t path[MAX_PATH];
     FILE *f;
-    int i;
+    DWORD start;
 
     GetWindowRect(box, &r);
     swprintf(path, MAX_PATH, L"%ls\\box%d.rect", g_shots, no);
@@ -235,11 +256,10 @@ static void request_shot(HWND box, int no)
     fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
     fclose(f);
     swprintf(path, MAX_PATH, L"%ls\\box%d.png", g_shots, no);
-    for (i = 0; i < 100; i++) {
-        if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
-            return;
-        Sleep(50);
-    }
+    start = GetTickCount();
+    while (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES &&
+           GetTickCount() - start < SHOT_WAIT_MS)
+        Sleep(POLL_MS);
 }
 
 /* ---- reading a box ----------------------------------------------------- */
@@ -319,12 +339,13 @@ static void handle_box(HWND box)
     wchar_t exe[MAX_PATH], caption[1024], text[4096], buttons[256], num[16];
     const wchar_t *icon, *pressed;
     int i, id, closed = 0, mine;
+    DWORD start = GetTickCount();
     FILE *f;
 
-    /* Let it be shown and painted before it is read. */
-    for (i = 0; i < 50 && !IsWindowVisible(box); i++)
-        Sleep(50);
-    Sleep(400);
+    /* Its controls are in place once it is shown; the icon is read below
+     * until it is painted. */
+    while (!IsWindowVisible(box) && IsWindow(box) && GetTickCount() - start < SHOWN_WAIT_MS)
+        Sleep(POLL_MS);
     if (!IsWindow(box))
         return;
 
@@ -346,7 +367,7 @@ static void handle_box(HWND box)
         !SendMessageW(bi.icon, STM_GETICON, 0, 0))
         icon = L"none";
     else
-        icon = identify_icon(bi.icon);
+        icon = read_icon(bi.icon);
 
     g_boxNo++;
     if (g_shots)
@@ -366,13 +387,10 @@ static void handle_box(HWND box)
     if (id) {
         HWND btn = GetDlgItem(box, id);
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)btn);
-        for (i = 0; i < 100; i++) {
-            if (!IsWindow(box) || !IsWindowVisible(box)) {
-                closed = 1;
-                break;
-            }
-            Sleep(50);
-        }
+        start = GetTickCount();
+        while (!(closed = !IsWindow(box) || !IsWindowVisible(box)) &&
+               GetTickCount() - start < CLOSE_WAIT_MS)
+            Sleep(POLL_MS);
     }
 
     f = _wfopen(g_out, L"ab");
@@ -485,7 +503,7 @@ int wmain(int argc, wchar_t **argv)
                 g_seen[g_nseen++] = g_found;
             handle_box(g_found);
         } else {
-            Sleep(50);
+            Sleep(POLL_MS);
         }
     }
 }

@@ -9,13 +9,20 @@
  *   Title1    = first window's title for "titles"          (InstallShield Wizard)
  *   Title2    = second window's title; "-" shows only the first window
  *                                                       (Netopsystems FEAD Optimizer)
- *   DelayMs   = time before the windows appear                       (0)
- *   ShowMs    = time the windows stay; 0 keeps them until the end     (2000)
+ *   ShowMs    = end by itself this long after the windows appeared, like a
+ *               real installer, for the demo where a person watches; 0 or
+ *               absent: stay until released                           (0)
  *   Register  = value written as the default value of
  *               HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\AcroRd32.exe;
  *               empty writes nothing
  *   RegisterAt= start | end    when to write it: before the windows appear,
  *               or just before they go away                          (end)
+ *
+ * Release: the windows stay up until the file named by the environment
+ * variable E2E_RELEASE (a Windows path; the launcher passes its environment
+ * on) exists; the stand-in looks for it on a 50 ms window timer.  So the
+ * suite decides when the installation is over, after whatever it wanted to
+ * see while the installer was up.
  *
  * Events go to the shared event log (e2elog.h):
  *   installer|<command line as received>
@@ -25,20 +32,23 @@
  *   installer-exit|                 just before the process ends
  *
  * With windows, the program runs a real message loop from its first moment,
- * so that a starter that waits for input idle is released at once; the
- * delays are window timers, never Sleep.  "none" registers and exits at once.
+ * so that a starter that waits for input idle is released at once; it never
+ * calls Sleep.  "none" shows nothing: it registers and exits at once, an
+ * installer that no watcher can see.
  */
 #include "e2elog.h"
 #include <stdio.h>
 #include <stdlib.h>
 
-#define TIMER_SHOW 1
-#define TIMER_END  2
+#define TIMER_SHOW    1
+#define TIMER_END     2
+#define TIMER_RELEASE 3
+#define RELEASE_POLL_MS 50
 
 static char g_cfg[MAX_PATH];
 static char g_show[32], g_class[256], g_title[256], g_title1[256], g_title2[256];
-static char g_register[1024], g_registerAt[32];
-static int g_delayMs, g_showMs;
+static char g_register[1024], g_registerAt[32], g_release[MAX_PATH * 2];
+static int g_showMs;
 static HWND g_wnd[2];
 static HINSTANCE g_inst;
 static HWND g_timerWnd;
@@ -109,25 +119,33 @@ static void show_windows(void)
     e2e_log("installer-shown", shown);
 }
 
+static void end_installation(void)
+{
+    if (lstrcmpiA(g_registerAt, "start"))
+        do_register();
+    /* The windows go with the process, all at once: destroying them one
+     * by one can take seconds each under Wine without a window manager,
+     * during which a watcher would see one window gone and the other
+     * still there. */
+    e2e_log("installer-exit", "");
+    ExitProcess(0);
+}
+
 static VOID CALLBACK TimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD now)
 {
     (void)hwnd; (void)msg; (void)now;
-    KillTimer(g_timerWnd, id);
     if (id == TIMER_SHOW) {
+        KillTimer(g_timerWnd, id);
         if (!lstrcmpiA(g_registerAt, "start"))
             do_register();
         show_windows();
         if (g_showMs > 0)
             SetTimer(g_timerWnd, TIMER_END, (UINT)g_showMs, TimerProc);
-    } else if (id == TIMER_END) {
-        if (lstrcmpiA(g_registerAt, "start"))
-            do_register();
-        /* The windows go with the process, all at once: destroying them one
-         * by one can take seconds each under Wine without a window manager,
-         * during which a watcher would see one window gone and the other
-         * still there. */
-        e2e_log("installer-exit", "");
-        ExitProcess(0);
+        if (g_release[0])
+            SetTimer(g_timerWnd, TIMER_RELEASE, RELEASE_POLL_MS, TimerProc);
+    } else if (id == TIMER_END ||
+               GetFileAttributesA(g_release) != INVALID_FILE_ATTRIBUTES) {
+        end_installation();
     }
 }
 
@@ -137,6 +155,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR args, int show)
     MSG m;
     char num[32];
     char *dot;
+    DWORD n;
     (void)prev; (void)args; (void)show;
 
     g_inst = inst;
@@ -155,10 +174,11 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR args, int show)
     cfg_str("Title2", "Netopsystems FEAD Optimizer", g_title2, sizeof g_title2);
     cfg_str("Register", "", g_register, sizeof g_register);
     cfg_str("RegisterAt", "end", g_registerAt, sizeof g_registerAt);
-    cfg_str("DelayMs", "0", num, sizeof num);
-    g_delayMs = atoi(num);
-    cfg_str("ShowMs", "2000", num, sizeof num);
+    cfg_str("ShowMs", "0", num, sizeof num);
     g_showMs = atoi(num);
+    n = GetEnvironmentVariableA("E2E_RELEASE", g_release, sizeof g_release);
+    if (n >= sizeof g_release)
+        g_release[0] = 0;
 
     if (!lstrcmpiA(g_show, "none")) {
         do_register();
@@ -180,7 +200,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR args, int show)
     /* A message-only window carries the stand-in's own timers. */
     g_timerWnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                  NULL, inst, NULL);
-    SetTimer(g_timerWnd, TIMER_SHOW, g_delayMs > 0 ? (UINT)g_delayMs : 1, TimerProc);
+    SetTimer(g_timerWnd, TIMER_SHOW, 1, TimerProc);
 
     while (GetMessageA(&m, NULL, 0, 0) > 0) {
         TranslateMessage(&m);
