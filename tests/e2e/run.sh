@@ -566,7 +566,7 @@ sc_installer_unseen() {
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
   step wait_event installer-exit 15
-  step poke 35
+  step poke 30
   step no_event reader
   step alive
   step poke_to_end 30
@@ -583,7 +583,7 @@ sc_installer_unseen_no_reader() {
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
   step wait_event installer-exit 15
-  step poke 170
+  step poke 160
   step alive
   step poke_to_end 30
   event installer "\"D:\\$INST\""
