@@ -5,7 +5,10 @@
 //
 // A line is a word, one blank and a value; a value of several fields
 // separates them with '|'. In a value %XX (two hex digits) stands for that
-// byte, so NULs, line ends and '|' can be written; any other '%' is itself.
+// byte, so NULs, line ends and '|' can be written; %=N (decimal) pads the
+// field with 'x' at that place to N bytes in all, so that lengths at the
+// edges of the launcher's buffers are one number away; any other '%' is
+// itself.
 // Lines of another word, and lines starting with '#', are passed over.
 //
 //   module PATH              the program's own path (default D:\SETUP.EXE)
@@ -60,6 +63,7 @@
 #include "catalogue.h"
 #include "../../src/launcher/settings.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +78,7 @@ namespace {
 
 const int MAX_SCHEDULED_TICK = 400;
 const int RUNNING_TICKS = 180;   // the watcher gives up this long after the installer showed
+const size_t MAX_PADDED = 4096;
 
 const char kStateWaiting[] = "MainWndProc : Still waiting\n";
 
@@ -117,17 +122,31 @@ int HexDigit(char c)
     return -1;
 }
 
+// Decodes %XX, and pads the field at its first %=N to N bytes.
 std::string Unescape(const std::string &s)
 {
     std::string r;
+    size_t nPadAt = std::string::npos;
+    size_t cbWanted = 0;
     for (size_t i = 0; i < s.size(); i++) {
         if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
             r += (char)(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
             i += 2;
+        } else if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '=' && isdigit((unsigned char)s[i + 2])) {
+            size_t n = 0;
+            for (i += 2; i < s.size() && isdigit((unsigned char)s[i]) && n < MAX_PADDED; i++)
+                n = n * 10 + (size_t)(s[i] - '0');
+            i--;
+            if (nPadAt == std::string::npos) {
+                nPadAt = r.size();
+                cbWanted = n < MAX_PADDED ? n : MAX_PADDED;
+            }
         } else {
             r += s[i];
         }
     }
+    if (nPadAt != std::string::npos && r.size() < cbWanted)
+        r.insert(nPadAt, cbWanted - r.size(), 'x');
     return r;
 }
 
