@@ -1,0 +1,443 @@
+// Fuzz target over the whole launcher: WinMain from the launch decision to
+// the end of the watch, on the host stand-in of the platform. Each input
+// describes one machine and what happens on it while the watch runs, as
+// lines of text, so that a mutation changes one fact and leaves the rest.
+//
+// A line is a word, one blank and a value; a value of several fields
+// separates them with '|'. In a value %XX (two hex digits) stands for that
+// byte, so NULs, line ends and '|' can be written; %=N (decimal) pads the
+// field with 'x' at that place to N bytes in all, so that lengths at the
+// edges of the launcher's buffers are one number away; any other '%' is
+// itself.
+// Lines of another word, and lines starting with '#', are passed over.
+//
+//   module PATH              the program's own path (default D:\SETUP.EXE)
+//   ini TEXT                 a line of the settings file beside the program
+//   ini-raw TEXT             settings text without a line end after it
+//   ini-path PATH            the settings file lies there instead
+//   codepage N               the system's ANSI code page for the catalogue
+//                            (1250, 1251, 1252 the default, 932, 936, 949;
+//                            any other: every catalogue text is missing)
+//   app ENTRY|BYTES[|TYPE]   default value of App Paths\ENTRY (AcroRd32.exe,
+//                            Acrobat.exe): raw bytes, no NUL added; registry
+//                            type, default 1 (REG_SZ)
+//   app-key ENTRY            the key without a default value
+//   app-gone ENTRY           the key removed
+//   file PATH, file-gone PATH
+//   short-fails PATH         the short form of that path cannot be had
+//   version PATH|MS[|LS|CB|FLAGS]   version record of a file; CB the length
+//                            VerQueryValueA reports (default 52); FLAGS
+//                            i: GetFileVersionInfoA fails, q: the query fails
+//   version-gone PATH
+//   box N                    the next message box's answer (default IDOK)
+//   start N                  the next program start's code (default 33)
+//   platform N               dwPlatformId
+//   sysdir PATH              the system directory
+//   win95a, kernel-missing, versionex-fails, versiondll-missing,
+//   alloc-fails, register-fails, window-fails, timer-fails [0]
+//                            platform faults; a value of 0 takes one back
+//   at N                     the lines after it happen just before the
+//                            watch's tick N (1 to 400); "at 0" goes back to
+//                            the machine as the launcher finds it
+//   window CLASS|TITLE       another program's top-level window appears
+//   window-gone CLASS|TITLE  ... and goes
+//   close-watch              WM_CLOSE reaches the watch window
+//
+// Besides the sanitizers, each run checks what must hold on every road: exit
+// code 0; every command started fits its buffer and is the installer's or
+// the document's with a reader file that is there; the installer starts at
+// most once and before the watch, and nothing starts once the document is
+// open; boxes only before the watch, two at most, without owner; the watch
+// never outlives 180 ticks of an installer; keys, libraries and memory all
+// given back; every text of the launcher's state ends inside its buffer.
+// Once the machine stops changing and the watcher waits for an installer
+// that is not there, it would wait for ever: the run then closes the watch
+// window as a user would.
+//
+// LAUNCH_FUZZ_SHOW=1 in the environment prints the boxes, the programs
+// started and the ticks of each input run.
+#include <windows.h>
+
+#include "fake_win32.h"
+#include "catalogue.h"
+#include "../../src/launcher/settings.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int MAX_SCHEDULED_TICK = 400;
+const int RUNNING_TICKS = 180;   // the watcher gives up this long after the installer showed
+const size_t MAX_PADDED = 4096;
+
+const char kStateWaiting[] = "MainWndProc : Still waiting\n";
+
+std::map<unsigned, std::map<UINT, std::string>> g_catalogues;   // by code page
+
+// What the run has seen of the program starts.
+struct Starts {
+    std::deque<UINT> codes;   // the stand-in's start codes still to come, in step with it
+    int nInstaller = 0;
+    bool bDocumentOpened = false;
+} g_starts;
+
+struct Line {
+    std::string sWord;
+    std::string sValue;
+};
+
+struct Input {
+    std::vector<Line> start;                  // the machine as the launcher finds it
+    std::map<int, std::vector<Line>> ticks;   // changes just before a tick
+    int nLastTick = 0;
+    bool bIni = false;
+    std::string sIni;
+    std::string sIniPath;
+};
+
+[[noreturn]] void Fail(const char *szWhat, const std::string &sDetail = "")
+{
+    fprintf(stderr, "launch_fuzz: %s%s%s\n", szWhat, sDetail.empty() ? "" : ": ", sDetail.c_str());
+    abort();
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Decodes %XX, and pads the field at its first %=N to N bytes.
+std::string Unescape(const std::string &s)
+{
+    std::string r;
+    size_t nPadAt = std::string::npos;
+    size_t cbWanted = 0;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+            r += (char)(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+            i += 2;
+        } else if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '=' && isdigit((unsigned char)s[i + 2])) {
+            size_t n = 0;
+            for (i += 2; i < s.size() && isdigit((unsigned char)s[i]) && n < MAX_PADDED; i++)
+                n = n * 10 + (size_t)(s[i] - '0');
+            i--;
+            if (nPadAt == std::string::npos) {
+                nPadAt = r.size();
+                cbWanted = n < MAX_PADDED ? n : MAX_PADDED;
+            }
+        } else {
+            r += s[i];
+        }
+    }
+    if (nPadAt != std::string::npos && r.size() < cbWanted)
+        r.insert(nPadAt, cbWanted - r.size(), 'x');
+    return r;
+}
+
+std::vector<std::string> Fields(const std::string &sValue)
+{
+    std::vector<std::string> f;
+    size_t b = 0;
+    for (;;) {
+        size_t e = sValue.find('|', b);
+        f.push_back(Unescape(sValue.substr(b, e == std::string::npos ? std::string::npos : e - b)));
+        if (e == std::string::npos)
+            return f;
+        b = e + 1;
+    }
+}
+
+unsigned long Number(const std::string &s) { return strtoul(s.c_str(), nullptr, 0); }
+
+Input Parse(const uint8_t *pData, size_t cbData)
+{
+    Input in;
+    std::string sText((const char *)pData, cbData);
+    int nTick = 0;
+    size_t pos = 0;
+    while (pos < sText.size()) {
+        size_t nl = sText.find('\n', pos);
+        std::string s = sText.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? sText.size() : nl + 1;
+        if (!s.empty() && s.back() == '\r')
+            s.pop_back();
+        if (s.empty() || s[0] == '#')
+            continue;
+        size_t sp = s.find(' ');
+        Line l{s.substr(0, sp), sp == std::string::npos ? "" : s.substr(sp + 1)};
+        if (l.sWord == "at") {
+            long n = strtol(l.sValue.c_str(), nullptr, 0);
+            nTick = n < 0 ? 0 : n > MAX_SCHEDULED_TICK ? MAX_SCHEDULED_TICK : (int)n;
+            if (nTick > in.nLastTick)
+                in.nLastTick = nTick;
+        } else if (l.sWord == "ini" || l.sWord == "ini-raw") {
+            // The settings file is read once, at the start: its text is
+            // whole before the launcher runs, wherever its lines stand.
+            in.bIni = true;
+            in.sIni += Unescape(l.sValue) + (l.sWord == "ini" ? "\r\n" : "");
+        } else if (l.sWord == "ini-path") {
+            in.sIniPath = Unescape(l.sValue);
+        } else if (nTick == 0) {
+            in.start.push_back(l);
+        } else {
+            in.ticks[nTick].push_back(l);
+        }
+    }
+    return in;
+}
+
+// The settings file's place beside the program: its name with the last
+// extension swapped for "ini".
+std::string IniBeside(const std::string &sModule)
+{
+    size_t nSlash = sModule.rfind('\\');
+    std::string sDir = nSlash == std::string::npos ? sModule : sModule.substr(0, nSlash);
+    std::string sName = nSlash == std::string::npos ? sModule : sModule.substr(nSlash + 1);
+    size_t nDot = sName.rfind('.');
+    if (nDot != std::string::npos)
+        sName.resize(nDot + 1);
+    return sDir + "\\" + sName + "ini";
+}
+
+bool On(const std::string &sValue) { return sValue != "0"; }
+
+void PostToWatch(UINT uMsg)
+{
+    const fake::Window *pOwn = fake::FindOwnWindow();
+    if (!pOwn || !pOwn->bAlive)
+        return;
+    MSG m{};
+    m.hwnd = pOwn->hWnd;
+    m.message = uMsg;
+    fake::W().queue.push_back(m);
+}
+
+void Apply(const Line &l)
+{
+    typedef std::vector<std::string> F;
+    static const std::map<std::string, std::function<void(fake::World &, const F &)>> kWords = {
+        {"module", [](fake::World &w, const F &f) { w.sModulePath = f[0]; }},
+        {"codepage", [](fake::World &w, const F &f) { w.strings = g_catalogues[(unsigned)Number(f[0])]; }},
+        {"platform", [](fake::World &w, const F &f) { w.dwPlatformId = (DWORD)Number(f[0]); }},
+        {"sysdir", [](fake::World &w, const F &f) { w.sSystemDir = f[0]; }},
+        {"app", [](fake::World &w, const F &f) {
+             fake::RegValue v;
+             if (f.size() > 1)
+                 v.data.assign(f[1].begin(), f[1].end());
+             v.dwType = f.size() > 2 ? (DWORD)Number(f[2]) : REG_SZ;
+             w.regKeys[fake::AppPathKey(f[0])] = v;
+         }},
+        {"app-key", [](fake::World &w, const F &f) { w.regKeys[fake::AppPathKey(f[0])] = std::nullopt; }},
+        {"app-gone", [](fake::World &w, const F &f) { w.regKeys.erase(fake::AppPathKey(f[0])); }},
+        {"file", [](fake::World &, const F &f) { fake::AddFile(f[0]); }},
+        {"file-gone", [](fake::World &, const F &f) { fake::RemoveFile(f[0]); }},
+        {"short-fails", [](fake::World &w, const F &f) { w.shortNameFails.insert(f[0]); }},
+        {"version", [](fake::World &w, const F &f) {
+             fake::VersionResource v;
+             v.dwFileVersionMS = f.size() > 1 ? (DWORD)Number(f[1]) : 0;
+             v.dwFileVersionLS = f.size() > 2 ? (DWORD)Number(f[2]) : 0;
+             if (f.size() > 3 && !f[3].empty())
+                 v.cbFixed = (UINT)Number(f[3]);
+             v.bInfoFails = f.size() > 4 && f[4].find('i') != std::string::npos;
+             v.bQueryFails = f.size() > 4 && f[4].find('q') != std::string::npos;
+             w.versions[f[0]] = v;
+         }},
+        {"version-gone", [](fake::World &w, const F &f) { w.versions.erase(f[0]); }},
+        {"box", [](fake::World &w, const F &f) { w.boxAnswers.push_back((int)Number(f[0])); }},
+        {"start", [](fake::World &w, const F &f) {
+             w.execCodes.push_back((UINT)Number(f[0]));
+             g_starts.codes.push_back((UINT)Number(f[0]));
+         }},
+        {"win95a", [](fake::World &w, const F &f) { w.bKernelHasDiskFreeEx = !On(f[0]); }},
+        {"kernel-missing", [](fake::World &w, const F &f) { w.bKernelLoads = !On(f[0]); }},
+        {"versionex-fails", [](fake::World &w, const F &f) { w.bVersionExFails = On(f[0]); }},
+        {"versiondll-missing", [](fake::World &w, const F &f) { w.bVersionDllLoads = !On(f[0]); }},
+        {"alloc-fails", [](fake::World &w, const F &f) { w.bGlobalAllocFails = On(f[0]); }},
+        {"register-fails", [](fake::World &w, const F &f) { w.bRegisterClassFails = On(f[0]); }},
+        {"window-fails", [](fake::World &w, const F &f) { w.bCreateWindowFails = On(f[0]); }},
+        {"timer-fails", [](fake::World &w, const F &f) { w.bSetTimerFails = On(f[0]); }},
+        {"window", [](fake::World &, const F &f) { fake::AddForeignWindow(f[0], f.size() > 1 ? f[1] : ""); }},
+        {"window-gone", [](fake::World &w, const F &f) {
+             for (const auto &win : w.windows)
+                 if (!win.pfnProc && win.sClass == f[0] && win.sTitle == (f.size() > 1 ? f[1] : ""))
+                     fake::CloseForeignWindow(win.hWnd);
+         }},
+        {"close-watch", [](fake::World &, const F &) { PostToWatch(WM_CLOSE); }},
+    };
+    auto it = kWords.find(l.sWord);
+    if (it != kWords.end())
+        it->second(fake::W(), Fields(l.sValue));
+}
+
+// Asks the stand-in itself, which finds a file by its long or its short
+// name.
+bool FilePresent(const std::string &sPath)
+{
+    OFSTRUCT of;
+    return OpenFile(sPath.c_str(), &of, OF_EXIST) != HFILE_ERROR;
+}
+
+// Every command is the installer's or the document's, built whole from the
+// launcher's state; the document's names a reader file that is there. The
+// installer starts once, before the watch; once the document is open,
+// nothing more starts.
+void CheckCommand(const std::string &sCmd)
+{
+    const LAUNCHERSETTINGS &s = LauncherSettings;
+    UINT uCode = 33;   // the stand-in's code when none is given
+    if (!g_starts.codes.empty()) {
+        uCode = g_starts.codes.front();
+        g_starts.codes.pop_front();
+    }
+    if (g_starts.bDocumentOpened)
+        Fail("a program started after the document was opened", sCmd);
+    if (sCmd.size() >= PATH_CCH)
+        Fail("a command longer than its buffer was started", sCmd);
+    if (sCmd == s.szInstallerCmd) {
+        if (sCmd != "\"" + std::string(s.szExeDir) + "\\" + s.szInstallerPath + "\"")
+            Fail("the installer command is not the quoted installer path", sCmd);
+        if (g_starts.nInstaller++ || fake::W().nTicksDelivered > 0)
+            Fail("the installer started again, or during the watch", sCmd);
+        return;
+    }
+    if (sCmd != "\"" + std::string(s.szReaderPath) + "\" \"" + s.szPdfPath + "\"")
+        Fail("a command that is neither the installer's nor the document's", sCmd);
+    if (!FilePresent(s.szReaderPath))
+        Fail("the document was opened with a reader file that is not there", sCmd);
+    g_starts.bDocumentOpened = uCode >= 32;
+}
+
+void CheckBox(const fake::MessageBoxCall &c)
+{
+    if (fake::W().nTicksDelivered > 0)
+        Fail("a message box during the watch", c.sText);
+    if (fake::W().boxes.size() > 2)
+        Fail("more than two message boxes", c.sText);
+    if (c.hOwner)
+        Fail("a message box with an owner window", c.sText);
+}
+
+void CheckTexts()
+{
+    const LAUNCHERSETTINGS &s = LauncherSettings;
+    const struct { const char *szName; const char *p; size_t cb; } kTexts[] = {
+        {"szExeDir", s.szExeDir, sizeof s.szExeDir},
+        {"szDefaultPdfName", s.szDefaultPdfName, sizeof s.szDefaultPdfName},
+        {"szIniPath", s.szIniPath, sizeof s.szIniPath},
+        {"szInstallerPath", s.szInstallerPath, sizeof s.szInstallerPath},
+        {"szInstallerCmd", s.szInstallerCmd, sizeof s.szInstallerCmd},
+        {"szPdfPath", s.szPdfPath, sizeof s.szPdfPath},
+        {"szMenuExe", s.szMenuExe, sizeof s.szMenuExe},
+        {"szInstallerClass", s.szInstallerClass, sizeof s.szInstallerClass},
+        {"szWnd1Title", s.szWnd1Title, sizeof s.szWnd1Title},
+        {"szWnd2Title", s.szWnd2Title, sizeof s.szWnd2Title},
+        {"szReaderPath", s.szReaderPath, sizeof s.szReaderPath},
+    };
+    for (const auto &t : kTexts)
+        if (strnlen(t.p, t.cb) == t.cb)
+            Fail("a text of the launcher's state runs past its buffer", t.szName);
+}
+
+// What the launcher did, for a person replaying an input.
+bool g_bShow = false;
+
+void Show()
+{
+    const fake::World &w = fake::W();
+    for (const auto &b : w.boxes)
+        fprintf(stderr, "box %#x \"%s\": %s\n", b.uType, b.sCaption.c_str(), b.sText.c_str());
+    for (const auto &e : w.execs)
+        fprintf(stderr, "started %s\n", e.c_str());
+    fprintf(stderr, "ticks %d%s\n", w.nTicksDelivered, fake::FindOwnWindow() ? "" : " (no watch)");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    g_bShow = getenv("LAUNCH_FUZZ_SHOW") != nullptr;
+    std::vector<CatalogueEntry> entries;
+    std::string sErr;
+    if (!ReadCatalogue(CATALOGUE_RC_PATH, &entries, &sErr))
+        Fail("cannot read the catalogue", sErr);
+    for (unsigned nCp : {1250u, 1251u, 1252u, 932u, 936u, 949u}) {
+        for (const auto &e : CatalogueForCodePage(entries, nCp))
+            g_catalogues[nCp][e.first] = e.second;
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
+{
+    const Input in = Parse(pData, cbData);
+
+    fake::Reset();
+    memset(&LauncherSettings, 0, sizeof(LauncherSettings));
+    g_starts = Starts();
+    fake::World &w = fake::W();
+    w.strings = g_catalogues[1252];
+    for (const Line &l : in.start)
+        Apply(l);
+    if (in.bIni)
+        fake::SetIni(in.sIniPath.empty() ? IniBeside(w.sModulePath) : in.sIniPath, in.sIni);
+
+    // From this tick on the machine stays as it is; a watcher that still
+    // waits then waits for ever, and a running installer is given up at
+    // the latest 180 ticks later.
+    const int nSettled = in.nLastTick > 1 ? in.nLastTick : 1;
+    size_t nTraceMark = 0;
+    w.nMaxTicks = nSettled + RUNNING_TICKS + 2;
+    w.bStarveExpected = true;   // reported below as a finding of its own
+    w.onTick = [&](int nTick) {
+        auto itLines = in.ticks.find(nTick);
+        if (itLines != in.ticks.end())
+            for (const Line &l : itLines->second)
+                Apply(l);
+        bool bWaiting = false;
+        for (size_t i = nTraceMark; i < w.traces.size(); i++)
+            if (w.traces[i] == kStateWaiting)
+                bWaiting = true;
+        nTraceMark = w.traces.size();
+        if (nTick <= nSettled)
+            return;
+        if (bWaiting)
+            PostToWatch(WM_CLOSE);   // waiting for an installer that will never show
+        else if (nTick > nSettled + RUNNING_TICKS)
+            Fail("the watch went on past 180 ticks of a running installer");
+    };
+    w.onExec = CheckCommand;
+    w.onBox = CheckBox;
+
+    int nExit = WinMain(fake::TestInstance(), NULL, (LPSTR) "", SW_SHOWDEFAULT);
+
+    if (nExit != 0)
+        Fail("exit code not 0", std::to_string(nExit));
+    if (w.bStarved)
+        Fail("the message loop ran dry with the watch window still there");
+    const fake::Window *pOwn = fake::FindOwnWindow();
+    if (pOwn && pOwn->bAlive)
+        Fail("the launcher ended with its watch window still there");
+    if (w.nRegKeysHeld || w.nLibrariesHeld || w.nGlobalBlocksHeld)
+        Fail("keys, libraries or memory not given back",
+             std::to_string(w.nRegKeysHeld) + " " + std::to_string(w.nLibrariesHeld) + " "
+                 + std::to_string(w.nGlobalBlocksHeld));
+    CheckTexts();
+    if (g_bShow)
+        Show();
+    return 0;
+}

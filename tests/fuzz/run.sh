@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the launcher's fuzz target (tests/fuzz/launch_fuzz.cpp) with clang
+# under libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
+# it from the checked-in starting inputs for a bounded time or number of
+# inputs.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+usage() {
+  cat <<'EOF'
+Usage: tests/fuzz/run.sh [--time SECONDS | --runs N]
+
+Builds build/fuzz/launch_fuzz (clang, libFuzzer, ASan, UBSan) and fuzzes the
+launcher's whole launch decision and watch from the starting inputs in
+tests/fuzz/corpus/ (only read). New inputs go to build/fuzz/corpus/, the
+full log to build/fuzz/last-run.log, findings to build/fuzz/findings/.
+
+  --time SECONDS   stop after this many seconds (default 60)
+  --runs N         stop after N inputs instead
+  --help           this text
+
+Exit codes:
+  0  the run ended with no finding
+  1  a finding: a crash, a sanitizer report, a broken rule of the target, a
+     leak or a hang; the input that shows it is named in the output
+  2  bad arguments
+  3  the fuzz target could not be built, or did not run to its end
+
+Replay one input: build/fuzz/launch_fuzz FILE (LAUNCH_FUZZ_SHOW=1 prints the
+boxes, the programs started and the ticks).
+EOF
+}
+
+limit=(-max_total_time=60)
+while [ $# -gt 0 ]; do
+  case $1 in
+    --time|--runs)
+      if [ $# -lt 2 ] || ! [[ $2 =~ ^[1-9][0-9]*$ ]]; then
+        echo "run.sh: $1 needs a positive whole number" >&2
+        exit 2
+      fi
+      if [ "$1" = --time ]; then limit=(-max_total_time="$2"); else limit=(-runs="$2"); fi
+      shift 2 ;;
+    --help|-h) usage; exit 0 ;;
+    *) echo "run.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+  esac
+done
+
+build=build/fuzz
+if ! command -v clang++ >/dev/null; then
+  echo "run.sh: clang++ not found; scripts/install-deps.sh installs it" >&2
+  exit 3
+fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -DLAUNCH_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null \
+    || { echo "run.sh: configuring $build failed" >&2; exit 3; }
+fi
+cmake --build "$build" -j"$(nproc)" >/dev/null || { echo "run.sh: building $build failed" >&2; exit 3; }
+
+mkdir -p "$build/corpus" "$build/findings"
+log=$build/last-run.log
+found_before=$(find "$build/findings" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' | wc -l)
+
+# One process: the machine is shared. A single input takes milliseconds, so
+# one that runs 30 s is a hang.
+rc=0
+"$build/launch_fuzz" "${limit[@]}" -max_len=4096 -timeout=30 -print_final_stats=1 \
+  -dict=tests/fuzz/launch.dict -artifact_prefix="$build/findings/" \
+  "$build/corpus" tests/fuzz/corpus >"$log" 2>&1 || rc=$?
+
+found=$(find "$build/findings" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' | wc -l)
+if [ "$found" -gt "$found_before" ]; then
+  grep -E '^launch_fuzz: |ERROR: |runtime error|SUMMARY|Test unit written|^artifact_prefix' "$log" >&2 || true
+  echo "run.sh: FINDING; whole report in $log" >&2
+  exit 1
+fi
+if [ "$rc" -ne 0 ]; then
+  tail -20 "$log" >&2
+  echo "run.sh: the fuzz target ended with code $rc and no finding; see $log" >&2
+  exit 3
+fi
+grep -E '^Done |^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" || true
+grep -E '^#[0-9]+' "$log" | tail -1
+echo "fuzzing: no finding"
