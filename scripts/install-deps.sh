@@ -7,6 +7,7 @@ PKGS=(
   cmake g++ make libgtest-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 wine xvfb xauth x11-apps imagemagick locales
+  mmdebstrap
   fonts-wqy-zenhei fonts-dejavu-core fonts-liberation fonts-wine fonts-noto-cjk fontconfig
 )
 
