@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test: builds the three targets, then the host unit tests, the
-# checks on the shipped file, and the end-to-end suite under Wine.
+# checks on the shipped file, and the end-to-end suite under Wine on both
+# platforms: the x86_64 build under this machine's Wine, then the shipped
+# i686 build in a 64-bit (WoW64) prefix of the Wine in the root that
+# scripts/wow64-root.sh makes (several minutes the first time; cached in
+# build/wow64-root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
@@ -11,7 +15,11 @@ echo "== host unit tests"
 echo "== shipped file"
 tests/compat/run.sh
 
-echo "== end to end under Wine"
+echo "== end to end under Wine: dist/win64/SETUP.EXE"
 tests/e2e/run.sh
 tests/compat/planted-dll.sh
+
+echo "== end to end under WoW64 Wine: the shipped dist/win32/SETUP.EXE"
+tests/e2e/run.sh --platform win32
+tests/compat/planted-dll.sh --platform win32
 echo "all tests passed"
