@@ -9,6 +9,7 @@ PKGS=(
   clang libclang-rt-14-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 wine xvfb xauth x11-apps imagemagick locales inotify-tools
+  mmdebstrap
   fonts-wqy-zenhei fonts-dejavu-core fonts-liberation fonts-wine fonts-noto-cjk fontconfig
   python3 osslsigncode openssl xorriso
 )

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs every test: builds the three targets, then the host unit tests, a
 # short fuzzing run, the stand-in's answers against Wine, the checks on the
-# shipped file, the publisher's kit, and the end-to-end suite under Wine.
+# shipped file, the publisher's kit, and the end-to-end suite under Wine on
+# both platforms: the x86_64 build under this machine's Wine, then the
+# shipped i686 build in a 64-bit (WoW64) prefix of the Wine in the root that
+# scripts/wow64-root.sh makes (several minutes the first time; cached in
+# build/wow64-root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
@@ -21,7 +25,11 @@ tests/compat/run.sh
 echo "== publisher's kit (try-disc.sh, branding, sign.sh)"
 tests/kit/run.sh
 
-echo "== end to end under Wine"
+echo "== end to end under Wine: dist/win64/SETUP.EXE"
 tests/e2e/run.sh
 tests/compat/planted-dll.sh
+
+echo "== end to end under WoW64 Wine: the shipped dist/win32/SETUP.EXE"
+tests/e2e/run.sh --platform win32
+tests/compat/planted-dll.sh --platform win32
 echo "all tests passed"

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Benchmark of the launcher under Wine (a measurement, not a timed test).
 #
-#   tests/bench/run.sh [-n RUNS] [--no-idle] [--strict]
+#   tests/bench/run.sh [--platform win64|win32] [-n RUNS] [--no-idle] [--strict]
 #
+#   --platform P  win64 (default): dist/win64/SETUP.EXE under this machine's
+#               64-bit Wine, against an x86_64 floor; win32: the shipped
+#               dist/win32/SETUP.EXE in a 64-bit (WoW64) prefix inside the
+#               root of scripts/wow64-root.sh, against an i686 floor, with
+#               the reader stand-in and the other helpers built for i686 too
 #   -n RUNS     runs of each program (default 20)
 #   --no-idle   skip the watch-phase CPU check
 #   --strict    exit 1 when a target is missed (default: report only)
@@ -10,7 +15,8 @@
 # 1. Reader-present road. A disc folder (drive D:) holds SETUP.EXE (the
 #    x86_64 build, dist/win64/SETUP.EXE), SETUP.ini (Version=5) and
 #    SETUP.pdf; a reader stand-in with version 6.0 that records its command
-#    line and exits at once is registered under "App Paths\AcroRd32.exe".
+#    line and exits at once is registered under "App Paths\AcroRd32.exe"
+#    (in the registry view of the platform's programs).
 #    SETUP.EXE's whole run (start, settings, registry, version, start of the
 #    reader on the document, exit) is timed against the floor for that work:
 #    FLOOR.EXE, a CRT-free program that imports the same system libraries and
@@ -19,8 +25,9 @@
 #    started the same way ("wine64 D:\NAME.EXE"), alternately, RUNS times
 #    each, with one wineserver kept alive throughout, on a virtual display.
 #    Reported: the medians and their ratio (target: at most 1.1), the
-#    processes' own CPU time, and the size of dist/win32/SETUP.EXE (target:
-#    at most 32 KiB).
+#    processes' own CPU time (win64 only: under 32-bit Wine the program runs
+#    in a second process, which the shell does not wait for), and the size
+#    of dist/win32/SETUP.EXE (target: at most 32 KiB).
 # 2. Watch phase. With no reader registered, the launcher asks to install it
 #    (the box is answered OK), starts the "installer" (a stand-in that exits
 #    at once, so the installer's window never comes and the watcher keeps
@@ -32,8 +39,12 @@
 #    most of them; a waiter that polls every 0.5 s is measured alongside and
 #    must be flagged, which proves the measure.
 #
-# Everything lives in build/bench/ (prefix, disc, programs). BENCH_SETUP64
-# and BENCH_SETUP32 name other builds to measure. Exits 0 when the runs took
+# Everything lives in build/bench/ (build/bench-win32/ for win32: prefix,
+# disc, programs). BENCH_SETUP64 and BENCH_SETUP32 name other builds to
+# measure (the one of the platform; the size is always BENCH_SETUP32's).
+# Where the machine runs no 32-bit code, the root's 32-bit programs run
+# under qemu-i386 (scripts/wow64-root.sh): the win32 figures then measure
+# the emulator as much as the programs. Exits 0 when the runs took
 # place (targets are reported, and enforced with --strict), 1 when the
 # launcher did not do its work (the document was not opened with the
 # expected command, the watcher was not waiting, or it woke or used CPU
@@ -45,28 +56,32 @@ root=$(cd "$here/../.." && pwd)
 # shellcheck source=wine-lib.sh
 . "$here/wine-lib.sh"
 
+ARGV=("$@")
+platform=win64
 runs=20
 idle=1
 strict=0
 while [ $# -gt 0 ]; do
   case $1 in
+    --platform) platform=${2:?--platform needs win64 or win32}; shift 2 ;;
     -n) runs=${2:?-n needs a number}; shift 2 ;;
     --no-idle) idle=0; shift ;;
     --strict) strict=1; shift ;;
-    -h|--help) sed -n '2,40p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,51p' "$0"; exit 0 ;;
     *) wine_die "unknown argument $1" ;;
   esac
 done
 
+wl_platform "$platform" "$0" "${ARGV[@]}"
 # BENCH_SETUP64 / BENCH_SETUP32 measure other builds (default: dist/).
-setup64=${BENCH_SETUP64:-$root/dist/win64/SETUP.EXE}
 setup32=${BENCH_SETUP32:-$root/dist/win32/SETUP.EXE}
-work=$root/build/bench
+if [ "$platform" = win32 ]; then setup=$setup32; else setup=${BENCH_SETUP64:-$WINE_SETUP}; fi
+work=$root/build/bench$WINE_SUFFIX
 disc=$work/disc
 tools=$work/tools
 
 wl_need_tools
-[ -f "$setup64" ] || wine_die "no $setup64 (build the x86_64 target first)"
+[ -f "$setup" ] || wine_die "no $setup (build it first: scripts/build.sh)"
 [ -f "$setup32" ] || wine_die "no $setup32 (build the i686 target first)"
 
 trap wl_cleanup EXIT
@@ -87,7 +102,7 @@ wl_set_reader 'C:\Program Files\Reader Stand-in\AcroRd32.exe'
 
 rm -rf "$disc"
 mkdir -p "$disc"
-cp "$setup64" "$disc/SETUP.EXE"
+cp "$setup" "$disc/SETUP.EXE"
 printf '[Install]\r\nAppPath=Reader\\Setup.exe\r\nVersion=5\r\nLanguage=1\r\n' >"$disc/SETUP.ini"
 printf '%%PDF-1.4\n' >"$disc/SETUP.pdf"
 ln -sfn "$disc" "$WINEPREFIX/dosdevices/d:"
@@ -105,25 +120,32 @@ children_cpu_ms() {
                    split($1, u, /[ms]/); split($2, s, /[ms]/)
                    printf "%d\n", (u[1] * 60 + u[2] + s[1] * 60 + s[2]) * 1000 + 0.5 }' "$cpu_file")
 }
-# A reader stand-in of this prefix still running (other Wine prefixes on the
-# machine may run readers of their own). Shell builtins only: /proc is read
-# directly.
-reader_running() {
+# prefix_pids GLOB: sets prefix_pid to the running processes of this prefix
+# (other Wine prefixes on the machine run programs of their own) whose
+# command line matches GLOB; fails when there is none. Under 32-bit Wine a
+# program started from the shell runs in a second process with the same
+# command line, while the first waits for it. Shell builtins only: /proc is
+# read directly.
+prefix_pids() {
   local f pid args state env
+  prefix_pid=()
   for f in /proc/[0-9]*/cmdline; do
     args=""
     { mapfile -d '' -t args <"$f"; } 2>/dev/null || continue
-    case ${args[*]:-} in *[Aa][Cc][Rr][Oo][Rr][Dd]32*) ;; *) continue ;; esac
+    # shellcheck disable=SC2053 # GLOB is a pattern
+    [[ ${args[*]:-} == $1 ]] || continue
     pid=${f#/proc/}; pid=${pid%/cmdline}
     # An ended process not yet reaped is not running.
     { read -r state <"/proc/$pid/stat"; } 2>/dev/null || continue
     state=${state##*) }
     [ "${state%% *}" = Z ] && continue
     { mapfile -d '' -t env <"/proc/$pid/environ"; } 2>/dev/null || continue
-    case " ${env[*]} " in *" WINEPREFIX=$WINEPREFIX "*) return 0 ;; esac
+    case " ${env[*]} " in *" WINEPREFIX=$WINEPREFIX "*) prefix_pid+=("$pid") ;; esac
   done
-  return 1
+  [ ${#prefix_pid[@]} -gt 0 ]
 }
+# A reader stand-in of this prefix still running.
+reader_running() { prefix_pids '*[Aa][Cc][Rr][Oo][Rr][Dd]32*'; }
 run() {
   local name=$1 before c0 c1 t0 t1 rc deadline
   before=$(wl_lines "$reader_log")
@@ -152,28 +174,35 @@ run() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# watch_sample PID SECONDS STEP: samples the process's context switches (all
-# threads) and CPU time every STEP seconds for SECONDS, with shell builtins
+# watch_sample GLOB SECONDS STEP: samples the context switches (all threads)
+# and CPU time of the processes of the program whose command line matches
+# GLOB (prefix_pids) every STEP seconds for SECONDS, with shell builtins
 # only, so that the sampling itself forks nothing. Sets ws_cpu (clock ticks
-# used), ws_switches, ws_intervals, ws_active (intervals in which the process
+# used), ws_switches, ws_intervals, ws_active (intervals in which the program
 # woke at all), ws_bursts (start times of runs of active intervals), ws_nbursts,
-# ws_gaps (seconds between burst starts) and ws_secs.
+# ws_gaps (seconds between burst starts) and ws_secs; fails when no such
+# process runs.
 watch_sample() {
-  local pid=$1 secs=$2 step=$3 n i t0 now sw cpu prev_sw prev_cpu first_cpu active prev_active=0
-  local times=() k v stat f
-  ws_hz=$(getconf CLK_TCK)
+  local secs=$2 step=$3 n i t0 now sw cpu prev_sw prev_cpu first_cpu active prev_active=0
+  local times=() k v stat f pid pids
+  ws_hz=$(getconf CLK_TCK) ws_cpu=0 ws_switches=0 ws_intervals=0 ws_active=0 ws_secs=0
+  ws_bursts=none ws_nbursts=0 ws_gaps=""
+  prefix_pids "$1" || return 1
+  pids=("${prefix_pid[@]}")
   n=$(awk -v s="$secs" -v d="$step" 'BEGIN { printf "%d", s / d }')
   sample_one() {
-    sw=0
-    for f in /proc/"$pid"/task/*/status; do
-      while read -r k v _; do
-        case $k in voluntary_ctxt_switches:|nonvoluntary_ctxt_switches:) sw=$((sw + v)) ;; esac
-      done <"$f"
+    sw=0 cpu=0
+    for pid in "${pids[@]}"; do
+      for f in /proc/"$pid"/task/*/status; do
+        while read -r k v _; do
+          case $k in voluntary_ctxt_switches:|nonvoluntary_ctxt_switches:) sw=$((sw + v)) ;; esac
+        done <"$f"
+      done
+      read -r stat <"/proc/$pid/stat"
+      stat=${stat##*) }
+      set -- $stat
+      cpu=$((cpu + ${12} + ${13}))
     done
-    read -r stat <"/proc/$pid/stat"
-    stat=${stat##*) }
-    set -- $stat
-    cpu=$(( ${12} + ${13} ))
   }
   sample_one
   prev_sw=$sw; prev_cpu=$cpu; first_cpu=$cpu
@@ -181,7 +210,7 @@ watch_sample() {
   ws_switches=0; ws_active=0; ws_bursts=""; ws_nbursts=0; ws_gaps=""
   for ((i = 1; i <= n; i++)); do
     sleep "$step"
-    kill -0 "$pid" 2>/dev/null || break
+    kill -0 "${pids[@]}" 2>/dev/null || break
     sample_one
     now=$EPOCHREALTIME
     active=0
@@ -209,7 +238,7 @@ faults=0
 fault() { echo "FAULT: $*"; faults=$((faults + 1)); }
 
 echo "== reader-present road: SETUP.EXE against the floor, $runs runs each =="
-echo "wine: $("$WINE" --version), display $DISPLAY, load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "platform $platform ($setup), wine: $("$WINE" --version)${WOW64_CPU32:+, 32-bit code: $WOW64_CPU32}, display $DISPLAY, load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # SETUP.EXE's first run gives the command line the floor must use.
 run SETUP.EXE || { fault "SETUP.EXE did not open the document"; exit 1; }
@@ -224,7 +253,7 @@ esac
 esc=${expected//\\/\\\\}
 esc=${esc//\"/\\\"}
 printf '#define FLOOR_COMMAND "%s"\n' "$esc" >"$work/floor-command.h"
-"$MINGW64-gcc" -Os -s -nostdlib -mwindows -e WinMainCRTStartup -I"$work" \
+"$MINGW64-gcc" -Os -s -nostdlib -mwindows -I"$work" \
   -o "$disc/FLOOR.EXE" "$here/tools/floor.c" -lkernel32 -luser32 -ladvapi32 ||
   wine_die "building the floor failed"
 floor_dlls=$("$MINGW64-objdump" -p "$disc/FLOOR.EXE" | awk '/DLL Name:/ { print toupper($3) }' | sort | tr '\n' ' ')
@@ -265,12 +294,18 @@ size=$(stat -c %s "$setup32")
 
 echo "SETUP.EXE wall ms: ${setup_ms[*]}"
 echo "FLOOR.EXE wall ms: ${floor_ms[*]}"
-echo "SETUP.EXE cpu ms:  ${setup_cpu[*]}"
-echo "FLOOR.EXE cpu ms:  ${floor_cpu[*]}"
+if [ "$platform" = win64 ]; then
+  echo "SETUP.EXE cpu ms:  ${setup_cpu[*]}"
+  echo "FLOOR.EXE cpu ms:  ${floor_cpu[*]}"
+fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 printf 'median wall time   SETUP.EXE %s ms, floor %s ms, ratio %s (target <= 1.1)\n' "$m_setup" "$m_floor" "$ratio"
-printf 'median CPU time    SETUP.EXE %s ms, floor %s ms, ratio %s\n' "$c_setup" "$c_floor" "$cratio"
+# Under 32-bit Wine the program runs in a second process, which the shell
+# does not wait for: only the first one's CPU time would be seen.
+if [ "$platform" = win64 ]; then
+  printf 'median CPU time    SETUP.EXE %s ms, floor %s ms, ratio %s\n' "$c_setup" "$c_floor" "$cratio"
+fi
 printf 'dist/win32/SETUP.EXE  %d bytes (%.1f KiB; target <= 32768 bytes)\n' "$size" "$(awk -v s="$size" 'BEGIN { print s / 1024 }')"
 
 missed=0
@@ -282,7 +317,7 @@ if [ "$idle" = 1 ]; then
   echo
   echo "== watch phase: CPU between timer ticks =="
   wl_set_reader ""
-  cp "$setup64" "$disc/WATCH.EXE"
+  cp "$setup" "$disc/WATCH.EXE"
   cp "$tools/reader.exe" "$disc/INSTALL.EXE"
   rm -f "$disc/INSTALL.EXE.log"
   # Readers 4 and 5 are followed by the installer's window class, which the
@@ -307,9 +342,9 @@ if [ "$idle" = 1 ]; then
       "$WINE" "$(wine_winpath "$tools/poller.exe")" &
       poller_pid=$!
       sleep 1
-      ( watch_sample "$poller_pid" 15 0.25; echo "$ws_active $ws_intervals $ws_cpu" >"$work/poller.txt" ) &
+      ( watch_sample '*poller.exe*' 15 0.25 && echo "$ws_active $ws_intervals $ws_cpu" >"$work/poller.txt" ) &
       sampler_pid=$!
-      watch_sample "$watch_pid" 15 0.25
+      watch_sample '*WATCH.EXE*' 15 0.25 || fault "the launcher's process was not found"
       wait "$sampler_pid"
       kill "$poller_pid" 2>/dev/null; wait "$poller_pid" 2>/dev/null
       read -r p_active p_intervals p_cpu <"$work/poller.txt" || p_active=""

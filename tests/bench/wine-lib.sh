@@ -2,14 +2,20 @@
 # Shared by the benchmark (tests/bench/run.sh) and the planted-DLL test
 # (tests/compat/planted-dll.sh): a private Wine prefix, a virtual display, and
 # the small programs both need, on top of tests/lib/wine.sh (which it
-# sources). Source it; it defines functions only.
+# sources). Source it; it defines functions, and the script then chooses
+# its platform with wl_platform.
 
 # shellcheck source=../lib/wine.sh
 . "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lib/wine.sh"
-WINE=${WINE64:-/usr/lib/wine/wine64}
-WINESERVER=${WINESERVER64:-/usr/lib/wine/wineserver64}
-MINGW64=${MINGW64:-x86_64-w64-mingw32}
 BENCH_TOOLS_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/tools
+
+# wl_platform NAME SCRIPT [ARG...]: runs on that platform (wine_platform in
+# tests/lib/wine.sh: win64, or win32 in the WoW64 root, where SCRIPT is
+# started again); MINGW64 becomes the MinGW-w64 tool prefix of its programs.
+wl_platform() {
+  wine_platform "$@"
+  MINGW64=$WINE_MINGW
+}
 
 wl_need_tools() {
   [ -x "$WINE" ] || wine_die "no $WINE (run scripts/install-deps.sh)"
@@ -81,12 +87,12 @@ wl_build_tools() {
     wl_reader "$out/reader.exe" || wine_die "building the reader stand-in failed"
   fi
   if wine_stale "$out/poller.exe" "$BENCH_TOOLS_SRC/poller.c"; then
-    "$MINGW64-gcc" -Os -s -nostdlib -mwindows -e WinMainCRTStartup -o "$out/poller.exe" \
+    "$MINGW64-gcc" -Os -s -nostdlib -mwindows -o "$out/poller.exe" \
       "$BENCH_TOOLS_SRC/poller.c" -lkernel32 -luser32 ||
       wine_die "building the poller failed"
   fi
   if wine_stale "$out/okbox.exe" "$BENCH_TOOLS_SRC/okbox.c"; then
-    "$MINGW64-gcc" -Os -s -nostdlib -mwindows -e WinMainCRTStartup -o "$out/okbox.exe" \
+    "$MINGW64-gcc" -Os -s -nostdlib -mwindows -o "$out/okbox.exe" \
       "$BENCH_TOOLS_SRC/okbox.c" -lkernel32 -luser32 ||
       wine_die "building the box answerer failed"
   fi

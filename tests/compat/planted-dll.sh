@@ -3,11 +3,15 @@
 # SETUP.EXE, and the reader's version is still read, from the system's own
 # VERSION.DLL.
 #
-#   tests/compat/planted-dll.sh
+#   tests/compat/planted-dll.sh [--platform win64|win32]
 #
-# Under Wine (dist/win64/SETUP.EXE; 32-bit Wine cannot run here), told to
-# prefer a native DLL as Windows does (WINEDLLOVERRIDES=version,shell32=n,b),
-# on a virtual display, so that a question really waits for an answer. The
+# Under Wine: with win64 (default) dist/win64/SETUP.EXE under this machine's
+# 64-bit Wine; with win32 the shipped dist/win32/SETUP.EXE in a 64-bit
+# (WoW64) prefix inside the root of scripts/wow64-root.sh, with the planted
+# file and the other programs built for i686 (a 32-bit program never loads a
+# 64-bit DLL: a 64-bit planted file would prove nothing). Wine is told to
+# prefer a native DLL as Windows does (WINEDLLOVERRIDES=version,shell32=n,b), on a
+# virtual display, so that a question would really wait for an answer. The
 # disc folder (drive D:) holds SETUP.EXE, SETUP.ini (Version=5), SETUP.pdf
 # and the planted VERSION.DLL and SHELL32.DLL (planted/*.c), which record in
 # VERSION.LOG and SHELL32.LOG beside themselves every load ("startup" or
@@ -45,7 +49,8 @@
 # "load startup" is reported, and accepted only when Wine's USER32.DLL is
 # seen to import VERSION.DLL and SETUP.EXE itself does not.
 #
-# Exits 0 when all hold, 1 on a fault, 2 when the test could not run.
+# SETUP_EXE names another build to test. Exits 0 when all hold, 1 on a
+# fault, 2 when the test could not run.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,28 +58,38 @@ root=$(cd "$here/../.." && pwd)
 # shellcheck source=../bench/wine-lib.sh
 . "$root/tests/bench/wine-lib.sh"
 
-setup64=${SETUP_EXE:-$root/dist/win64/SETUP.EXE}
-work=$root/build/planted-dll
+platform=win64
+case ${1:-} in
+  "") ;;
+  --platform) platform=${2:?--platform needs win64 or win32} ;;
+  -h|--help) sed -n '2,40p' "$0"; exit 0 ;;
+  *) wine_die "unknown argument $1" ;;
+esac
+wl_platform "$platform" "$0" "$@"
+setup=${SETUP_EXE:-$WINE_SETUP}
+work=$root/build/planted-dll$WINE_SUFFIX
 disc=$work/disc
 tools=$work/tools
 
 wl_need_tools
-[ -f "$setup64" ] || wine_die "no $setup64 (build the x86_64 target first)"
+[ -f "$setup" ] || wine_die "no $setup (build it first: scripts/build.sh)"
 
 trap wl_cleanup EXIT
 trap 'exit 130' INT TERM
 
-cflags=(-Os -s -nostdlib -Wall -Wextra)
+# (The i686 linker ties the undecorated names of the .def files to the
+# stdcall functions.)
+cflags=(-Os -s -nostdlib -Wall -Wextra -Wl,--enable-stdcall-fixup)
 wl_build_tools "$tools"
 for lib in version shell32; do
-  "$MINGW64-gcc" "${cflags[@]}" -shared -Wl,--entry,DllMain -o "$tools/${lib^^}.DLL" \
+  "$MINGW64-gcc" "${cflags[@]}" -shared -Wl,--entry,"$WINE_DLL_ENTRY" -o "$tools/${lib^^}.DLL" \
     "$here/planted/$lib.c" "$here/planted/$lib.def" -lkernel32 ||
     wine_die "building the planted ${lib^^}.DLL failed"
 done
-"$MINGW64-gcc" "${cflags[@]}" -mwindows -e WinMainCRTStartup -o "$tools/CONTROL.EXE" \
+"$MINGW64-gcc" "${cflags[@]}" -mwindows -o "$tools/CONTROL.EXE" \
   "$here/planted/control.c" -lkernel32 -lversion -lshell32 ||
   wine_die "building CONTROL.EXE failed"
-"$MINGW64-gcc" "${cflags[@]}" -mwindows -e WinMainCRTStartup -o "$tools/BYNAME.EXE" \
+"$MINGW64-gcc" "${cflags[@]}" -mwindows -o "$tools/BYNAME.EXE" \
   "$here/planted/byname.c" -lkernel32 -luser32 -ladvapi32 ||
   wine_die "building BYNAME.EXE failed"
 
@@ -97,7 +112,7 @@ rm -f "$reader_log" "$nover_log"
 
 rm -rf "$disc"
 mkdir -p "$disc"
-cp "$setup64" "$disc/SETUP.EXE"
+cp "$setup" "$disc/SETUP.EXE"
 cp "$tools/VERSION.DLL" "$tools/SHELL32.DLL" "$tools/CONTROL.EXE" "$tools/BYNAME.EXE" "$disc/"
 printf '[Install]\r\nAppPath=Reader\\Setup.exe\r\nVersion=5\r\nLanguage=1\r\n' >"$disc/SETUP.ini"
 printf '%%PDF-1.4\n' >"$disc/SETUP.pdf"
@@ -129,14 +144,14 @@ no_shell_use() {
 }
 
 # The import tables this test relies on.
-setup_dump=$("$MINGW64-objdump" -p "$setup64") || wine_die "objdump cannot read $setup64"
-grep -q 'DLL Name:' <<<"$setup_dump" || wine_die "no import table read from $setup64"
+setup_dump=$("$MINGW64-objdump" -p "$setup") || wine_die "objdump cannot read $setup"
+grep -q 'DLL Name:' <<<"$setup_dump" || wine_die "no import table read from $setup"
 for lib in version shell32; do
   if grep -qi "DLL Name: *$lib\\.dll" <<<"$setup_dump"; then
     fault "SETUP.EXE imports ${lib^^}.DLL"
   fi
 done
-wine_user32=$(find /usr/lib /usr/local/lib /opt -path '*x86_64-windows/user32.dll' 2>/dev/null | head -n1)
+wine_user32=$(find /usr/lib /usr/local/lib /opt -path "*$WINE_PE_DIR/user32.dll" 2>/dev/null | head -n1)
 user32_imports_version=0
 if [ -n "$wine_user32" ] && grep -qi 'DLL Name: *version\.dll' <<<"$("$MINGW64-objdump" -p "$wine_user32")"; then
   user32_imports_version=1

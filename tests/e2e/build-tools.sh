@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Builds the stand-in programs of the end-to-end suite with MinGW-w64 (x86_64).
+# Builds the stand-in programs of the end-to-end suite with MinGW-w64.
 #
 #   tests/e2e/build-tools.sh OUTDIR
+#
+# The programs the launcher starts (the readers, planted.exe, installer.exe)
+# are built with E2E_STANDIN_CC and E2E_STANDIN_WINDRES, for the launcher's
+# platform: a 32-bit installer writes the 32-bit registry view, as the
+# reader's real installer does. The suite's own tools (boxdrv, mbox, poke,
+# shortpath) are built with E2E_CC and E2E_WINDRES. All default to x86_64.
 #
 # OUTDIR receives:
 #   reader-45.exe reader-50.exe reader-60.exe   reader stand-ins with version
@@ -16,7 +22,8 @@
 #   poke.exe                                    hands timer ticks to a window
 #   shortpath.exe                               prints a path's short form
 # Everything is linked statically, so no MinGW runtime DLL is needed under Wine.
-# Rebuilds only what is older than its sources.
+# Rebuilds only what is older than its sources, and everything when the
+# compilers are not those of the last build.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,16 +36,15 @@ out=$(cd "$out" && pwd)
 
 CC=${E2E_CC:-x86_64-w64-mingw32-gcc}
 WINDRES=${E2E_WINDRES:-x86_64-w64-mingw32-windres}
+STANDIN_CC=${E2E_STANDIN_CC:-$CC}
+STANDIN_WINDRES=${E2E_STANDIN_WINDRES:-$WINDRES}
 CFLAGS=(-O2 -Wall -Wextra -Wno-unused-parameter -static -s)
 
 stale() { # stale TARGET SOURCES...: true when TARGET is missing or older than a source
   wine_stale "$@" "$0"
 }
-
-build_gui() { # build_gui OUT SRC [extra objects/flags...]
-  local o=$1 s=$2; shift 2
-  "$CC" "${CFLAGS[@]}" -mwindows -o "$o" "$s" "$@"
-}
+compilers="$CC $WINDRES $STANDIN_CC $STANDIN_WINDRES"
+[ "$(cat "$out/.built" 2>/dev/null)" = "$compilers" ] || rm -f "$out"/*.exe
 
 build_console() { # build_console OUT SRC [extra...]
   local o=$1 s=$2; shift 2
@@ -48,14 +54,14 @@ build_console() { # build_console OUT SRC [extra...]
 # The readers: no C runtime (see tools/reader.c), built by tests/lib/wine.sh.
 for v in 45:4.5 50:5.0 60:6.0 nover:-; do
   stale "$out/reader-${v%%:*}.exe" "${WINE_READER_SOURCES[@]}" &&
-    wine_build_reader "$CC" "$WINDRES" "$out/reader-${v%%:*}.exe" "${v#*:}"
+    wine_build_reader "$STANDIN_CC" "$STANDIN_WINDRES" "$out/reader-${v%%:*}.exe" "${v#*:}"
 done
 for kind in planted menu; do
   stale "$out/$kind.exe" "${WINE_READER_SOURCES[@]}" &&
-    wine_build_reader "$CC" "$WINDRES" "$out/$kind.exe" - "$kind"
+    wine_build_reader "$STANDIN_CC" "$STANDIN_WINDRES" "$out/$kind.exe" - "$kind"
 done
 stale "$out/installer.exe" "$src/installer.c" "$src/e2elog.h" &&
-  build_gui "$out/installer.exe" "$src/installer.c"
+  "$STANDIN_CC" "${CFLAGS[@]}" -mwindows -o "$out/installer.exe" "$src/installer.c"
 stale "$out/mbox.exe" "$src/mbox.c" "$src/e2elog.h" &&
   "$CC" "${CFLAGS[@]}" -mwindows -municode -o "$out/mbox.exe" "$src/mbox.c" -lshell32
 stale "$out/boxdrv.exe" "$src/boxdrv.c" &&
@@ -66,5 +72,5 @@ stale "$out/poke.exe" "$src/poke.c" "$src/e2elog.h" &&
 stale "$out/shortpath.exe" "$src/shortpath.c" &&
   "$CC" "${CFLAGS[@]}" -o "$out/shortpath.exe" "$src/shortpath.c"
 
-touch "$out/.built"
+printf '%s\n' "$compilers" >"$out/.built"
 echo "e2e tools in $out"

@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
-# End-to-end suite: the real dist/win64/SETUP.EXE under Wine, on a virtual
-# display, with a real registry, real files, real message boxes and real
-# program starts.
+# End-to-end suite: the real SETUP.EXE under Wine, on a virtual display,
+# with a real registry, real files, real message boxes and real program
+# starts.
 #
-#   tests/e2e/run.sh [-k PATTERN] [--list] [--keep]
+#   tests/e2e/run.sh [--platform win64|win32] [-k PATTERN] [--list] [--keep]
 #
+#   --platform P  win64 (default): dist/win64/SETUP.EXE under this machine's
+#                 64-bit Wine; win32: the shipped dist/win32/SETUP.EXE in a
+#                 64-bit (WoW64) prefix of the Wine in the root that
+#                 scripts/wow64-root.sh makes (and caches), where the whole
+#                 suite then runs, with the readers and the installer
+#                 stand-in built for i686
 #   -k PATTERN   run only scenarios whose name matches the bash glob *PATTERN*
 #   --list       print the scenario names and descriptions, run nothing
 #   --keep       keep the per-scenario Wine prefixes (build/e2e-work/run.PID)
 #
+# Folders are per platform: with win32, build/e2e-prefix-win32,
+# build/e2e-results-win32 and so on.
+#
 # Environment:
-#   E2E_SETUP        the launcher to test (default dist/win64/SETUP.EXE)
+#   E2E_SETUP        the launcher to test (default: the platform's)
 #   E2E_WINE, E2E_WINESERVER   the Wine loader and server to run it with
 #                    (default /usr/lib/wine/wine64, /usr/lib/wine/wineserver64)
 #   E2E_FRESH=1      rebuild the cached template prefix (build/e2e-prefix)
+#   E2E_PREFIX_TEMPLATE=DIR  the cached template prefix (default build/e2e-prefix)
 #   E2E_JOBS=N       scenarios run at once, each on its own display (default 2)
 #   E2E_RESULTS=DIR  where results go (default build/e2e-results)
+#   E2E_TIME_SCALE=N every deadline (limit, wait_event, ...) times N
+#                    (default 1; 3 where 32-bit code runs under an emulator,
+#                    see scripts/wow64-root.sh): a deadline never delays a
+#                    scenario that passes
 #
 # Every scenario gets a fresh Wine prefix (a copy of one template prefix), a
 # disc folder mapped as drive D:, its own SETUP.ini and registry entries, and
@@ -34,28 +48,40 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 # shellcheck source=../lib/wine.sh
 . "$ROOT/tests/lib/wine.sh"
-WINE=${E2E_WINE:-/usr/lib/wine/wine64}
-# shellcheck disable=SC2034 # called by tests/lib/wine.sh
-WINESERVER=${E2E_WINESERVER:-/usr/lib/wine/wineserver64}
-SETUP_EXE=${E2E_SETUP:-$ROOT/dist/win64/SETUP.EXE}
-CATALOGUE=$WINE_CATALOGUE
-TOOLS=$ROOT/build/e2e-tools
-TEMPLATE=$ROOT/build/e2e-prefix
-WORK=$ROOT/build/e2e-work/run.$$
-RESULTS=${E2E_RESULTS:-$ROOT/build/e2e-results}
 
+ARGV=("$@")
+PLATFORM=win64
 FILTER=""
 KEEP=0
 LIST=0
 while [ $# -gt 0 ]; do
   case $1 in
+    --platform) PLATFORM=${2:?--platform needs win64 or win32}; shift 2 ;;
     -k) FILTER=${2:?-k needs a pattern}; shift 2 ;;
     --keep) KEEP=1; shift ;;
     --list) LIST=1; shift ;;
-    -h|--help) sed -n '2,30p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,41p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
+
+# --list needs no Wine: the scenarios are the same on both platforms.
+[ "$LIST" = 1 ] && PLATFORM=win64
+wine_platform "$PLATFORM" "$0" "${ARGV[@]}"
+WINE=${E2E_WINE:-$WINE}
+# shellcheck disable=SC2034 # called by tests/lib/wine.sh
+WINESERVER=${E2E_WINESERVER:-$WINESERVER}
+SETUP_EXE=${E2E_SETUP:-$WINE_SETUP}
+CATALOGUE=$WINE_CATALOGUE
+TOOLS=$ROOT/build/e2e-tools$WINE_SUFFIX
+TEMPLATE=${E2E_PREFIX_TEMPLATE:-$ROOT/build/e2e-prefix$WINE_SUFFIX}
+WORK=$ROOT/build/e2e-work$WINE_SUFFIX/run.$$
+RESULTS=${E2E_RESULTS:-$ROOT/build/e2e-results$WINE_SUFFIX}
+TIME_SCALE=${E2E_TIME_SCALE:-1}
+[ "${WOW64_CPU32:-native}" = native ] || TIME_SCALE=${E2E_TIME_SCALE:-3}
+# The programs the launcher starts are built for its platform; the suite's
+# own tools stay x86_64 (tests/e2e/build-tools.sh).
+export E2E_STANDIN_CC=${E2E_STANDIN_CC:-$WINE_MINGW-gcc} E2E_STANDIN_WINDRES=${E2E_STANDIN_WINDRES:-$WINE_MINGW-windres}
 
 wine_env clear-locale
 
@@ -142,7 +168,7 @@ WATCH_SEEN="found title=corvane setup visible=0"
 
 # Deadline of every wait of a scenario that names none.  A wait ends as soon
 # as its event is there, so only a failing scenario takes this long.
-DEADLINE=120
+DEADLINE=$((120 * TIME_SCALE))
 
 reset_decl() {
   DESC="" LOCALE=en_US.UTF-8 DISC_DIR="" INI_SET=0 LIMIT=$DEADLINE ENDS=exit ANSWERS="" SEARCHED=""
@@ -164,7 +190,7 @@ step() { local s; printf -v s '%q ' "$@"; STEPS+=("$s"); }
 absent_at_exit() { ABSENT+=("$1"); }
 searched() { SEARCHED=$1; }
 ends() { ENDS=$1; }
-limit() { LIMIT=$1; }
+limit() { LIMIT=$(($1 * TIME_SCALE)); }
 program() { local s; printf -v s '%q ' "$@"; PROGRAMS+=("$s"); BOX_EXE=$1.exe; }
 
 # Reader locations used below.
@@ -946,7 +972,7 @@ done
 [ ${#SELECTED[@]} -gt 0 ] || wine_die "no scenario matches '$FILTER'"
 
 wine_say "launcher: $SETUP_EXE"
-wine_say "displays ${DISPLAYS[*]}, $WINE_VERSION, $JOBS at a time"
+wine_say "displays ${DISPLAYS[*]}, $WINE_VERSION${WOW64_CPU32:+ (32-bit code: $WOW64_CPU32)}, $JOBS at a time, deadlines x$TIME_SCALE"
 T0=$(date +%s)
 
 # Each scenario runs in a subshell on the display of its slot; reports are

@@ -1,16 +1,17 @@
 # shellcheck shell=bash
 # Wine helpers shared by the end-to-end suite (tests/e2e), the prompt gallery
 # and the demo (tests/gallery/lib.sh), the benchmark and the planted-DLL test
-# (tests/bench/wine-lib.sh).  Source it; it defines functions and two
+# (tests/bench/wine-lib.sh).  Source it; it defines functions and a few
 # variables and changes nothing by itself.
 #
 # The functions that run Wine call $WINE and $WINESERVER, which the sourcing
-# script sets: 32-bit Wine cannot run on these machines, and the "wine"
-# wrapper picks it for some programs, so wine64 and wineserver64 are called
-# directly and every program is the x86_64 build.
+# script sets, through wine_platform or by itself: the machine's own Wine
+# runs no 32-bit program, and the "wine" wrapper picks 32-bit Wine for some
+# programs, so wine64 and wineserver64 are called directly.
 
 WINE_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine.sh
-WINE_CATALOGUE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/res/catalogue.rc
+WINE_REPO=${WINE_LIB%/tests/lib/wine.sh}
+WINE_CATALOGUE=$WINE_REPO/res/catalogue.rc
 
 wine_say() { printf '%s\n' "$*"; }
 # Message on stderr, prefixed with the script's name; exit code 2 ("could not run").
@@ -36,6 +37,43 @@ wine_wait_until() {
     [ $(($(date +%s%N) / 1000000)) -lt "$end" ] || return 1
     sleep 0.1
   done
+# ------------------------------------------------------------- platform --
+
+# wine_platform NAME SCRIPT [ARG...]: the platform a test runs on:
+#   win64  the x86_64 build, dist/win64/SETUP.EXE, under this machine's
+#          64-bit Wine;
+#   win32  the shipped i686 build, dist/win32/SETUP.EXE, in a 64-bit (WoW64)
+#          prefix of the Wine in the root that scripts/wow64-root.sh makes.
+#          Outside that root SCRIPT is started again inside it, with the
+#          same ARGs (which must choose win32 again), and this function does
+#          not return.
+# Sets WINE and WINESERVER (the 64-bit loader, which hands a 32-bit program
+# to 32-bit Wine, and the server), WINE_SETUP (the launcher under test),
+# WINE_MINGW (the MinGW-w64 tool prefix of the programs a test builds to run
+# beside it), WINE_DLL_ENTRY (a DLL's "DllMain" entry, as that linker names
+# it), WINE_PE_DIR (the folder of Wine's own DLLs of that bitness),
+# WINE_REG_SOFTWARE (the SOFTWARE key as the launcher sees it, for regedit)
+# and WINE_SUFFIX ("" or "-win32": build folders of the platform's own).
+# Dies on an unknown NAME.
+# shellcheck disable=SC2034
+wine_platform() {
+  local name=$1 script=$2
+  shift 2
+  WINE=/usr/lib/wine/wine64
+  WINESERVER=/usr/lib/wine/wineserver64
+  case $name in
+    win64)
+      WINE_SETUP=$WINE_REPO/dist/win64/SETUP.EXE WINE_MINGW=x86_64-w64-mingw32 WINE_DLL_ENTRY=DllMain
+      WINE_PE_DIR=x86_64-windows WINE_REG_SOFTWARE='HKEY_LOCAL_MACHINE\SOFTWARE' WINE_SUFFIX="" ;;
+    win32)
+      [ -n "${WOW64_ROOT_INSIDE:-}" ] || exec "$WINE_REPO/scripts/wow64-root.sh" run "$script" "$@"
+      # A 32-bit program reads the 32-bit view of SOFTWARE, which the 64-bit
+      # regedit reaches under Wow6432Node.
+      WINE_SETUP=$WINE_REPO/dist/win32/SETUP.EXE WINE_MINGW=i686-w64-mingw32 WINE_DLL_ENTRY=_DllMain@12
+      WINE_PE_DIR=i386-windows WINE_REG_SOFTWARE='HKEY_LOCAL_MACHINE\SOFTWARE\Wow6432Node'
+      WINE_SUFFIX=-win32 ;;
+    *) wine_die "unknown platform '$name' (win64 or win32)" ;;
+  esac
 }
 
 # Windows form (Z:\...) of an absolute Unix path.
@@ -181,10 +219,12 @@ wine_regedit() {
 }
 
 # wine_app_paths NAME=WINPATH...: prints a REGEDIT4 file (CR LF lines) that
-# sets the default value of HKLM\...\App Paths\NAME to WINPATH, for each
-# pair; an empty WINPATH removes that entry instead.
+# sets the default value of HKLM\...\App Paths\NAME, in the registry view
+# of WINE_REG_SOFTWARE (default: the 64-bit one), to WINPATH, for each pair;
+# an empty WINPATH removes that entry instead.
 wine_app_paths() {
-  local kv key val base='HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths'
+  local kv key val
+  local base="${WINE_REG_SOFTWARE:-HKEY_LOCAL_MACHINE\SOFTWARE}\Microsoft\Windows\CurrentVersion\App Paths"
   printf 'REGEDIT4\r\n\r\n'
   for kv in "$@"; do
     key=${kv%%=*} val=${kv#*=}
@@ -240,7 +280,7 @@ wine_build_reader() {
   fi
   [ -n "$kind" ] && def=("-DE2E_KIND=\"$kind\"")
   if [ "$rc" = 0 ]; then
-    "$cc" -Os -s -Wall -Wextra -nostdlib -mwindows -e WinMainCRTStartup "${def[@]}" \
+    "$cc" -Os -s -Wall -Wextra -nostdlib -mwindows "${def[@]}" \
       -o "$out" "$src/reader.c" "${res[@]}" -lkernel32 || rc=1
   fi
   rm -rf "$tmp"

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# A Debian root whose Wine runs 32-bit Windows programs in a 64-bit (WoW64)
+# prefix, as 64-bit Windows does: where the tests run the shipped i686
+# dist/win32/SETUP.EXE.
+#
+#   scripts/wow64-root.sh [--fresh] check
+#   scripts/wow64-root.sh [--fresh] run COMMAND [ARG...]
+#
+#   check     make the root unless a working one is cached, and check that
+#             its Wine runs a 32-bit program; prints what it found
+#   run       the same, then COMMAND inside the root, from the current folder
+#   --fresh   make the root anew even when the cached one works
+#
+# The root is Debian 13 "trixie" (amd64 with i386 added) in build/wow64-root
+# (about 4.5 GB), made with mmdebstrap from the Debian mirror of this machine's
+# apt configuration. It holds Wine 10 in its classic WoW64 build (wine64 and
+# the 32-bit wine32:i386, which runs 32-bit programs in 32-bit processes),
+# Xvfb, ImageMagick, inotify-tools, every locale, a CJK font and the
+# MinGW-w64 compilers for the programs the tests build. Where this machine cannot run
+# 32-bit code (some virtual machines give user programs no 32-bit code
+# segment), the root's qemu-i386 runs the 32-bit processes instead,
+# registered through a binfmt_misc instance of the root's own user
+# namespace, so that nothing of it reaches the rest of the machine.
+#
+# A cached root is reused while its package list is the one below and the
+# check passes: the i386 Wine DLL folder is not empty and a tiny i686 program
+# (tests/lib/wow64-probe.c) ends with its exit code 42, which it gives only
+# when it runs under WoW64. Otherwise the root is made again, once.
+#
+# COMMAND runs as root in its own mount, PID and user namespaces, chrooted,
+# with /dev, /proc, /sys, a fresh /tmp and this repository (at the same
+# path) mounted: every process it starts ends with it. Its environment is
+# PATH, HOME, TERM, LANG=C.UTF-8, a private XDG_RUNTIME_DIR, WOW64_ROOT_INSIDE=1,
+# WOW64_CPU32 (how 32-bit code runs: "native" or "qemu-i386") and the
+# caller's E2E_* and BENCH_* variables. Wine is /usr/lib/wine/wine64 with
+# /usr/lib/wine/wineserver64 there.
+#
+# Exit code: check: 0 when the root works, 1 when its Wine does not run
+# 32-bit programs, 2 when it could not be made; run: COMMAND's, or those.
+set -uo pipefail
+
+REPO=$(cd "$(dirname "$0")/.." && pwd)
+ROOT_DIR=$REPO/build/wow64-root
+SUITE=trixie
+PKGS=(
+  wine wine64 wine32:i386 qemu-user-static
+  xvfb xauth imagemagick locales-all fonts-wqy-zenhei inotify-tools
+  gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 gcc-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
+)
+STAMP="$SUITE ${PKGS[*]}"
+PROBE_SRC=$REPO/tests/lib/wow64-probe.c
+PROBE_EXE=$REPO/build/wow64-probe.exe
+# The probe's prefix lives in the root: made once, with the root.
+PROBE_PREFIX=/var/lib/wow64-probe
+WINE64=/usr/lib/wine/wine64
+WINE32=/usr/lib/wine/wine
+
+say() { printf 'wow64-root: %s\n' "$*" >&2; }
+die() { say "$1"; exit "${2:-2}"; }
+
+# ------------------------------------------------------------ inside --
+
+# Runs as PID 1 of the new namespaces (see enter): mounts, then chroot.
+if [ "${1:-}" = __enter ]; then
+  cwd=$2 cpu=native
+  shift 2
+  r=$ROOT_DIR
+  mount --rbind /dev "$r/dev" && mount -t proc proc "$r/proc" && mount --rbind /sys "$r/sys" &&
+    mount -t tmpfs -o mode=1777 tmpfs "$r/tmp" && mkdir -p "$r$REPO" && mount --bind "$REPO" "$r$REPO" ||
+    die "cannot mount the file systems of $r"
+  # 32-bit code runs natively where the kernel lets it; otherwise qemu-i386
+  # runs every 32-bit ELF program started inside the root.
+  if ! chroot "$r" "$WINE32" --version >/dev/null 2>&1; then
+    cpu=qemu-i386
+    mount -t binfmt_misc binfmt_misc "$r/proc/sys/fs/binfmt_misc" ||
+      die "this machine runs no 32-bit code, and binfmt_misc cannot be mounted for the root"
+    printf ':qemu-i386:M::%s:%s:%s:F' \
+      '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00' \
+      '\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff' \
+      "$r/usr/bin/qemu-i386-static" >"$r/proc/sys/fs/binfmt_misc/register" ||
+      die "cannot register qemu-i386 for 32-bit programs"
+  fi
+  mkdir -m 700 "$r/tmp/runtime"
+  envs=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "TERM=${TERM:-dumb}"
+    LANG=C.UTF-8 XDG_RUNTIME_DIR=/tmp/runtime WOW64_ROOT_INSIDE=1 "WOW64_CPU32=$cpu")
+  while IFS= read -r v; do envs+=("$v=${!v}"); done < <(compgen -e | grep -E '^(E2E|BENCH)_')
+  exec chroot "$r" /usr/bin/env -i "${envs[@]}" /bin/sh -c 'cd "$1" 2>/dev/null || cd /; shift; exec "$@"' sh "$cwd" "$@"
+fi
+
+# COMMAND in the root, in namespaces of its own: "${ENTER[@]}" COMMAND...
+# (Interrupting it from the terminal reaches COMMAND; ending it from
+# outside means ending the first process inside, the child of unshare.)
+ENTER=(unshare --user --map-root-user --mount --pid --fork --kill-child "$0" __enter "$PWD")
+
+# ------------------------------------------------------------- making --
+
+# The Debian mirror this machine's apt uses for its own release.
+mirror() {
+  local codename
+  codename=$(. /etc/os-release && printf '%s' "${VERSION_CODENAME:-}")
+  apt-get indextargets --no-release-info --format '$(RELEASE) $(REPO_URI)' 'Created-By: Packages' 2>/dev/null |
+    awk -v c="$codename" '$1 == c { print $2; exit }'
+}
+
+make_root() {
+  local uri t0 log=$ROOT_DIR.log
+  command -v mmdebstrap >/dev/null || die "no mmdebstrap (run scripts/install-deps.sh)"
+  uri=$(mirror)
+  [ -n "$uri" ] || die "no Debian mirror found in the apt configuration (apt-get indextargets)"
+  say "making $ROOT_DIR: Debian $SUITE with Wine, from $uri (several minutes, about 4.5 GB) ..."
+  t0=$SECONDS
+  rm -rf "$ROOT_DIR" "$ROOT_DIR.new"
+  # The unstable and testing suites' Release files can be past their
+  # Valid-Until date on a mirror; the check is off for whichever suite.
+  if ! mmdebstrap --variant=minbase --mode=root --architectures=amd64,i386 \
+    --aptopt='Acquire::Check-Valid-Until "false"' --include="$(IFS=,; printf '%s' "${PKGS[*]}")" \
+    "$SUITE" "$ROOT_DIR.new" "deb $uri $SUITE main" >"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    rm -rf "$ROOT_DIR.new"
+    die "mmdebstrap failed (whole log: $log)"
+  fi
+  printf '%s\n' "$STAMP" >"$ROOT_DIR.new/.wow64-root"
+  mv "$ROOT_DIR.new" "$ROOT_DIR"
+  say "root made in $((SECONDS - t0)) s"
+}
+
+# check_root: the root's Wine runs a 32-bit program under WoW64. Prints
+# what it found; fails with the reason on stderr.
+check_root() {
+  local out rc version
+  if [ ! -x "$PROBE_EXE" ] || [ "$PROBE_SRC" -nt "$PROBE_EXE" ]; then
+    mkdir -p "${PROBE_EXE%/*}"
+    i686-w64-mingw32-gcc -Os -s -nostdlib -mwindows -o "$PROBE_EXE" "$PROBE_SRC" -lkernel32 ||
+      die "cannot build the 32-bit probe (run scripts/install-deps.sh)"
+  fi
+  out=$("${ENTER[@]}" /bin/sh -c '
+    v=$("$1" --version 2>/dev/null) || v="no Wine"
+    echo "version $v"
+    echo "cpu $WOW64_CPU32"
+    echo "dlls $(ls /usr/lib/i386-linux-gnu/wine/i386-windows 2>/dev/null | wc -l)"
+    WINEDEBUG=-all WINEPREFIX=$2 WINEDLLOVERRIDES="mscoree,mshtml=" timeout 900 "$1" "$3" >/dev/null 2>&1
+    echo "probe $?"
+    WINEPREFIX=$2 timeout 60 "$4" -k >/dev/null 2>&1
+    exit 0' sh "$WINE64" "$PROBE_PREFIX" "Z:${PROBE_EXE//\//\\}" "${WINE64%/*}/wineserver64")
+  rc=$?
+  [ "$rc" = 0 ] || { say "the root could not be entered (exit code $rc)"; return 1; }
+  version=$(sed -n 's/^version //p' <<<"$out")
+  if [ "$(sed -n 's/^dlls //p' <<<"$out")" = 0 ]; then
+    say "$version in $ROOT_DIR runs no 32-bit programs: its i386-windows folder is empty"
+    return 1
+  fi
+  rc=$(sed -n 's/^probe //p' <<<"$out")
+  case $rc in
+    42) ;;
+    41) say "$version in $ROOT_DIR ran the 32-bit probe, but not under WoW64 (a 32-bit prefix?)"; return 1 ;;
+    *) say "$version in $ROOT_DIR does not run 32-bit programs: the i686 probe ended with $rc, not 42"; return 1 ;;
+  esac
+  say "$version runs 32-bit programs under WoW64 ($(sed -n 's/^cpu //p' <<<"$out") 32-bit code) in $ROOT_DIR"
+}
+
+# ------------------------------------------------------------- command --
+
+fresh=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --fresh) fresh=1; shift ;;
+    -h|--help) sed -n '2,42p' "$0"; exit 0 ;;
+    *) break ;;
+  esac
+done
+cmd=${1:-}
+case $cmd in
+  check) [ $# = 1 ] || die "check takes no argument" ;;
+  run) shift; [ $# -gt 0 ] || die "run needs a command" ;;
+  *) die "usage: scripts/wow64-root.sh [--fresh] check | run COMMAND [ARG...] (--help tells more)" ;;
+esac
+[ "$(id -u)" = 0 ] || die "must run as root (mmdebstrap, chroot and mounts)"
+
+mkdir -p "$REPO/build"
+exec 9>"$ROOT_DIR.lock"
+flock 9
+if [ "$fresh" = 1 ] || [ "$(cat "$ROOT_DIR/.wow64-root" 2>/dev/null)" != "$STAMP" ]; then
+  make_root
+  check_root || die "the root made from Debian $SUITE cannot serve: see above" 1
+elif ! check_root; then
+  say "the cached root does not work: making it again"
+  make_root
+  check_root || die "the root made from Debian $SUITE cannot serve: see above" 1
+fi
+exec 9>&-
+
+[ "$cmd" = run ] || exit 0
+exec "${ENTER[@]}" "$@"
