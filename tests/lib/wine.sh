@@ -163,10 +163,12 @@ wine_regedit() {
 }
 
 # wine_app_paths NAME=WINPATH...: prints a REGEDIT4 file (CR LF lines) that
-# sets the default value of HKLM\...\App Paths\NAME to WINPATH, for each
-# pair; an empty WINPATH removes that entry instead.
+# sets the default value of HKLM\...\App Paths\NAME, in the registry view
+# of WINE_REG_SOFTWARE (default: the 64-bit one), to WINPATH, for each pair;
+# an empty WINPATH removes that entry instead.
 wine_app_paths() {
-  local kv key val base='HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths'
+  local kv key val
+  local base="${WINE_REG_SOFTWARE:-HKEY_LOCAL_MACHINE\SOFTWARE}\Microsoft\Windows\CurrentVersion\App Paths"
   printf 'REGEDIT4\r\n\r\n'
   for kv in "$@"; do
     key=${kv%%=*} val=${kv#*=}
