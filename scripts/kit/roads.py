@@ -155,7 +155,7 @@ def collect_road(dirpath, out, title, major, launcher, version, language):
     opened = any(k == "reader" and pdf and pdf in v.lower() for k, v in events)
     kinds = [k for k, _ in events]
     ended = result.get("ended") == "yes"
-    how = ["%s shown" % ("1 box" if len(boxes) == 1 else "%d boxes" % len(boxes))]
+    how = ["%s shown" % {0: "no box", 1: "1 box"}.get(len(boxes), "%d boxes" % len(boxes))]
     if "installer" in kinds:
         how.append("the installer stand-in started")
         if result.get("watch") == "followed":
