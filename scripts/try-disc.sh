@@ -128,6 +128,8 @@ stage_roads() {
   # The root sees this repository only: the roads run in a folder of its build/.
   local work=$ROOT/build/try-disc-roads/$NAME.$$ tools v rc=0 machine road
   tools=$work/tools
+  # shellcheck disable=SC2064 # the folder is known now
+  trap "rm -rf '$work'" EXIT
   rm -rf "$OUT/roads"
   mkdir -p "$tools" "$OUT/roads"
   # shellcheck source=../tests/lib/wine.sh

@@ -162,7 +162,7 @@ def collect_road(dirpath, out, title, major, launcher, version, language):
             how.append("its watch followed with timer ticks")
         if "installer-registered" in kinds:
             how.append("it registered the reader")
-    elif result.get("installer") == "other" and major is None:
+    elif result.get("installer") == "other" and boxes:
         how.append("the installer is not one of the project's stand-ins: its start is not logged and its "
                    "watch was not followed")
     how.append("the document opened" if opened else "no document opened")

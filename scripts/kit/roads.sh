@@ -26,11 +26,12 @@ repo=$(cd "$here/../.." && pwd)
 # shellcheck source=../../tests/lib/wine.sh
 . "$repo/tests/lib/wine.sh"
 
-[ $# = 1 ] && [ -f "$1" ] || wine_die "usage: roads.sh PLAN"
+{ [ $# = 1 ] && [ -f "$1" ]; } || wine_die "usage: roads.sh PLAN"
 # shellcheck disable=SC1090
 . "$1"
 
 WINE=/usr/lib/wine/wine64
+# shellcheck disable=SC2034 # used by tests/lib/wine.sh
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINE" ] || wine_die "no $WINE (scripts/install-deps.sh)"
 wine_env clear-locale
@@ -51,7 +52,7 @@ trap 'wine_stop_xvfb "$WINE_XVFB_PID"' EXIT
 c_path() { local w=${2:3}; printf '%s/drive_c/%s' "$1" "${w//\\//}"; }
 
 run_road() {
-  local name=$1 dir=$WORK/$1 reader put pfx log i rc ended=yes watch=none drv shots t_end
+  local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes watch=none drv shots t_end
   local rvar=READER_${name//-/_} pvar=PUT_${name//-/_}
   reader=${!rvar:-} put=${!pvar:-}
   pfx=$dir/pfx log=$dir/events.log
@@ -83,7 +84,7 @@ run_road() {
     --answers ok,ok,ok,ok --timeout $(((LIMIT + 50) * 1000)) \
     --shots "$(wine_winpath "$dir/shots")" >"$dir/boxdrv.out" 2>&1 &
   drv=$!
-  for i in $(seq 300); do [ -e "$dir/boxes.txt" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && break; sleep 0.1; done
 
   ( cd "$dir/disc" && exec timeout -k 5 "$LIMIT" "$WINE" "D:\\$LAUNCHER" ) >"$dir/launcher.out" 2>&1 &
   local lpid=$!
@@ -106,7 +107,7 @@ run_road() {
   t_end=$((SECONDS + 10))
   while [ $SECONDS -lt $t_end ] && ! grep -q '^reader|' "$log" 2>/dev/null; do sleep 0.2; done
   : >"$dir/stop"
-  for i in $(seq 100); do kill -0 "$drv" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 100); do kill -0 "$drv" 2>/dev/null || break; sleep 0.1; done
   kill "$drv" "$shots" 2>/dev/null
   wait "$drv" "$shots" 2>/dev/null
   wine_kill_server "$pfx" 30 wait
