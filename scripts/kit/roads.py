@@ -132,7 +132,7 @@ def read_lines(path, encoding):
         return []
 
 
-def collect_road(dirpath, out, title, major, launcher, version, language):
+def collect_road(dirpath, out, title, major, launcher, language):
     result = dict(line.split("=", 1) for line in read_lines(os.path.join(dirpath, "result"), "utf-8") if "=" in line)
     setup = ["Language %d in the locale %s" % (language, LOCALES.get(language, WESTERN)),
              "No reader registered" if major is None else
@@ -187,7 +187,7 @@ def collect(model, work, out):
         dirpath = os.path.join(work, name)
         if not os.path.isdir(dirpath):
             continue
-        road, result = collect_road(dirpath, out, title, major, launcher, version, language)
+        road, result = collect_road(dirpath, out, title, major, launcher, language)
         roads.append(road)
 
         def problem(key, text):
