@@ -32,13 +32,29 @@
 #   - keys the launcher does not know, given twice, or in a file saved as
 #     UTF-8 with a byte-order mark or as UTF-16.
 #
+# Then it runs the disc's own launcher under Wine, the disc (a scratch copy)
+# as D:, on three roads: no reader installed, a reader one major version
+# older than Version, a reader of Version's major (stand-in readers, see
+# tests/e2e/tools/reader.c), each in the locale whose code page is the one
+# of the disc's Language. Every box is answered OK. When the disc's
+# installer is the project's stand-in (tests/e2e/tools/installer.c), the
+# launcher's watch of it is followed to its end with timer ticks; any other
+# installer runs as it will, and the road says how far it got. Each road
+# records its boxes (caption, text, icon, buttons, a screenshot), the
+# programs the launcher started with their command lines, and whether the
+# document opened; an empty box, a launcher that does not end, or a
+# document that does not open with a new enough reader is a problem. The
+# 32-bit launcher runs in the root of scripts/wow64-root.sh (made on first
+# use, several minutes), whose Wine runs 32-bit programs.
+#
 # The report: DIR/report.html, its Markdown twin DIR/report.md (also printed
 # here) and the model they are made from, DIR/report.json. Problems come
 # first, then what each launcher reads and the command lines it builds, then
 # the roads the disc was run on.
 #
 # Exit codes: 0 no problem (warnings allowed); 1 problems; 2 could not run
-# (no such disc, an image xorriso cannot read, python3 or xorriso missing).
+# (no such disc, an image xorriso cannot read, python3 or xorriso missing, the
+# roads cannot run: no Wine that runs the launcher, no stand-ins built).
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -104,6 +120,49 @@ stage_layout() {
   [ "$rc" -le 1 ] || die "the layout checks could not run"
 }
 
+# --- stage: roads ---------------------------------------------------------------------
+# Runs the launcher on its three roads (scripts/kit/roads.sh) and adds what
+# they showed to the model. The 32-bit launcher runs in the root of
+# scripts/wow64-root.sh, whose Wine runs 32-bit programs.
+stage_roads() {
+  # The root sees this repository only: the roads run in a folder of its build/.
+  local work=$ROOT/build/try-disc-roads/$NAME.$$ tools v rc=0 machine road
+  tools=$work/tools
+  # shellcheck disable=SC2064 # the folder is known now
+  trap "rm -rf '$work'" EXIT
+  rm -rf "$OUT/roads"
+  mkdir -p "$tools" "$OUT/roads"
+  # shellcheck source=../tests/lib/wine.sh
+  . "$ROOT/tests/lib/wine.sh"
+  wine_build_e2e_tools "$ROOT/build/e2e-tools" || die "the stand-in programs could not be built (scripts/install-deps.sh)"
+  cp "$ROOT/build/e2e-tools/boxdrv.exe" "$ROOT/build/e2e-tools/poke.exe" "$tools/" &&
+    cp -a "$DISC_ROOT" "$work/disc" || die "cannot copy the disc to $work"
+  if ! "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan"; then
+    "$KIT/roads.py" collect "$MODEL" "$work" "$OUT" || die "the model could not be written"
+    rm -rf "$work"
+    return
+  fi
+  for v in $(sed -n 's/^VERSIONS=(\(.*\))$/\1/p' "$work/plan"); do
+    wine_build_reader x86_64-w64-mingw32-gcc x86_64-w64-mingw32-windres "$tools/reader-$v.exe" "$v.0" ||
+      die "the stand-in reader $v.0 could not be built"
+  done
+  machine=$(sed -n 's/^MACHINE=//p' "$work/plan")
+  echo "try-disc.sh: running the launcher on its three roads under Wine (a few minutes) ..." >&2
+  if [ "$machine" = i386 ] && [ -z "${WOW64_ROOT_INSIDE:-}" ]; then
+    "$ROOT/scripts/wow64-root.sh" run "$KIT/roads.sh" "$work/plan" >"$OUT/roads/roads.log" 2>&1 || rc=$?
+  else
+    "$KIT/roads.sh" "$work/plan" >"$OUT/roads/roads.log" 2>&1 || rc=$?
+  fi
+  for road in "$work"/*/result; do
+    road=${road%/result}
+    mkdir -p "$OUT/roads/${road##*/}"
+    cp -a "$road"/{boxes.txt,events.log,result,launcher.out,poke.txt,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
+  done
+  rm -rf "$work"
+  [ "$rc" = 0 ] || { tail -n 5 "$OUT/roads/roads.log" >&2; die "the roads could not run (see $OUT/roads/roads.log)"; }
+  "$KIT/roads.py" collect "$MODEL" "$OUT/roads" "$OUT" || die "the roads' results could not be read"
+}
+
 # --- stage: report --------------------------------------------------------------------
 # Sets VERDICT: 0 no problem, 1 problems.
 stage_report() {
@@ -112,14 +171,10 @@ stage_report() {
   [ "$VERDICT" -le 1 ] || die "the report could not be written"
 }
 
-if [ "$RUN_ROADS" = 1 ]; then
-  echo "try-disc.sh: running the disc under Wine is not part of this version; checking the layout only" >&2
-  ROADS_NOTE="Not run: this version checks the layout only."
-else
-  ROADS_NOTE="Not run (--no-run)."
-fi
+[ "$RUN_ROADS" = 1 ] || ROADS_NOTE="Not run (--no-run)."
 stage_open
 stage_layout
+[ "$RUN_ROADS" = 0 ] || stage_roads
 stage_report
 
 cat "$OUT/report.md"

@@ -5,6 +5,9 @@
 #  - each broken disc of the table below, one fault at a time, gets exactly
 #    its problem (file and key) and exit code 1, or its warning and exit 0;
 #  - an ISO image of a disc gives the same report as the folder;
+#  - the roads: the sample disc's launcher run under Wine shows the expected
+#    boxes and starts the expected programs; a disc with Language=19 shows
+#    empty boxes, reported as problems;
 #  - what it cannot run on gives exit code 2.
 # Works in build/try-disc-test/.
 #
@@ -193,6 +196,56 @@ if [ -z "$pattern" ] || [[ "ISO image" == *"$pattern"* ]]; then
   run_case "folder: a long document name" 0 "" "$disc"
   iso "$disc" "$disc.iso" --norock
   run_case "ISO image without Joliet: a long document name" 1 "problem:SETUP.INI:PDF" "$disc" iso
+fi
+
+# --- the roads: the launcher run under Wine ------------------------------------------------
+# Each road in one line: title | boxes | first box's icon and buttons |
+# programs started | document opened.
+roads_seen() {
+  python3 - "$1" <<'PY'
+import json, os, sys
+out = os.path.dirname(sys.argv[1])
+for r in json.load(open(sys.argv[1]))["roads"]:
+    b = r["boxes"][0] if r["boxes"] else None
+    shots = all(x["screenshot"] and os.path.getsize(os.path.join(out, x["screenshot"])) for x in r["boxes"])
+    print("%s | %d box(es)%s | %s | %s | opened %s" % (
+        r["title"], len(r["boxes"]), "" if shots else " WITHOUT SCREENSHOT",
+        "%s %s" % (b["icon"], "+".join(b["buttons"])) if b else "-",
+        ", ".join(c["program"] for c in r["commands"]) or "-", r["document_opened"]))
+PY
+}
+run_roads() { # run_roads NAME EXIT DISC: the three roads of DISC; the report in $work/out/NAME
+  local out=$work/out/$1 rc=0
+  "$try" --out "$out" "$3" >"$out.log" 2>&1 || rc=$?
+  expect_eq "$1: exit code" "$2" "$rc"
+  [ "$rc" != 2 ] || sed 's/^/    /' "$out.log" | tail -5
+}
+if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
+  # The 32-bit launcher reads the 32-bit registry view, so the installer on
+  # the disc is the 32-bit build of the stand-in, as a real one would be.
+  cp -a "$good" "$work/roads-good"
+  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$work/roads-good/Reader/AcroRdr.exe" \
+    "$root/tests/e2e/tools/installer.c" || kit_fail "roads: the 32-bit installer stand-in could not be built"
+  run_roads "roads of the sample disc" 0 "$work/roads-good"
+  expect_eq "roads of the sample disc: boxes, commands, document" \
+    "$(printf '%s\n' \
+      "No reader installed | 1 box(es) | exclamation OK+Cancel | installer (stand-in), reader | opened True" \
+      "An older reader (4.0) than Version=5 | 1 box(es) | question OK+Cancel | installer (stand-in), reader | opened True" \
+      "A new enough reader (5.0) | 0 box(es) | - | reader | opened True")" \
+    "$(roads_seen "$work/out/roads of the sample disc/report.json")"
+  expect_eq "roads of the sample disc: the HTML shows the screenshot" 1 \
+    "$(grep -c '<img src="roads/no-reader/shots/box1.png"' "$work/out/roads of the sample disc/report.html")"
+
+  # A language the launcher has no texts for: its boxes come up empty.
+  cp -a "$work/roads-good" "$work/roads-lang19"
+  (cd "$work/roads-lang19" && ini_set Language 19)
+  run_roads "roads with Language=19" 1 "$work/roads-lang19"
+  expect_eq "roads with Language=19: the empty boxes are problems" "$(printf '%s\n' \
+      'SETUP.ini | Language | road "No reader installed": box 1 has an empty caption' \
+      'SETUP.ini | Language | road "No reader installed": box 1 has an empty text' \
+      'SETUP.ini | Language | road "An older reader (4.0) than Version=5": box 1 has an empty caption' \
+      'SETUP.ini | Language | road "An older reader (4.0) than Version=5": box 1 has an empty text')" \
+    "$(sed -n 's/^| problem | \(.* | road .*\) |$/\1/p' "$work/out/roads with Language=19/report.md")"
 fi
 
 # --- what it cannot run on --------------------------------------------------------------

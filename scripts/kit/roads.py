@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+"""The roads of scripts/try-disc.sh: what each run of the disc's launcher is
+given (plan), and what it showed and started, read back into the report's
+model (collect). scripts/kit/roads.sh runs them under Wine.
+
+  roads.py plan MODEL DISC WORK TOOLS    prints roads.sh's plan (shell)
+  roads.py collect MODEL WORK OUT        adds the roads and their problems
+                                         to MODEL; screenshots are given
+                                         relative to OUT, the report's folder
+
+The three roads: no reader installed; a reader one major version older than
+Version; a reader of Version's major. Each runs in the locale whose ANSI code
+page is the disc's language's. Every box is answered OK.
+
+Exit codes: 0 done; 2 could not run (no launcher with settings, bad files).
+"""
+import json
+import os
+import re
+import shlex
+import sys
+
+# Language -> the locale whose code page the boxes of that language need.
+LOCALES = {12: "ja_JP.UTF-8", 13: "zh_CN.UTF-8", 14: "ko_KR.UTF-8", 15: "ru_RU.UTF-8",
+           16: "pl_PL.UTF-8", 17: "hu_HU.UTF-8", 18: "cs_CZ.UTF-8"}
+WESTERN = "en_US.UTF-8"
+WATCH_CLASS = "QorpdfCDWClass"
+LIMIT = 150
+READER_DIR = "C:\\Program Files\\Adobe\\Acrobat %d.0\\Reader\\AcroRd32.exe"
+BUTTONS = {"1": "OK", "2": "Cancel", "3": "Abort", "4": "Retry", "5": "Ignore", "6": "Yes", "7": "No"}
+PROGRAMS = {"installer": "installer (stand-in)", "reader": "reader", "menu": "menu program", "planted": "planted"}
+# A program that logs this is the project's installer stand-in (tests/e2e/tools/installer.c).
+STANDIN_MARK = b"installer-registered"
+
+
+def number(text, default):
+    """A number as Windows reads it: the leading digits, else the default."""
+    m = re.match(r"\s*(\d+)", text or "")
+    return int(m.group(1)) if m else default
+
+
+def launcher_of(model):
+    for launcher in model["launchers"]:
+        if launcher.get("settings_file"):
+            return launcher
+    return None
+
+
+def setting(launcher, key):
+    for s in launcher["settings"]:
+        if s["key"].lower() == key.lower():
+            return s["value"]
+    return ""
+
+
+def on_disc(disc, rel):
+    """The file a disc path names, matched without regard to case; None when absent."""
+    here = disc
+    for part in [p for p in re.split(r"[\\/]+", rel) if p not in ("", ".")]:
+        if part == "..":
+            here = os.path.dirname(here)
+            continue
+        try:
+            names = {n.lower(): n for n in os.listdir(here)}
+        except OSError:
+            return None
+        if part.lower() not in names:
+            return None
+        here = os.path.join(here, names[part.lower()])
+    return here if os.path.isfile(here) else None
+
+
+def standin_register(path):
+    """Register= of a stand-in installer's .cfg, or None when the program is no stand-in."""
+    try:
+        with open(path, "rb") as f:
+            if STANDIN_MARK not in f.read():
+                return None
+        cfg = os.path.splitext(path)[0] + ".cfg"
+        with open(cfg, encoding="latin-1") as f:
+            for line in f:
+                k, _, v = line.strip().partition("=")
+                if k.strip().lower() == "register":
+                    return v.strip()
+    except OSError:
+        pass
+    return ""
+
+
+def road_names(version):
+    return [("no-reader", "No reader installed", None),
+            ("older", "An older reader (%d.0) than Version=%d" % (version - 1, version), version - 1),
+            ("current", "A new enough reader (%d.0)" % version, version)]
+
+
+def plan(model, disc, work, tools):
+    launcher = launcher_of(model)
+    if launcher is None:
+        sys.stderr.write("roads.py: no launcher with a settings file on the disc: no road to run\n")
+        return 2
+    version = number(setting(launcher, "Version"), 4)
+    language = number(setting(launcher, "Language"), 1)
+    installer = on_disc(disc, setting(launcher, "AppPath"))
+    register = standin_register(installer) if installer else None
+    lines = {
+        "DISC": disc, "LAUNCHER": launcher["path"].replace("/", "\\"), "LOCALE": LOCALES.get(language, WESTERN),
+        "WORK": work, "TOOLS": tools, "INSTALLER_STANDIN": "yes" if register is not None else "no",
+        "WATCH_CLASS": WATCH_CLASS, "LIMIT": str(LIMIT), "MACHINE": launcher.get("machine", ""),
+        "REG_SOFTWARE": "HKEY_LOCAL_MACHINE\\SOFTWARE" + ("\\Wow6432Node" if launcher.get("machine") == "i386" else ""),
+    }
+    out = ["%s=%s" % (k, shlex.quote(v)) for k, v in lines.items()]
+    out.append("ROADS=(%s)" % " ".join(n for n, _, _ in road_names(version)))
+    for name, _, major in road_names(version):
+        reader = "" if major is None else "%s=%s/reader-%d.exe" % (READER_DIR % major, tools, major)
+        put = "%s=%s/reader-%d.exe" % (register, tools, version) if register else ""
+        out += ["READER_%s=%s" % (name.replace("-", "_"), shlex.quote(reader)),
+                "PUT_%s=%s" % (name.replace("-", "_"), shlex.quote(put))]
+    out.append("VERSIONS=(%d %d)" % (version - 1, version))
+    print("\n".join(out))
+    return 0
+
+
+def unescape(field):
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "", "t": "\t"}.get(m.group(1), m.group(1)), field)
+
+
+def read_lines(path, encoding):
+    try:
+        with open(path, encoding=encoding, errors="replace") as f:
+            return [line.rstrip("\r\n") for line in f]
+    except OSError:
+        return []
+
+
+def collect_road(dirpath, out, title, major, launcher, language):
+    result = dict(line.split("=", 1) for line in read_lines(os.path.join(dirpath, "result"), "utf-8") if "=" in line)
+    setup = ["Language %d in the locale %s" % (language, LOCALES.get(language, WESTERN)),
+             "No reader registered" if major is None else
+             "Reader stand-in %d.0 registered at %s" % (major, READER_DIR % major),
+             "Every box answered OK"]
+    boxes = []
+    for n, line in enumerate(read_lines(os.path.join(dirpath, "boxes.txt"), "utf-8"), 1):
+        f = line.split("\t")
+        if len(f) < 8:
+            continue
+        shot = os.path.join(dirpath, "shots", "box%d.png" % n)
+        boxes.append({"caption": unescape(f[2]), "text": unescape(f[3]), "icon": f[4],
+                      "buttons": [BUTTONS.get(b, b) for b in f[5].split(",") if b],
+                      "answer": f[6].upper() if f[6] == "ok" else f[6],
+                      "screenshot": os.path.relpath(shot, out) if os.path.isfile(shot) and os.path.getsize(shot) else ""})
+    # The stand-ins log "<kind>|<text>" as ANSI bytes: read as Latin-1, kept byte for byte.
+    events = [e.split("|", 1) for e in read_lines(os.path.join(dirpath, "events.log"), "latin-1") if "|" in e]
+    commands = [{"program": PROGRAMS[k], "command_line": v} for k, v in events if k in PROGRAMS]
+    pdf = setting(launcher, "PDF").lower().replace("/", "\\").split("\\")[-1]
+    opened = any(k == "reader" and pdf and pdf in v.lower() for k, v in events)
+    kinds = [k for k, _ in events]
+    ended = result.get("ended") == "yes"
+    how = ["%s shown" % {0: "no box", 1: "1 box"}.get(len(boxes), "%d boxes" % len(boxes))]
+    if "installer" in kinds:
+        how.append("the installer stand-in started")
+        if result.get("watch") == "followed":
+            how.append("its watch followed with timer ticks")
+        if "installer-registered" in kinds:
+            how.append("it registered the reader")
+    elif result.get("installer") == "other" and boxes:
+        how.append("the installer is not one of the project's stand-ins: its start is not logged and its "
+                   "watch was not followed")
+    how.append("the document opened" if opened else "no document opened")
+    how.append("the launcher ended with exit code %s" % result.get("exit", "?") if ended else
+               "the launcher did not end within %d s and was stopped" % LIMIT)
+    road = {"title": title, "setup": setup, "outcome": "; ".join(how),
+            "document_opened": opened if (ended or opened or result.get("installer") == "standin") else None,
+            "boxes": boxes, "commands": commands}
+    return road, result
+
+
+def collect(model, work, out):
+    launcher = launcher_of(model)
+    if launcher is None:
+        model["roads_note"] = "Not run: no launcher with a settings file on the disc."
+        return 0
+    version = number(setting(launcher, "Version"), 4)
+    language = number(setting(launcher, "Language"), 1)
+    ini = launcher["settings_file"]
+    roads = []
+    for name, title, major in road_names(version):
+        dirpath = os.path.join(work, name)
+        if not os.path.isdir(dirpath):
+            continue
+        road, result = collect_road(dirpath, out, title, major, launcher, language)
+        roads.append(road)
+
+        def problem(key, text):
+            model["findings"].append({"severity": "problem", "file": ini, "key": key,
+                                      "text": "road \"%s\": %s" % (title, text)})
+        for n, box in enumerate(road["boxes"], 1):
+            for part in ("caption", "text"):
+                if not box[part].strip():
+                    problem("Language", "box %d has an empty %s" % (n, part))
+        if result.get("ended") != "yes" and result.get("installer") == "standin":
+            problem("", "the launcher did not end within %d s" % LIMIT)
+        if road["document_opened"] is False and (major == version or result.get("installer") == "standin"):
+            problem("PDF", "the document did not open")
+    model["roads"] = roads
+    return 0
+
+
+def main(argv):
+    try:
+        if len(argv) == 6 and argv[1] == "plan":
+            with open(argv[2], encoding="utf-8") as f:
+                return plan(json.load(f), *argv[3:])
+        if len(argv) == 5 and argv[1] == "collect":
+            with open(argv[2], encoding="utf-8") as f:
+                model = json.load(f)
+            rc = collect(model, argv[3], argv[4])
+            with open(argv[2], "w", encoding="utf-8") as f:
+                json.dump(model, f, indent=1, ensure_ascii=False)
+            return rc
+    except (OSError, ValueError, KeyError) as e:
+        sys.stderr.write("roads.py: %s\n" % e)
+        return 2
+    sys.stderr.write(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

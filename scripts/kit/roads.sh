@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The roads of scripts/try-disc.sh: runs a disc's launcher under Wine, the
+# disc as D:, once per road, and keeps what each road showed and started.
+# scripts/kit/roads.py plans the roads (plan) and reads back what they left
+# (collect); this script runs them, inside the root of scripts/wow64-root.sh
+# when the launcher is the 32-bit build.
+#
+#   roads.sh PLAN
+#
+# PLAN is a file of shell assignments (written by roads.py plan):
+#   DISC LAUNCHER LOCALE WORK TOOLS INSTALLER_STANDIN WATCH_CLASS LIMIT
+#   REG_SOFTWARE ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
+#   reader registered before the launcher starts, or empty) and
+#   PUT_<NAME> (WINPATH=FILE: a stand-in put in the prefix, or empty).
+#
+# Each road gets WORK/NAME/: disc/ (a copy of the disc), pfx/ (a Wine
+# prefix), boxes.txt (tests/e2e/tools/boxdrv.c's lines), shots/boxN.png,
+# events.log (the stand-ins' event log) and result (exit=, ended=yes|no,
+# watch=followed|not-followed|none, installer=standin|other).
+#
+# Exit codes: 0 every road ran (whatever it showed); 2 could not run.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+# shellcheck source=../../tests/lib/wine.sh
+. "$repo/tests/lib/wine.sh"
+
+{ [ $# = 1 ] && [ -f "$1" ]; } || wine_die "usage: roads.sh PLAN"
+# shellcheck disable=SC1090
+. "$1"
+
+WINE=/usr/lib/wine/wine64
+# shellcheck disable=SC2034 # used by tests/lib/wine.sh
+WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$WINE" ] || wine_die "no $WINE (scripts/install-deps.sh)"
+wine_env clear-locale
+export LANG=$LOCALE
+
+# One prefix made for the run, copied for each road.
+template=$WORK/template
+rm -rf "$template"
+mkdir -p "$template"
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n' >"$WORK/wine.reg"
+wine_boot_prefix "$template" 300 "$LOCALE" "$WORK/wine.reg" || wine_die "wineboot did not make a prefix in $template"
+
+wine_start_xvfb 40 99 1024x768 || wine_die "no virtual display (Xvfb)"
+export DISPLAY=$WINE_XVFB_DISPLAY
+trap 'wine_stop_xvfb "$WINE_XVFB_PID"' EXIT
+
+# Unix path of a C: path in prefix $1.
+c_path() { local w=${2:3}; printf '%s/drive_c/%s' "$1" "${w//\\//}"; }
+
+run_road() {
+  local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes watch=none drv shots t_end
+  local rvar=READER_${name//-/_} pvar=PUT_${name//-/_}
+  reader=${!rvar:-} put=${!pvar:-}
+  pfx=$dir/pfx log=$dir/events.log
+  rm -rf "$dir"
+  mkdir -p "$dir/shots"
+  cp -a "$DISC" "$dir/disc" && chmod -R u+w "$dir/disc" || wine_die "cannot copy the disc to $dir/disc"
+  wine_clone_prefix "$template" "$pfx" || wine_die "cannot copy the prefix to $pfx"
+  ln -sfn "$dir/disc" "$pfx/dosdevices/d:"
+  export WINEPREFIX=$pfx E2E_LOG
+  E2E_LOG=$(wine_winpath "$log")
+
+  # The reader of the road, registered where the launcher looks.
+  if [ -n "$reader" ]; then
+    mkdir -p "$(dirname "$(c_path "$pfx" "${reader%%=*}")")"
+    cp "${reader#*=}" "$(c_path "$pfx" "${reader%%=*}")"
+    WINE_REG_SOFTWARE=$REG_SOFTWARE wine_app_paths "AcroRd32.exe=${reader%%=*}" >"$dir/reader.reg"
+    wine_regedit "$dir/reader.reg" || wine_die "regedit could not register the reader of road $name"
+  fi
+  # The reader a stand-in installer registers when it ends.
+  if [ -n "$put" ]; then
+    mkdir -p "$(dirname "$(c_path "$pfx" "${put%%=*}")")"
+    cp "${put#*=}" "$(c_path "$pfx" "${put%%=*}")"
+  fi
+
+  wine_shot_server "$dir/shots" 0.1 &
+  shots=$!
+  timeout $((LIMIT + 60)) "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
+    --out "$(wine_winpath "$dir/boxes.txt")" --stop "$(wine_winpath "$dir/stop")" --exe "${LAUNCHER##*\\}" \
+    --answers ok,ok,ok,ok --timeout $(((LIMIT + 50) * 1000)) \
+    --shots "$(wine_winpath "$dir/shots")" >"$dir/boxdrv.out" 2>&1 &
+  drv=$!
+  for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && break; sleep 0.1; done
+
+  ( cd "$dir/disc" && exec timeout -k 5 "$LIMIT" "$WINE" "D:\\$LAUNCHER" ) >"$dir/launcher.out" 2>&1 &
+  local lpid=$!
+  # Follow the watch of a stand-in installer: once it has started, post the
+  # watch window timer ticks until the launcher ends, so that the road does
+  # not wait 5 s a tick. Any other installer runs as it will, until LIMIT.
+  while kill -0 "$lpid" 2>/dev/null; do
+    if [ "$INSTALLER_STANDIN" = yes ] && grep -q '^installer|' "$log" 2>/dev/null; then
+      watch=followed
+      timeout 30 "$WINE" "$(wine_winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" 3 2000 300 >>"$dir/poke.txt" 2>&1
+    fi
+    sleep 0.3
+  done
+  wait "$lpid"
+  rc=$?
+  [ "$rc" -ge 124 ] && ended=no
+  # A program the launcher started last may still be on its way to its log
+  # line: wait for a reader's line a little, or for the box driver to see
+  # no box left.
+  t_end=$((SECONDS + 10))
+  while [ $SECONDS -lt $t_end ] && ! grep -q '^reader|' "$log" 2>/dev/null; do sleep 0.2; done
+  : >"$dir/stop"
+  for _ in $(seq 100); do kill -0 "$drv" 2>/dev/null || break; sleep 0.1; done
+  kill "$drv" "$shots" 2>/dev/null
+  wait "$drv" "$shots" 2>/dev/null
+  wine_kill_server "$pfx" 30 wait
+  printf 'exit=%s\nended=%s\nwatch=%s\ninstaller=%s\n' "$rc" "$ended" "$watch" \
+    "$([ "$INSTALLER_STANDIN" = yes ] && echo standin || echo other)" >"$dir/result"
+  rm -rf "$pfx"
+  wine_say "road $name: launcher exit code $rc"
+}
+
+for road in "${ROADS[@]}"; do
+  run_road "$road"
+done
+rm -rf "$template"
+exit 0
