@@ -37,6 +37,8 @@ wine_wait_until() {
     [ $(($(date +%s%N) / 1000000)) -lt "$end" ] || return 1
     sleep 0.1
   done
+}
+
 # ------------------------------------------------------------- platform --
 
 # wine_platform NAME SCRIPT [ARG...]: the platform a test runs on:
