@@ -51,8 +51,10 @@ trap 'wine_stop_xvfb "$WINE_XVFB_PID"' EXIT
 # Unix path of a C: path in prefix $1.
 c_path() { local w=${2:3}; printf '%s/drive_c/%s' "$1" "${w//\\//}"; }
 
+drv_ended() { ! kill -0 "$drv" 2>/dev/null; }
+
 run_road() {
-  local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes watch=none drv shots t_end
+  local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes watch=none drv shots
   local rvar=READER_${name//-/_} pvar=PUT_${name//-/_}
   reader=${!rvar:-} put=${!pvar:-}
   pfx=$dir/pfx log=$dir/events.log
@@ -101,13 +103,14 @@ run_road() {
   wait "$lpid"
   rc=$?
   [ "$rc" -ge 124 ] && ended=no
-  # A program the launcher started last may still be on its way to its log
-  # line: wait for a reader's line a little, or for the box driver to see
-  # no box left.
-  t_end=$((SECONDS + 10))
-  while [ $SECONDS -lt $t_end ] && ! grep -q '^reader|' "$log" 2>/dev/null; do sleep 0.2; done
+  # A program the launcher started last (the reader) may still be on its
+  # way to its log line: stop the box driver, then wait until every process
+  # of the prefix has ended; only then is the log complete. An installer
+  # that is not the stand-in may outlive the launcher: it is ended after
+  # the deadline.
   : >"$dir/stop"
-  for _ in $(seq 100); do kill -0 "$drv" 2>/dev/null || break; sleep 0.1; done
+  wine_wait_until 10 drv_ended
+  wine_wait_server "$pfx" 60 || wine_kill_server "$pfx" 30
   kill "$drv" "$shots" 2>/dev/null
   wait "$drv" "$shots" 2>/dev/null
   wine_kill_server "$pfx" 30 wait

@@ -5,6 +5,7 @@ a file as the launcher's profile calls do on Windows.
   python3 tests/kit/inifile_test.py
 """
 import os
+import re
 import sys
 import unittest
 
@@ -46,55 +47,59 @@ class Strings(unittest.TestCase):
                 self.assertEqual(read(text).string(section, key), want)
 
 
+CASES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform", "probe", "cases.h")
+
+
+def wine_int_cases():
+    """The rows of kProfileIntCases in tests/platform/probe/cases.h, which
+    the probe checks against Wine's GetPrivateProfileIntA: (the text after
+    the key on its line, or None for no line; the value read with the
+    default 77)."""
+    with open(CASES_H, encoding="ascii") as f:
+        text = f.read()
+    table = re.search(r"kProfileIntCases\[\]\s*=\s*\{(.*?)\n\};", text, re.S).group(1)
+    rows = []
+    for body, value in re.findall(r"^\s*\{((?:0|\s*\"(?:[^\"\\]|\\.)*\")+),\s*(\d+)u?\}", table, re.M):
+        # adjacent literals join; each is read on its own so that "\x1f" "5"
+        # stays two characters
+        parts = re.findall(r'"((?:[^"\\]|\\.)*)"', body)
+        rest = None if body.strip() == "0" else "".join(
+            p.encode("latin-1").decode("unicode_escape") for p in parts)
+        rows.append((rest, int(value)))
+    return rows
+
+
 class Integers(unittest.TestCase):
-    # (the key's line, or None for none; expected value; plain decimal?),
-    # read with the default 77: what Wine's GetPrivateProfileIntA answers
-    # (the cases of tests/platform/probe/cases.h).
-    CASES = [
-        (None, 77, True),
-        ("Version", 77, True),
-        ("Version=", 77, True),
-        ("Version=   ", 77, True),
-        ("Version=12", 12, True),
-        ("Version= 12", 12, True),
-        (" Version = 6 ", 6, True),
-        ("Version=\t7", 7, True),
-        ("Version=\x1f5", 5, False),
-        ("Version=12abc", 12, False),
-        ("Version=12 34", 12, False),
-        ("Version=5.05", 5, False),
-        ("Version=-3", 4294967293, True),
-        ("Version=+5", 5, False),
-        ("Version=-0", 0, True),
-        ("Version=- 3", 0, False),
-        ("Version=+-3", 0, False),
-        ("Version=abc", 0, False),
-        ("Version=0x10", 16, False),
-        ("Version=0X10", 0, False),
-        ("Version=0x", 0, False),
-        ("Version=0xFf", 255, False),
-        ("Version=0b101", 5, False),
-        ("Version=0o17", 15, False),
-        ("Version=010", 10, True),
-        ("Version=65548", 65548, True),
-        ("Version=4294967295", 4294967295, True),
-        ("Version=4294967296", 0, True),
-        ("Version=99999999999", 1215752191, True),
-        ("Version=-2147483648", 2147483648, True),
-        ("Version=\"12\"", 12, True),
-        ("Version='9'", 9, True),
-        ("Version=00000000000000000000000000042", 42, True),
-        ("Version=000000000000000000000000000042", 4, True),
-        ("Version=123456789012345678901234567890123456789", 1849262357, True),
-        ("Version=\u0663", 0, False),      # a digit, but not an ASCII one
+    @staticmethod
+    def value(rest, codepage=1252):
+        body = "[Install]\n" + ("" if rest is None else "Version" + rest + "\n")
+        return read(body, codepage).integer("Install", "Version", 77)
+
+    def test_values_are_what_wine_reads(self):
+        rows = wine_int_cases()
+        self.assertGreater(len(rows), 20, "kProfileIntCases not read from " + CASES_H)
+        for rest, want in rows:
+            with self.subTest(rest=rest):
+                self.assertEqual(self.value(rest)[0], want)
+
+    # values of the reader's own beyond the probe's table
+    def test_digit_case_and_non_ascii_digits(self):
+        self.assertEqual(self.value("=0xFf")[0], 255)
+        self.assertEqual(self.value("=\u0663", 65001)[0], 0)   # a digit, but not an ASCII one
+
+    # (the text after the key, whether the value is a plain decimal number,
+    # which every Windows reads alike)
+    PLAIN = [
+        (None, True), ("", True), ("=", True), ("=12", True), (" = 6 ", True),
+        ("=-3", True), ("=\"12\"", True), ("=010", True),
+        ("=\x1f5", False), ("=12abc", False), ("=12 34", False), ("=5.05", False),
+        ("=+5", False), ("=- 3", False), ("=0x10", False), ("=abc", False),
     ]
 
-    def test_cases(self):
-        for line, want, plain in self.CASES:
-            with self.subTest(line=line):
-                body = "[Install]\n" + ("" if line is None else line + "\n")
-                self.assertEqual(read(body, 1252 if line is None or line.isascii() else 65001)
-                                 .integer("Install", "Version", 77), (want, plain))
+    def test_plain_decimal(self):
+        for rest, plain in self.PLAIN:
+            with self.subTest(rest=rest):
+                self.assertEqual(self.value(rest)[1], plain)
 
 
 class Encodings(unittest.TestCase):
