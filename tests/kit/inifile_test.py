@@ -90,16 +90,23 @@ class Integers(unittest.TestCase):
     # (the text after the key, whether the value is a plain decimal number,
     # which every Windows reads alike)
     PLAIN = [
-        (None, True), ("", True), ("=", True), ("=12", True), (" = 6 ", True),
-        ("=-3", True), ("=\"12\"", True), ("=010", True),
+        (None, True), ("", True), ("=", True), ("=   ", True), ("=12", True),
+        ("= 12", True), (" = 6 ", True), ("=\t7", True), ("=-3", True), ("=-0", True),
+        ("=010", True), ("=65548", True), ("=4294967295", True), ("=4294967296", True),
+        ("=99999999999", True), ("=-2147483648", True), ("=\"12\"", True), ("='9'", True),
+        ("=00000000000000000000000000042", True), ("=000000000000000000000000000042", True),
+        ("=123456789012345678901234567890123456789", True),
         ("=\x1f5", False), ("=12abc", False), ("=12 34", False), ("=5.05", False),
-        ("=+5", False), ("=- 3", False), ("=0x10", False), ("=abc", False),
+        ("=+5", False), ("=- 3", False), ("=+-3", False), ("=abc", False), ("=0x10", False),
+        ("=0X10", False), ("=0x", False), ("=0xFf", False), ("=0b101", False), ("=0o17", False),
+        ("=\u0663", False),
     ]
 
     def test_plain_decimal(self):
         for rest, plain in self.PLAIN:
             with self.subTest(rest=rest):
-                self.assertEqual(self.value(rest)[1], plain)
+                codepage = 1252 if rest is None or rest.isascii() else 65001
+                self.assertEqual(self.value(rest, codepage)[1], plain)
 
 
 class Encodings(unittest.TestCase):
