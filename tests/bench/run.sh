@@ -168,7 +168,6 @@ run() {
   # Let the reader's process end before the next run starts.
   deadline=$((SECONDS + 5))
   while reader_running && [ $SECONDS -lt $deadline ]; do sleep 0.02; done
-  sleep 0.1
   return 0
 }
 
