@@ -18,7 +18,7 @@
 #   SETUP.pdf              a one-page PDF
 #   Start.exe              the disc's menu program (a stand-in)
 #   autorun.inf            open=SETUP.EXE
-#   Reader\AcroRdr.exe     a stand-in reader installer (tests/e2e/tools/installer.c)
+#   Reader\AcroRdr.exe     a stand-in reader installer (wine/programs/installer.c)
 #   Reader\AcroRdr.cfg     its behaviour: an "InstallShield_Win" window for
 #                          8 s, then it registers the stand-in reader and ends
 #

@@ -23,7 +23,7 @@
 #
 # A signature already on the file is replaced. Signing adds one to two
 # kilobytes; the 32 KiB budget of SETUP.EXE counts the file without them
-# (tests/compat/check-resources.sh). Windows 95, 98, Me and NT 4 do not look
+# (the project's checks of the shipped file). Windows 95, 98, Me and NT 4 do not look
 # at the signature.
 #
 # Needs osslsigncode (Debian package osslsigncode, 2.5 or later).

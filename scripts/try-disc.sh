@@ -35,9 +35,9 @@
 # Then it runs the disc's own launcher under Wine, the disc (a scratch copy)
 # as D:, on three roads: no reader installed, a reader one major version
 # older than Version, a reader of Version's major (stand-in readers, see
-# tests/e2e/tools/reader.c), each in the locale whose code page is the one
+# wine/programs/reader.c), each in the locale whose code page is the one
 # of the disc's Language. Every box is answered OK. When the disc's
-# installer is the project's stand-in (tests/e2e/tools/installer.c), the
+# installer is the project's stand-in (wine/programs/installer.c), the
 # launcher's watch of it is followed to its end with timer ticks; any other
 # installer runs as it will, and the road says how far it got. Each road
 # records its boxes (caption, text, icon, buttons, a screenshot), the
@@ -132,10 +132,10 @@ stage_roads() {
   trap "rm -rf '$work'" EXIT
   rm -rf "$OUT/roads"
   mkdir -p "$tools" "$OUT/roads"
-  # shellcheck source=../tests/lib/wine.sh
-  . "$ROOT/tests/lib/wine.sh"
-  wine_build_e2e_tools "$ROOT/build/e2e-tools" || die "the stand-in programs could not be built (scripts/install-deps.sh)"
-  cp "$ROOT/build/e2e-tools/boxdrv.exe" "$ROOT/build/e2e-tools/poke.exe" "$tools/" &&
+  # shellcheck source=../wine/wine.sh
+  . "$ROOT/wine/wine.sh"
+  wine_build_programs "$ROOT/build/wine-programs" || die "the stand-in programs could not be built (scripts/install-deps.sh)"
+  cp "$ROOT/build/wine-programs/boxdrv.exe" "$ROOT/build/wine-programs/poke.exe" "$tools/" &&
     cp -a "$DISC_ROOT" "$work/disc" || die "cannot copy the disc to $work"
   if ! "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan"; then
     "$KIT/roads.py" collect "$MODEL" "$work" "$OUT" || die "the model could not be written"

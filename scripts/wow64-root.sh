@@ -24,7 +24,7 @@
 #
 # A cached root is reused while its package list is the one below and the
 # check passes: the i386 Wine DLL folder is not empty and a tiny i686 program
-# (tests/lib/wow64-probe.c) ends with its exit code 42, which it gives only
+# (wine/wow64-probe.c) ends with its exit code 42, which it gives only
 # when it runs under WoW64. Otherwise the root is made again, once.
 #
 # COMMAND runs as root in its own mount, PID and user namespaces, chrooted,
@@ -48,7 +48,7 @@ PKGS=(
   gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 gcc-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
 )
 STAMP="$SUITE ${PKGS[*]}"
-PROBE_SRC=$REPO/tests/lib/wow64-probe.c
+PROBE_SRC=$REPO/wine/wow64-probe.c
 PROBE_EXE=$REPO/build/wow64-probe.exe
 # The probe's prefix lives in the root: made once, with the root.
 PROBE_PREFIX=/var/lib/wow64-probe
@@ -119,6 +119,9 @@ make_root() {
     rm -rf "$ROOT_DIR.new"
     die "mmdebstrap failed (whole log: $log)"
   fi
+  # mmdebstrap may leave /proc mounted in the new root ("target is busy"):
+  # under it, the repository's bind mount of a later run would be refused.
+  findmnt -rn -o TARGET | grep -F "$ROOT_DIR.new/" | sort -r | while IFS= read -r m; do umount -l "$m"; done
   printf '%s\n' "$STAMP" >"$ROOT_DIR.new/.wow64-root"
   mv "$ROOT_DIR.new" "$ROOT_DIR"
   say "root made in $((SECONDS - t0)) s"

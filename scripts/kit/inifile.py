@@ -17,7 +17,7 @@ GetPrivateProfileStringA and GetPrivateProfileIntA read them on Windows:
   up to the blank are skipped, then one sign, "0x", "0o" or "0b" (lower case)
   for another base, then digits up to the first that does not belong,
   wrapping at 32 bits; an empty or missing value gives the default (what
-  Wine answers, tests/platform/probe). Windows 95, 98 and Me read plain
+  Wine answers). Windows 95, 98 and Me read plain
   decimal digits only.
 """
 import re

@@ -29,7 +29,7 @@ LIMIT = 150
 READER_DIR = "C:\\Program Files\\Adobe\\Acrobat %d.0\\Reader\\AcroRd32.exe"
 BUTTONS = {"1": "OK", "2": "Cancel", "3": "Abort", "4": "Retry", "5": "Ignore", "6": "Yes", "7": "No"}
 PROGRAMS = {"installer": "installer (stand-in)", "reader": "reader", "menu": "menu program", "planted": "planted"}
-# A program that logs this is the project's installer stand-in (tests/e2e/tools/installer.c).
+# A program that logs this is the project's installer stand-in (wine/programs/installer.c).
 STANDIN_MARK = b"installer-registered"
 
 

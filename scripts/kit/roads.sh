@@ -14,7 +14,7 @@
 #   PUT_<NAME> (WINPATH=FILE: a stand-in put in the prefix, or empty).
 #
 # Each road gets WORK/NAME/: disc/ (a copy of the disc), pfx/ (a Wine
-# prefix), boxes.txt (tests/e2e/tools/boxdrv.c's lines), shots/boxN.png,
+# prefix), boxes.txt (wine/programs/boxdrv.c's lines), shots/boxN.png,
 # events.log (the stand-ins' event log) and result (exit=, ended=yes|no,
 # watch=followed|not-followed|none, installer=standin|other).
 #
@@ -23,15 +23,15 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-# shellcheck source=../../tests/lib/wine.sh
-. "$repo/tests/lib/wine.sh"
+# shellcheck source=../../wine/wine.sh
+. "$repo/wine/wine.sh"
 
 { [ $# = 1 ] && [ -f "$1" ]; } || wine_die "usage: roads.sh PLAN"
 # shellcheck disable=SC1090
 . "$1"
 
 WINE=/usr/lib/wine/wine64
-# shellcheck disable=SC2034 # used by tests/lib/wine.sh
+# shellcheck disable=SC2034 # used by wine/wine.sh
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINE" ] || wine_die "no $WINE (scripts/install-deps.sh)"
 wine_env clear-locale

@@ -1,16 +1,16 @@
 # shellcheck shell=bash
 # Shared by the benchmark (tests/bench/run.sh) and the planted-DLL test
 # (tests/compat/planted-dll.sh): a private Wine prefix, a virtual display, and
-# the small programs both need, on top of tests/lib/wine.sh (which it
+# the small programs both need, on top of wine/wine.sh (which it
 # sources). Source it; it defines functions, and the script then chooses
 # its platform with wl_platform.
 
-# shellcheck source=../lib/wine.sh
-. "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lib/wine.sh"
+# shellcheck source=../../wine/wine.sh
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/wine/wine.sh"
 BENCH_TOOLS_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/tools
 
 # wl_platform NAME SCRIPT [ARG...]: runs on that platform (wine_platform in
-# tests/lib/wine.sh: win64, or win32 in the WoW64 root, where SCRIPT is
+# wine/wine.sh: win64, or win32 in the WoW64 root, where SCRIPT is
 # started again); MINGW64 becomes the MinGW-w64 tool prefix of its programs.
 wl_platform() {
   wine_platform "$@"
@@ -69,7 +69,7 @@ wl_set_reader() {
   wine_regedit "$f" || wine_die "regedit could not import $f"
 }
 
-# wl_reader OUT [nover]: the reader stand-in (tests/e2e/tools/reader.c,
+# wl_reader OUT [nover]: the reader stand-in (wine/programs/reader.c,
 # version 6.0, or with "nover" no version record) built into OUT. It logs
 # "reader|<command line>" to OUT.log.
 wl_reader() {

@@ -33,7 +33,7 @@
 #
 # Every scenario gets a fresh Wine prefix (a copy of one template prefix), a
 # disc folder mapped as drive D:, its own SETUP.ini and registry entries, and
-# the stand-in programs of tests/e2e/tools.  The launcher's message boxes are
+# the stand-in programs of wine/programs.  The launcher's message boxes are
 # read and answered by boxdrv.exe; the stand-ins record the command lines they
 # receive in one event log.  Nothing waits a set time (but the one scenario
 # about the launcher's own 5-second timer): every wait is for an event (a log
@@ -46,8 +46,8 @@ set -uo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
-# shellcheck source=../lib/wine.sh
-. "$ROOT/tests/lib/wine.sh"
+# shellcheck source=../../wine/wine.sh
+. "$ROOT/wine/wine.sh"
 
 ARGV=("$@")
 PLATFORM=win64
@@ -69,7 +69,7 @@ done
 [ "$LIST" = 1 ] && PLATFORM=win64
 wine_platform "$PLATFORM" "$0" "${ARGV[@]}"
 WINE=${E2E_WINE:-$WINE}
-# shellcheck disable=SC2034 # called by tests/lib/wine.sh
+# shellcheck disable=SC2034 # called by wine/wine.sh
 WINESERVER=${E2E_WINESERVER:-$WINESERVER}
 SETUP_EXE=${E2E_SETUP:-$WINE_SETUP}
 CATALOGUE=$WINE_CATALOGUE
@@ -80,7 +80,7 @@ RESULTS=${E2E_RESULTS:-$ROOT/build/e2e-results$WINE_SUFFIX}
 TIME_SCALE=${E2E_TIME_SCALE:-1}
 [ "${WOW64_CPU32:-native}" = native ] || TIME_SCALE=${E2E_TIME_SCALE:-3}
 # The programs the launcher starts are built for its platform; the suite's
-# own tools stay x86_64 (tests/e2e/build-tools.sh).
+# own tools stay x86_64 (wine/build-programs.sh).
 export E2E_STANDIN_CC=${E2E_STANDIN_CC:-$WINE_MINGW-gcc} E2E_STANDIN_WINDRES=${E2E_STANDIN_WINDRES:-$WINE_MINGW-windres}
 
 wine_env clear-locale
@@ -120,7 +120,7 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #                                     reader-45|reader-50|reader-60|reader-nover|
 #                                     planted|installer
 #   cfg WINPATH KEY=VALUE...          the installer stand-in's settings
-#                                     (tools/installer.c)
+#                                     (wine/programs/installer.c)
 #   appkey NAME VALUE                 HKLM ...\App Paths\NAME default value
 #   answers LIST                      button answers, e.g. ok,cancel
 #   box CAPTION TEXT ICON BUTTONS PRESSED   an expected box, in order
@@ -638,7 +638,12 @@ fi
 [ -f "$CATALOGUE" ] || wine_die "no $CATALOGUE"
 command -v Xvfb >/dev/null || wine_die "no Xvfb (run scripts/install-deps.sh)"
 
-wine_build_e2e_tools "$TOOLS" || wine_die "building the stand-ins failed"
+wine_build_programs "$TOOLS" || wine_die "building the stand-ins failed"
+# The box driver's own check shows boxes of its own (mbox.c).
+if wine_stale "$TOOLS/mbox.exe" "$HERE/mbox.c" "$ROOT/wine/programs/runlog.h"; then
+  "${E2E_CC:-x86_64-w64-mingw32-gcc}" -O2 -Wall -Wextra -Wno-unused-parameter -static -s -mwindows -municode \
+    -I"$ROOT/wine/programs" -o "$TOOLS/mbox.exe" "$HERE/mbox.c" -lshell32 || wine_die "building mbox.exe failed"
+fi
 
 mkdir -p "$WORK" "$RESULTS"
 rm -rf "${RESULTS:?}"/*

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Helpers shared by tests/gallery/render.sh and scripts/demo.sh: a virtual
 # display, a Wine prefix fit for screenshots and the stand-in programs, on
-# top of tests/lib/wine.sh (which it sources: Windows paths, the message
+# top of wine/wine.sh (which it sources: Windows paths, the message
 # catalogue, Xvfb, prefixes, the screenshot server).  Source it; it defines
 # functions and a few variables and changes nothing but Wine's environment.
 #
@@ -11,9 +11,9 @@
 #   WG_WINESERVER  /usr/lib/wine/wineserver64, called as $WINESERVER
 
 WG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source=../lib/wine.sh
-. "$WG_ROOT/tests/lib/wine.sh"
-# shellcheck disable=SC2034 # both called by tests/lib/wine.sh too
+# shellcheck source=../../wine/wine.sh
+. "$WG_ROOT/wine/wine.sh"
+# shellcheck disable=SC2034 # both called by wine/wine.sh too
 WINE=${WG_WINE:-/usr/lib/wine/wine64}
 # shellcheck disable=SC2034
 WINESERVER=${WG_WINESERVER:-/usr/lib/wine/wineserver64}
@@ -109,14 +109,14 @@ wg_have_cjk_fonts() {
 # box driver, ...) built into DIR; rebuilt only when their sources changed.
 wg_build_tools() {
   local dir=$1 t
-  wine_build_e2e_tools "$dir" ||
-    wine_die "building the stand-in programs failed (tests/e2e/build-tools.sh)"
+  wine_build_programs "$dir" ||
+    wine_die "building the stand-in programs failed (wine/build-programs.sh)"
   for t in boxdrv installer reader-60 menu; do
-    [ -f "$dir/$t.exe" ] || wine_die "tests/e2e/build-tools.sh made no $t.exe"
+    [ -f "$dir/$t.exe" ] || wine_die "wine/build-programs.sh made no $t.exe"
   done
 }
 
-# wg_shot_server DIR: the screenshots of tests/lib/wine.sh's
+# wg_shot_server DIR: the screenshots of wine/wine.sh's
 # wine_shot_server, stripped of metadata and time chunks: the same box gives
 # the same bytes.
 wg_shot_server() { wine_shot_server "$1" 0.05 -strip -define png:exclude-chunks=date,time; }

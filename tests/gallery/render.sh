@@ -14,7 +14,7 @@
 # For each language the launcher runs on a disc mapped as D: with
 # "Language=N" and no reader registered, so its first box is the install
 # question (the combined warning, or for 12 and 13 the question alone).
-# The end-to-end suite's box driver (tests/e2e/tools/boxdrv.c) reads the box
+# The end-to-end suite's box driver (wine/programs/boxdrv.c) reads the box
 # back from the real window, asks for the screenshot, and presses Cancel.
 # A language passes only when the box read back has the caption and the
 # text that the catalogue (res/catalogue.rc) gives for it, the expected icon

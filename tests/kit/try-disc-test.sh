@@ -17,7 +17,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 . "$here/lib.sh"
-. "$root/tests/lib/wine.sh"
+. "$root/wine/wine.sh"
 . "$root/tests/lib/sample-disc.sh"
 try=$root/scripts/try-disc.sh
 work=$root/build/try-disc-test
@@ -27,7 +27,7 @@ pattern=""
 
 [ -f "$root/dist/win32/SETUP.EXE" ] && [ -f "$root/dist/win64/SETUP.EXE" ] ||
   { echo "try-disc-test: run scripts/build.sh first"; exit 2; }
-wine_build_e2e_tools "$tools" || { echo "try-disc-test: building the stand-ins failed"; exit 2; }
+wine_build_programs "$tools" || { echo "try-disc-test: building the stand-ins failed"; exit 2; }
 rm -rf "$work"
 mkdir -p "$work"
 good=$work/good
@@ -225,7 +225,7 @@ if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
   # the disc is the 32-bit build of the stand-in, as a real one would be.
   cp -a "$good" "$work/roads-good"
   i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$work/roads-good/Reader/AcroRdr.exe" \
-    "$root/tests/e2e/tools/installer.c" || kit_fail "roads: the 32-bit installer stand-in could not be built"
+    "$root/wine/programs/installer.c" || kit_fail "roads: the 32-bit installer stand-in could not be built"
   run_roads "roads of the sample disc" 0 "$work/roads-good"
   expect_eq "roads of the sample disc: boxes, commands, document" \
     "$(printf '%s\n' \

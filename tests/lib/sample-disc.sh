@@ -6,7 +6,7 @@
 #   sample_disc_write DISC SETUP_EXE TOOLS
 #
 # empties DISC and lays it out, with the launcher SETUP_EXE and the stand-ins
-# of tests/e2e/build-tools.sh from the folder TOOLS:
+# of wine/build-programs.sh from the folder TOOLS:
 #
 #   SETUP.EXE              the launcher
 #   SETUP.ini              its settings
@@ -95,7 +95,7 @@ sample_disc_write() {
   cp "$tools/menu.exe" "$disc/Start.exe" || return 1
   cp "$tools/installer.exe" "$disc/Reader/AcroRdr.exe" || return 1
   printf '%s\r\n' \
-    '; Stand-in reader installer of the sample disc (tests/e2e/tools/installer.c).' \
+    '; Stand-in reader installer of the sample disc (wine/programs/installer.c).' \
     '[Installer]' \
     'Show=class' \
     'Class=InstallShield_Win' \

@@ -17,9 +17,9 @@ set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../../.." && pwd)
 # shellcheck source=../../lib/wine.sh
-. "$ROOT/tests/lib/wine.sh"
+. "$ROOT/wine/wine.sh"
 WINE=${PROBE_WINE:-/usr/lib/wine/wine64}
-# shellcheck disable=SC2034 # called by tests/lib/wine.sh
+# shellcheck disable=SC2034 # called by wine/wine.sh
 WINESERVER=${PROBE_WINESERVER:-/usr/lib/wine/wineserver64}
 CC=${PROBE_CC:-x86_64-w64-mingw32-gcc}
 WINDRES=${PROBE_WINDRES:-x86_64-w64-mingw32-windres}

@@ -24,7 +24,7 @@
  * suite decides when the installation is over, after whatever it wanted to
  * see while the installer was up.
  *
- * Events go to the shared event log (e2elog.h):
+ * Events go to the shared event log (runlog.h):
  *   installer|<command line as received>
  *   installer-shown|<titles>        once the windows are up
  *   installer-registered|<value>    after the registry write (or
@@ -36,7 +36,7 @@
  * calls Sleep.  "none" shows nothing: it registers and exits at once, an
  * installer that no watcher can see.
  */
-#include "e2elog.h"
+#include "runlog.h"
 #include <stdio.h>
 #include <stdlib.h>
 

@@ -19,14 +19,14 @@
  *           the next, at most COUNT; then wait up to 60 s for the window to
  *           go (the last tick may be starting a program).
  * --log     once the ticks are handled, write "poke|<found line>, ticks=<n>,
- *           after=<present|gone>" to the event log (e2elog.h), so that the
+ *           after=<present|gone>" to the event log (runlog.h), so that the
  *           log shows when, among the other programs' events, they were.
  *
  * Exit code: 0 all ticks handled (with --to-end: the window is gone), 1 no
  * such window, 4 a tick could not be handed over or, with --to-end, the
  * window is still there; 2 bad use.
  */
-#include "e2elog.h"
+#include "runlog.h"
 #include <stdio.h>
 #include <stdlib.h>
 

@@ -5,9 +5,9 @@
  * STYLE is the MessageBox style as a number (0x31 = OK/Cancel with the
  * exclamation icon); CAPTION "-" passes no caption.  In TEXT the two
  * characters \n stand for a line break.  The button pressed is recorded as
- * "mbox|<result>" in the event log (e2elog.h) and is the exit code.
+ * "mbox|<result>" in the event log (runlog.h) and is the exit code.
  */
-#include "e2elog.h"
+#include "runlog.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>

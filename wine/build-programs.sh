@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the stand-in programs of the end-to-end suite with MinGW-w64.
+# Builds, with MinGW-w64, the Win32 programs that the publisher's kit and the
+# end-to-end suite run under Wine beside the launcher.
 #
-#   tests/e2e/build-tools.sh OUTDIR
+#   wine/build-programs.sh OUTDIR
 #
 # The programs the launcher starts (the readers, planted.exe, installer.exe)
 # are built with E2E_STANDIN_CC and E2E_STANDIN_WINDRES, for the launcher's
 # platform: a 32-bit installer writes the 32-bit registry view, as the
-# reader's real installer does. The suite's own tools (boxdrv, mbox, poke,
+# reader's real installer does. The suite's own tools (boxdrv, poke,
 # shortpath) are built with E2E_CC and E2E_WINDRES. All default to x86_64.
 #
 # OUTDIR receives:
@@ -18,7 +19,6 @@
 #                                               menu program on the sample disc
 #   installer.exe                               installer stand-in (reads <name>.cfg)
 #   boxdrv.exe                                  message-box driver
-#   mbox.exe                                    shows one box (driver self-check)
 #   poke.exe                                    hands timer ticks to a window
 #   shortpath.exe                               prints a path's short form
 # Everything is linked statically, so no MinGW runtime DLL is needed under Wine.
@@ -27,10 +27,10 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-src="$here/tools"
-# shellcheck source=../lib/wine.sh
-. "$here/../lib/wine.sh"
-out=${1:?usage: build-tools.sh OUTDIR}
+src="$here/programs"
+# shellcheck source=wine.sh
+. "$here/wine.sh"
+out=${1:?usage: build-programs.sh OUTDIR}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
@@ -51,7 +51,7 @@ build_console() { # build_console OUT SRC [extra...]
   "$CC" "${CFLAGS[@]}" -municode -o "$o" "$s" "$@"
 }
 
-# The readers: no C runtime (see tools/reader.c), built by tests/lib/wine.sh.
+# The readers: no C runtime (see programs/reader.c), built by wine/wine.sh.
 for v in 45:4.5 50:5.0 60:6.0 nover:-; do
   stale "$out/reader-${v%%:*}.exe" "${WINE_READER_SOURCES[@]}" &&
     wine_build_reader "$STANDIN_CC" "$STANDIN_WINDRES" "$out/reader-${v%%:*}.exe" "${v#*:}"
@@ -60,14 +60,12 @@ for kind in planted menu; do
   stale "$out/$kind.exe" "${WINE_READER_SOURCES[@]}" &&
     wine_build_reader "$STANDIN_CC" "$STANDIN_WINDRES" "$out/$kind.exe" - "$kind"
 done
-stale "$out/installer.exe" "$src/installer.c" "$src/e2elog.h" &&
+stale "$out/installer.exe" "$src/installer.c" "$src/runlog.h" &&
   "$STANDIN_CC" "${CFLAGS[@]}" -mwindows -o "$out/installer.exe" "$src/installer.c"
-stale "$out/mbox.exe" "$src/mbox.c" "$src/e2elog.h" &&
-  "$CC" "${CFLAGS[@]}" -mwindows -municode -o "$out/mbox.exe" "$src/mbox.c" -lshell32
 stale "$out/boxdrv.exe" "$src/boxdrv.c" &&
   build_console "$out/boxdrv.exe" "$src/boxdrv.c" -lgdi32 -luser32
 # poke and shortpath use a narrow main.
-stale "$out/poke.exe" "$src/poke.c" "$src/e2elog.h" &&
+stale "$out/poke.exe" "$src/poke.c" "$src/runlog.h" &&
   "$CC" "${CFLAGS[@]}" -o "$out/poke.exe" "$src/poke.c"
 stale "$out/shortpath.exe" "$src/shortpath.c" &&
   "$CC" "${CFLAGS[@]}" -o "$out/shortpath.exe" "$src/shortpath.c"

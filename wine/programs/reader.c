@@ -3,7 +3,7 @@
  *
  * Records its whole command line, exactly as the platform hands it over
  * (GetCommandLineA), as one "<kind>|<command line>" line of the event log
- * (see e2elog.h: the file named by E2E_LOG, or else the program's own file
+ * (see runlog.h: the file named by E2E_LOG, or else the program's own file
  * with ".log" added, so READER.EXE writes READER.EXE.log), and exits at once.
  *
  * No C runtime, no USER32 and no window (built with -nostdlib, KERNEL32
@@ -15,7 +15,7 @@
  * program of the sample disc: their kind is given at compile time with
  * -DE2E_KIND="...".
  */
-#include "e2elog.h"
+#include "runlog.h"
 
 #ifndef E2E_KIND
 #define E2E_KIND "reader"

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# Wine helpers shared by the end-to-end suite (tests/e2e), the prompt gallery
-# and the demo (tests/gallery/lib.sh), the benchmark and the planted-DLL test
-# (tests/bench/wine-lib.sh).  Source it; it defines functions and a few
+# The Wine driver of the publisher's kit (scripts/try-disc.sh) and of the
+# project's tests and demo: platforms, prefixes, displays, the programs of
+# wine/programs and the launcher's message boxes.  Source it; it defines functions and a few
 # variables and changes nothing by itself.
 #
 # The functions that run Wine call $WINE and $WINESERVER, which the sourcing
@@ -10,7 +10,7 @@
 # programs, so wine64 and wineserver64 are called directly.
 
 WINE_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine.sh
-WINE_REPO=${WINE_LIB%/tests/lib/wine.sh}
+WINE_REPO=${WINE_LIB%/wine/wine.sh}
 WINE_CATALOGUE=$WINE_REPO/res/catalogue.rc
 
 wine_say() { printf '%s\n' "$*"; }
@@ -134,7 +134,7 @@ wine_stop_xvfb() {
   return 0
 }
 
-# The box driver (tests/e2e/tools/boxdrv.c) asks for a screenshot of each
+# The box driver (wine/programs/boxdrv.c) asks for a screenshot of each
 # box by writing DIR\box<N>.rect (WxH+X+Y) and waits for DIR\box<N>.png.
 # wine_shot_server DIR PAUSE [IMPORT_OPTION...], run in the background,
 # takes those shots from the X display, cropped to the box, for DIR and for
@@ -250,29 +250,29 @@ wine_stale() {
   return 1
 }
 
-# wine_build_e2e_tools DIR: the end-to-end suite's stand-ins (readers,
-# installer, box driver, ...) built into DIR by tests/e2e/build-tools.sh,
+# wine_build_programs DIR: the end-to-end suite's stand-ins (readers,
+# installer, box driver, ...) built into DIR by wine/build-programs.sh,
 # only what is older than its sources.
-wine_build_e2e_tools() {
-  bash "${WINE_LIB%/lib/wine.sh}/e2e/build-tools.sh" "$1" >/dev/null
+wine_build_programs() {
+  bash "${WINE_LIB%/wine.sh}/build-programs.sh" "$1" >/dev/null
 }
 
 # Sources of the reader stand-in, for wine_stale.
 # shellcheck disable=SC2034
 WINE_READER_SOURCES=(
-  "${WINE_LIB%/lib/wine.sh}/e2e/tools/reader.c"
-  "${WINE_LIB%/lib/wine.sh}/e2e/tools/e2elog.h"
-  "${WINE_LIB%/lib/wine.sh}/e2e/tools/reader-version.rc.in"
+  "${WINE_LIB%/wine.sh}/programs/reader.c"
+  "${WINE_LIB%/wine.sh}/programs/runlog.h"
+  "${WINE_LIB%/wine.sh}/programs/reader-version.rc.in"
   "$WINE_LIB"
 )
 
 # wine_build_reader CC WINDRES OUT VERSION [KIND]: the reader stand-in
-# (tests/e2e/tools/reader.c: no C runtime, KERNEL32 only) built into OUT.
+# (wine/programs/reader.c: no C runtime, KERNEL32 only) built into OUT.
 # VERSION is MAJOR.MINOR for a version record of that version, or - for
 # none; KIND is the kind it logs (default "reader").
 wine_build_reader() {
   local cc=$1 windres=$2 out=$3 version=$4 kind=${5:-} src tmp rc=0 res=() def=()
-  src=${WINE_LIB%/lib/wine.sh}/e2e/tools
+  src=${WINE_LIB%/wine.sh}/programs
   tmp=$(mktemp -d) || return 1
   if [ "$version" != - ]; then
     sed -e "s/@MAJOR@/${version%%.*}/g" -e "s/@MINOR@/${version#*.}/g" \
