@@ -39,7 +39,12 @@
 # of the disc's Language. Every box is answered OK. When the disc's
 # installer is the project's stand-in (wine/programs/installer.c), the
 # launcher's watch of it is followed to its end with timer ticks; any other
-# installer runs as it will, and the road says how far it got. Each road
+# installer runs as it will for 30 s at most from its start, then it is
+# ended (a real one waits for the user), and the road says so. Each road
+# records every top-level window the installer's processes show, marks
+# those the launcher's Class or Wnd1/Wnd2 match, says whether the launcher
+# follows the installer and, when it does not, proposes settings that
+# would (a warning). Each road
 # records its boxes (caption, text, icon, buttons, a screenshot), the
 # programs the launcher started with their command lines, and whether the
 # document opened; an empty box, a launcher that does not end, or a
@@ -135,7 +140,7 @@ stage_roads() {
   # shellcheck source=../wine/wine.sh
   . "$ROOT/wine/wine.sh"
   wine_build_programs "$ROOT/build/wine-programs" || die "the stand-in programs could not be built (scripts/install-deps.sh)"
-  cp "$ROOT/build/wine-programs/boxdrv.exe" "$ROOT/build/wine-programs/poke.exe" "$tools/" &&
+  cp "$ROOT/build/wine-programs/"{boxdrv,poke,winrec}.exe "$tools/" &&
     cp -a "$DISC_ROOT" "$work/disc" || die "cannot copy the disc to $work"
   if ! "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan"; then
     "$KIT/roads.py" collect "$MODEL" "$work" "$OUT" || die "the model could not be written"
@@ -156,7 +161,7 @@ stage_roads() {
   for road in "$work"/*/result; do
     road=${road%/result}
     mkdir -p "$OUT/roads/${road##*/}"
-    cp -a "$road"/{boxes.txt,events.log,result,launcher.out,poke.txt,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
+    cp -a "$road"/{boxes.txt,events.log,windows.txt,result,launcher.out,poke.txt,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
   done
   rm -rf "$work"
   [ "$rc" = 0 ] || { tail -n 5 "$OUT/roads/roads.log" >&2; die "the roads could not run (see $OUT/roads/roads.log)"; }

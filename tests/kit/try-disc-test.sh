@@ -8,6 +8,11 @@
 #  - the roads: the sample disc's launcher run under Wine shows the expected
 #    boxes and starts the expected programs; a disc with Language=19 shows
 #    empty boxes, reported as problems;
+#  - the installer's windows: the sample disc's installer is followed; one
+#    whose windows the settings do not match gets a warning and proposals,
+#    and each proposal written into the settings makes the next run report
+#    that the launcher follows it; a real installer (NSIS) shows only
+#    dialogs of class #32770, and its titles are proposed, never the class;
 #  - what it cannot run on gives exit code 2.
 # Works in build/try-disc-test/.
 #
@@ -214,6 +219,37 @@ for r in json.load(open(sys.argv[1]))["roads"]:
         ", ".join(c["program"] for c in r["commands"]) or "-", r["document_opened"]))
 PY
 }
+# What each road that started an installer says of it, one line a road:
+# title | follows or not | its visible windows (class/title/matching
+# settings, ";" between) | the proposals.
+installer_seen() {
+  python3 - "$1" <<'PY'
+import json, sys
+for r in json.load(open(sys.argv[1]))["roads"]:
+    i = r.get("installer")
+    if i is None:
+        continue
+    print("%s | %s | %s | %s" % (
+        r["title"], "follows" if i["follows"] else "not seen",
+        "; ".join("%s/%s/%s" % (w["class"], w["title"], ",".join(w["matches"]) or "-")
+                  for w in sorted(i["windows"], key=lambda w: w["title"]) if w["visible"]),
+        "; ".join(", ".join("%s=%s" % kv for kv in p["settings"].items()) for p in i["proposals"]) or "-"))
+PY
+}
+# proposal REPORT.json N: the settings of the Nth proposal (from 0) of the
+# first road that started an installer, as KEY=VALUE lines.
+proposal() {
+  python3 - "$@" <<'PY'
+import json, sys
+r = next(r for r in json.load(open(sys.argv[1]))["roads"] if "installer" in r)
+for k, v in r["installer"]["proposals"][int(sys.argv[2])]["settings"].items():
+    print("%s=%s" % (k, v))
+PY
+}
+# findings_of REPORT.md: "severity | file | key" of each row of the table of
+# problems and warnings.
+findings_of() { sed -n 's/^| \(problem\|warning\) | \([^|]*\) | \([^|]*\) | .*/\1 | \2 | \3/p' "$1"; }
+
 run_roads() { # run_roads NAME EXIT DISC: the three roads of DISC; the report in $work/out/NAME
   local out=$work/out/$1 rc=0
   "$try" --out "$out" "$3" >"$out.log" 2>&1 || rc=$?
@@ -235,6 +271,12 @@ if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
     "$(roads_seen "$work/out/roads of the sample disc/report.json")"
   expect_eq "roads of the sample disc: the HTML shows the screenshot" 1 \
     "$(grep -c '<img src="roads/no-reader/shots/box1.png"' "$work/out/roads of the sample disc/report.html")"
+  # Its installer shows the class the settings name: followed, no warning.
+  expect_eq "roads of the sample disc: the installer's window matches Class, the launcher follows" "$(printf '%s\n' \
+      "No reader installed | follows | InstallShield_Win/Sample Reader Setup/Class | -" \
+      "An older reader (4.0) than Version=5 | follows | InstallShield_Win/Sample Reader Setup/Class | -")" \
+    "$(installer_seen "$work/out/roads of the sample disc/report.json")"
+  expect_eq "roads of the sample disc: no finding" "" "$(findings_of "$work/out/roads of the sample disc/report.md")"
 
   # A language the launcher has no texts for: its boxes come up empty.
   cp -a "$work/roads-good" "$work/roads-lang19"
@@ -246,6 +288,90 @@ if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
       'SETUP.ini | Language | road "An older reader (4.0) than Version=5": box 1 has an empty caption' \
       'SETUP.ini | Language | road "An older reader (4.0) than Version=5": box 1 has an empty text')" \
     "$(sed -n 's/^| problem | \(.* | road .*\) |$/\1/p' "$work/out/roads with Language=19/report.md")"
+fi
+
+# --- the installer's windows: a warning, its proposals, and the road trip -------------------
+# An installer whose two windows are of class MsiDialogCloseClass: the
+# sample settings (Version 5, the default Class) do not see it.
+if [ -z "$pattern" ] || [[ "installer windows" == *"$pattern"* ]]; then
+  msi=$work/roads-msi
+  cp -a "$good" "$msi"
+  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$msi/Reader/AcroRdr.exe" "$root/wine/programs/installer.c" ||
+    kit_fail "installer windows: the 32-bit installer stand-in could not be built"
+  printf '%s\r\n' '[Installer]' 'Show=titles' 'Class=MsiDialogCloseClass' 'Title1=Sample Reader Setup' \
+    'Title2=Preparing to install' "ShowMs=$SAMPLE_INSTALLER_SHOW_MS" "Register=$SAMPLE_READER_WIN" >"$msi/Reader/AcroRdr.cfg"
+  run_roads "installer windows: not matched" 0 "$msi"
+  out=$work/out/"installer windows: not matched"
+  expect_eq "installer windows: not matched: both windows listed, none matched, two proposals" "$(printf '%s\n' \
+      "No reader installed | not seen | MsiDialogCloseClass/Preparing to install/-; MsiDialogCloseClass/Sample Reader Setup/- | Class=MsiDialogCloseClass; Wnd1=Sample Reader Setup, Wnd2=Preparing to install" \
+      "An older reader (4.0) than Version=5 | not seen | MsiDialogCloseClass/Preparing to install/-; MsiDialogCloseClass/Sample Reader Setup/- | Class=MsiDialogCloseClass; Wnd1=Sample Reader Setup, Wnd2=Preparing to install")" \
+    "$(installer_seen "$out/report.json")"
+  expect_eq "installer windows: not matched: one warning, on Class" "warning | SETUP.ini | Class" "$(findings_of "$out/report.md")"
+  expect_eq "installer windows: not matched: the warning names the proposal and its Version" 1 \
+    "$(grep -c '^| warning | SETUP.ini | Class | .*does not see.*set Class=MsiDialogCloseClass (needs Version 4 or 5)' "$out/report.md")"
+  expect_eq "installer windows: not matched: each installer road says the launcher does not see it" 2 \
+    "$(grep -c '^- The launcher does not see this installer: it opens the document only from 3 min 20 s on' "$out/report.md")"
+
+  # The road trip: each proposal written into the settings, the next run
+  # follows the installer and warns no more. The titles need Version 6.
+  trip=0
+  for extra in "" "Version=6"; do
+    fixed=$work/roads-msi-fixed$trip
+    cp -a "$msi" "$fixed"
+    mapfile -t sets < <(proposal "$out/report.json" "$trip"; [ -z "$extra" ] || echo "$extra")
+    trip=$((trip + 1))
+    [ ${#sets[@]} -gt 0 ] || { kit_fail "installer windows: no proposal $trip to apply"; continue; }
+    for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
+    name="installer windows: proposal $trip applied (${sets[*]})"
+    run_roads "$name" 0 "$fixed"
+    expect_eq "$name: every installer road follows, no finding" "follows follows|" \
+      "$(installer_seen "$work/out/$name/report.json" | cut -d'|' -f2 | xargs)|$(findings_of "$work/out/$name/report.md")"
+  done
+fi
+
+# --- a real installer: NSIS, built here ---------------------------------------------------
+# A wizard of two pages (folder, progress) that installs the stand-in reader
+# and registers its application path. It waits for the user on its first
+# page, so each road ends it at the bound. Its windows are dialogs of class
+# #32770: the report must propose its title, never the class.
+if [ -z "$pattern" ] || [[ "NSIS installer" == *"$pattern"* ]]; then
+  if ! command -v makensis >/dev/null; then
+    kit_fail "NSIS installer: no makensis (scripts/install-deps.sh)"
+  else
+    nsis=$work/roads-nsis
+    cp -a "$good" "$nsis"
+    rm -f "$nsis/Reader/AcroRdr.exe" "$nsis/Reader/AcroRdr.cfg"
+    mkdir -p "$work/nsis" && cp "$tools/reader-50.exe" "$work/nsis/AcroRd32.exe"
+    sed -e "s|@OUT@|$nsis/Reader/Setup.exe|" -e "s|@READER@|$work/nsis/AcroRd32.exe|" >"$work/nsis/reader.nsi" <<'NSI'
+Name "Stand-in Reader"
+OutFile "@OUT@"
+InstallDir "$PROGRAMFILES\Stand-in Reader"
+RequestExecutionLevel admin
+Page directory
+Page instfiles
+Section
+  SetOutPath "$INSTDIR"
+  File "@READER@"
+  WriteRegStr HKLM "Software\Microsoft\Windows\CurrentVersion\App Paths\AcroRd32.exe" "" "$INSTDIR\AcroRd32.exe"
+SectionEnd
+NSI
+    if makensis -V2 "$work/nsis/reader.nsi" >"$work/nsis/makensis.log" 2>&1; then
+      (cd "$nsis" && ini_set AppPath 'Reader\Setup.exe' && ini_set AppPath95A 'Reader\Setup.exe')
+      run_roads "NSIS installer" 0 "$nsis"
+      out=$work/out/"NSIS installer"
+      expect_eq "NSIS installer: its dialogs listed, its title proposed, not the class" "$(printf '%s\n' \
+          "No reader installed | not seen | #32770/Stand-in Reader Setup/- | Wnd1=Stand-in Reader Setup, Wnd2=Stand-in Reader Setup" \
+          "An older reader (4.0) than Version=5 | not seen | #32770/Stand-in Reader Setup/- | Wnd1=Stand-in Reader Setup, Wnd2=Stand-in Reader Setup")" \
+        "$(installer_seen "$out/report.json")"
+      expect_eq "NSIS installer: the warning says Class cannot serve, and proposes the titles" 1 \
+        "$(grep -c '^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*set Wnd1=Stand-in Reader Setup, Wnd2=Stand-in Reader Setup (needs a Version other than 4 and 5' "$out/report.md")"
+      expect_eq "NSIS installer: each installer road ended the waiting installer at the bound" 2 \
+        "$(grep -c '^- Outcome: .*the installer was still running 30 s after its start (it waits for the user): it was ended' "$out/report.md")"
+    else
+      kit_fail "NSIS installer: makensis could not build it"
+      tail -5 "$work/nsis/makensis.log" | sed 's/^/    /'
+    fi
+  fi
 fi
 
 # --- what it cannot run on --------------------------------------------------------------
