@@ -24,7 +24,7 @@ NOT_SEEN = ("the launcher does not see this installer: it opens the document onl
             "when the reader is in place by then")
 FOLLOWS = "the launcher follows this installer"
 BY_CLASS = "Version 4 or 5"
-BY_TITLES = "a Version other than 4 and 5 (6 or more: Version is also the reader's required major version)"
+BY_TITLES = "a Version other than 4 and 5; Version is also the reader's required major version, so 6 or more"
 
 
 def unescape(text):
