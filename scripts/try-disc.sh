@@ -39,12 +39,13 @@
 # of the disc's Language. Every box is answered OK. When the disc's
 # installer is the project's stand-in (wine/programs/installer.c), the
 # launcher's watch of it is followed to its end with timer ticks; any other
-# installer runs as it will for 30 s at most from its start, then it is
-# ended (a real one waits for the user), and the road says so. Each road
-# records every top-level window the installer's processes show, marks
-# those the launcher's Class or Wnd1/Wnd2 match, says whether the launcher
-# follows the installer and, when it does not, proposes settings that
-# would (a warning). Each road
+# installer runs as it will. An installer still running 30 s after its start
+# (a real one waits for the user) is ended, with the launcher; a launcher
+# still waiting 15 s after the installer has ended (it did not see it) is
+# ended; the road says so. Each road records every top-level window the
+# installer's processes show, marks those the launcher's Class or Wnd1/Wnd2
+# match, says whether the launcher follows the installer and, when it does
+# not, proposes settings that would (a warning). Each road
 # records its boxes (caption, text, icon, buttons, a screenshot), the
 # programs the launcher started with their command lines, and whether the
 # document opened; an empty box, a launcher that does not end, or a

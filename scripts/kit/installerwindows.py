@@ -153,10 +153,10 @@ def judge(rows, end, version, cls, wnd1, wnd2):
     proposals = []
     c = propose_class(rows, end)
     if c and follows(rows, end, 5, c, "", ""):
-        proposals.append({"settings": {"Class": c}, "needs": BY_CLASS})
+        proposals.append(proposal({"Class": c}, BY_CLASS))
     t = propose_titles(rows, end)
     if t and follows(rows, end, 6, "", t[0], t[1]):
-        proposals.append({"settings": {"Wnd1": t[0], "Wnd2": t[1]}, "needs": BY_TITLES})
+        proposals.append(proposal({"Wnd1": t[0], "Wnd2": t[1]}, BY_TITLES))
     # The proposal the disc's own Version can use comes first.
     proposals.sort(key=lambda p: ("Class" in p["settings"]) != by_class(version))
     note = ""
@@ -170,5 +170,22 @@ def judge(rows, end, version, cls, wnd1, wnd2):
     return {"follows": False, "line": NOT_SEEN, "proposals": proposals, "note": note}
 
 
+def ini_value(value):
+    """VALUE as a settings file line must give it: the launcher reads values
+    with blanks at either end cut off, and a pair of quotes around them
+    taken away, so such a value goes in quotes (an NSIS wizard's title
+    "Product Setup " ends in a blank)."""
+    if value != value.strip() or (len(value) > 1 and value[0] == value[-1] and value[0] in "\"'"):
+        return '"%s"' % value
+    return value
+
+
+def proposal(settings, needs):
+    """settings: the values the launcher must end up with; lines: the lines
+    of the settings file that give them."""
+    return {"settings": settings, "lines": ["%s=%s" % (k, ini_value(v)) for k, v in settings.items()],
+            "needs": needs}
+
+
 def settings_text(p):
-    return ", ".join("%s=%s" % kv for kv in p["settings"].items())
+    return ", ".join(p["lines"])

@@ -20,7 +20,8 @@ The model (JSON, written by disccheck.py and extended by later stages):
                 installer (when the road started one): {windows: [{class,
                 title, shown, gone (null: still there at the end), visible,
                 program, matches: [setting]}], end, watched_by, follows,
-                line, note, proposals: [{settings: {key: value}, needs}]}}]
+                line, note, proposals: [{settings: {key: value}, lines:
+                [settings file line], needs}]}}]
   roads_note  why there are no roads, when there are none
 
 Exit codes: 0 written, no problem; 1 written, with problems; 2 could not run.
@@ -74,8 +75,7 @@ def installer_lines(seen):
     out = [seen["line"][0].upper() + seen["line"][1:] + "."]
     if seen.get("note"):
         out.append(seen["note"][0].upper() + seen["note"][1:] + ".")
-    out += ["Proposal: %s (needs %s)." % (", ".join("%s=%s" % kv for kv in p["settings"].items()), p["needs"])
-            for p in seen["proposals"]]
+    out += ["Proposal: %s (needs %s)." % (", ".join(p["lines"]), p["needs"]) for p in seen["proposals"]]
     return out
 
 

@@ -102,7 +102,7 @@ run_road() {
   drv=$!
   # The installer's windows, from before the launcher starts it.
   "$WINE" "$(wine_winpath "$TOOLS/winrec.exe")" --out "$(wine_winpath "$dir/windows.txt")" \
-    --stop "$(wine_winpath "$dir/stop")" --exe "$INSTALLER_EXE" >"$dir/winrec.out" 2>&1 &
+    --stop "$(wine_winpath "$dir/stop")" --exe "$INSTALLER_EXE" --parent "${LAUNCHER##*\\}" >"$dir/winrec.out" 2>&1 &
   rec=$!
   for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && [ -e "$dir/windows.txt" ] && break; sleep 0.1; done
 

@@ -87,6 +87,18 @@ class Proposals(unittest.TestCase):
         rows = [win("A", "Second", 1.0, 30.0), win("A", "First", 1.0, 30.0)]
         self.assertEqual(iw.propose_titles(rows, 30), ("First", "Second"))
 
+    def test_a_title_with_a_blank_at_an_end_is_proposed_in_quotes(self):
+        # The launcher reads its settings trimmed and unquoted: unquoted, it
+        # would look for "Reader Setup" and never find "Reader Setup ".
+        v = iw.judge([win("#32770", "Reader Setup ", 0.0, 30.0)], 30, 6, "", "x", "y")
+        self.assertEqual([p["lines"] for p in v["proposals"]],
+                         [['Wnd1="Reader Setup "', 'Wnd2="Reader Setup "']])
+        self.assertEqual(v["proposals"][0]["settings"], {"Wnd1": "Reader Setup ", "Wnd2": "Reader Setup "})
+        for value, line in (("Setup", "Setup"), (" Setup", '" Setup"'), ('"Setup"', '""Setup""'),
+                            ("It's", "It's")):
+            with self.subTest(value=value):
+                self.assertEqual(iw.ini_value(value), line)
+
     def test_only_dialogs_never_propose_their_class(self):
         v = iw.judge(NSIS, 30, 5, "InstallShield_Win", "", "")
         self.assertEqual(self.settings(v), [({"Wnd1": "Reader Setup", "Wnd2": "Reader Setup"}, iw.BY_TITLES)])

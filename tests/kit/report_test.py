@@ -108,7 +108,8 @@ class Roads(unittest.TestCase):
             "end": 30.0, "watched_by": "Class=InstallShield_Win", "follows": False,
             "line": "the launcher does not see this installer: it opens late",
             "note": "with Version=5 the launcher cannot follow this installer reliably",
-            "proposals": [{"settings": {"Wnd1": "Reader | <Setup>", "Wnd2": "Reader | <Setup>"}, "needs": "Version 6"}]}
+            "proposals": [{"settings": {"Wnd1": "Reader | <Setup> ", "Wnd2": "Reader | <Setup> "},
+                           "lines": ['Wnd1="Reader | <Setup> "', 'Wnd2="Reader | <Setup> "'], "needs": "Version 6"}]}
         road = dict(ROAD, installer=seen)
         text = report.markdown(model(roads=[road]))
         for want in ("Windows the installer showed (seconds from its start; the launcher watches for "
@@ -117,7 +118,7 @@ class Roads(unittest.TestCase):
                      "| IME | Default IME | 0.4 | 12.2 | no | Setup.exe | Wnd1, Wnd2 |",
                      "- The launcher does not see this installer: it opens late.",
                      "- With Version=5 the launcher cannot follow this installer reliably.",
-                     "- Proposal: Wnd1=Reader \\| \\<Setup>, Wnd2=Reader \\| \\<Setup> (needs Version 6)."):
+                     '- Proposal: Wnd1="Reader \\| \\<Setup> ", Wnd2="Reader \\| \\<Setup> " (needs Version 6).'):
             self.assertIn(want, text)
         page = report.html_page(model(roads=[road]))
         self.assertIn("<td><code>Reader | &lt;Setup&gt;</code></td>", page)

@@ -233,17 +233,16 @@ for r in json.load(open(sys.argv[1]))["roads"]:
         r["title"], "follows" if i["follows"] else "not seen",
         "; ".join("%s/%s/%s" % (w["class"], w["title"], ",".join(w["matches"]) or "-")
                   for w in sorted(i["windows"], key=lambda w: w["title"]) if w["visible"]),
-        "; ".join(", ".join("%s=%s" % kv for kv in p["settings"].items()) for p in i["proposals"]) or "-"))
+        "; ".join(", ".join(p["lines"]) for p in i["proposals"]) or "-"))
 PY
 }
-# proposal REPORT.json N: the settings of the Nth proposal (from 0) of the
-# first road that started an installer, as KEY=VALUE lines.
+# proposal REPORT.json N: the settings file lines of the Nth proposal (from
+# 0) of the first road that started an installer.
 proposal() {
   python3 - "$@" <<'PY'
 import json, sys
 r = next(r for r in json.load(open(sys.argv[1]))["roads"] if "installer" in r)
-for k, v in r["installer"]["proposals"][int(sys.argv[2])]["settings"].items():
-    print("%s=%s" % (k, v))
+print("\n".join(r["installer"]["proposals"][int(sys.argv[2])]["lines"]))
 PY
 }
 # findings_of REPORT.md: "severity | file | key" of each row of the table of
@@ -330,10 +329,12 @@ if [ -z "$pattern" ] || [[ "installer windows" == *"$pattern"* ]]; then
 fi
 
 # --- a real installer: NSIS, built here ---------------------------------------------------
-# A wizard of two pages (folder, progress) that installs the stand-in reader
-# and registers its application path. It waits for the user on its first
-# page, so each road ends it at the bound. Its windows are dialogs of class
-# #32770: the report must propose its title, never the class.
+# A Modern UI wizard of two pages (folder, progress) that installs the
+# stand-in reader and registers its application path. It waits for the user
+# on its first page, so each road ends it at the bound. Its windows are
+# dialogs of class #32770: the report must propose its title, never the
+# class. (Named apart from SETUP.EXE: the box driver answers the dialogs of
+# programs of the launcher's name, and would click through the wizard.)
 if [ -z "$pattern" ] || [[ "NSIS installer" == *"$pattern"* ]]; then
   if ! command -v makensis >/dev/null; then
     kit_fail "NSIS installer: no makensis (scripts/install-deps.sh)"
@@ -342,13 +343,15 @@ if [ -z "$pattern" ] || [[ "NSIS installer" == *"$pattern"* ]]; then
     cp -a "$good" "$nsis"
     rm -f "$nsis/Reader/AcroRdr.exe" "$nsis/Reader/AcroRdr.cfg"
     mkdir -p "$work/nsis" && cp "$tools/reader-50.exe" "$work/nsis/AcroRd32.exe"
-    sed -e "s|@OUT@|$nsis/Reader/Setup.exe|" -e "s|@READER@|$work/nsis/AcroRd32.exe|" >"$work/nsis/reader.nsi" <<'NSI'
+    sed -e "s|@OUT@|$nsis/Reader/RdrSetup.exe|" -e "s|@READER@|$work/nsis/AcroRd32.exe|" >"$work/nsis/reader.nsi" <<'NSI'
+!include MUI2.nsh
 Name "Stand-in Reader"
 OutFile "@OUT@"
 InstallDir "$PROGRAMFILES\Stand-in Reader"
 RequestExecutionLevel admin
-Page directory
-Page instfiles
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
 Section
   SetOutPath "$INSTDIR"
   File "@READER@"
@@ -356,17 +359,26 @@ Section
 SectionEnd
 NSI
     if makensis -V2 "$work/nsis/reader.nsi" >"$work/nsis/makensis.log" 2>&1; then
-      (cd "$nsis" && ini_set AppPath 'Reader\Setup.exe' && ini_set AppPath95A 'Reader\Setup.exe')
+      (cd "$nsis" && ini_set AppPath 'Reader\RdrSetup.exe' && ini_set AppPath95A 'Reader\RdrSetup.exe')
       run_roads "NSIS installer" 0 "$nsis"
       out=$work/out/"NSIS installer"
       expect_eq "NSIS installer: its dialogs listed, its title proposed, not the class" "$(printf '%s\n' \
-          "No reader installed | not seen | #32770/Stand-in Reader Setup/- | Wnd1=Stand-in Reader Setup, Wnd2=Stand-in Reader Setup" \
-          "An older reader (4.0) than Version=5 | not seen | #32770/Stand-in Reader Setup/- | Wnd1=Stand-in Reader Setup, Wnd2=Stand-in Reader Setup")" \
+          'No reader installed | not seen | #32770/Stand-in Reader Setup /- | Wnd1="Stand-in Reader Setup ", Wnd2="Stand-in Reader Setup "' \
+          'An older reader (4.0) than Version=5 | not seen | #32770/Stand-in Reader Setup /- | Wnd1="Stand-in Reader Setup ", Wnd2="Stand-in Reader Setup "')" \
         "$(installer_seen "$out/report.json")"
       expect_eq "NSIS installer: the warning says Class cannot serve, and proposes the titles" 1 \
-        "$(grep -c '^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*set Wnd1=Stand-in Reader Setup, Wnd2=Stand-in Reader Setup (needs a Version other than 4 and 5' "$out/report.md")"
+        "$(grep -c '^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*set Wnd1="Stand-in Reader Setup ", Wnd2="Stand-in Reader Setup " (needs a Version other than 4 and 5' "$out/report.md")"
       expect_eq "NSIS installer: each installer road ended the waiting installer at the bound" 2 \
         "$(grep -c '^- Outcome: .*the installer was still running 30 s after its start (it waits for the user): it was ended' "$out/report.md")"
+      # Its title ends in a blank: the proposal quotes it, and written so,
+      # with the Version that titles need, it is followed.
+      fixed=$work/roads-nsis-fixed
+      cp -a "$nsis" "$fixed"
+      mapfile -t sets < <(proposal "$out/report.json" 0; echo Version=6)
+      for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
+      run_roads "NSIS installer: titles applied" 0 "$fixed"
+      expect_eq "NSIS installer: titles applied (${sets[*]}): every installer road follows, no finding" "follows follows|" \
+        "$(installer_seen "$work/out/NSIS installer: titles applied/report.json" | cut -d'|' -f2 | xargs)|$(findings_of "$work/out/NSIS installer: titles applied/report.md")"
     else
       kit_fail "NSIS installer: makensis could not build it"
       tail -5 "$work/nsis/makensis.log" | sed 's/^/    /'

@@ -1,10 +1,12 @@
 /* Records the top-level windows that an installer's processes show.
  *
- *   winrec.exe --out FILE --stop FILE --exe NAME [--poll MS]
+ *   winrec.exe --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]
  *
  * The installer is every process whose file is named NAME (the disc's
- * installer, matched without regard to case) and every process that one of
- * them starts, and so on down.  Every MS milliseconds (default 100) the
+ * installer, matched without regard to case) and, with --parent, that a
+ * process whose file is named so started (the launcher, which may bear the
+ * installer's name: SETUP.EXE starting Setup.exe), and every process that
+ * one of them starts, and so on down.  Every MS milliseconds (default 100) the
  * recorder lists the processes and the top-level windows, as EnumWindows
  * sees them (the same windows FindWindow searches), and writes to FILE, one
  * line per event, fields separated by tabs, times in milliseconds since the
@@ -41,6 +43,7 @@
 typedef struct {
     DWORD pid, parent;
     int family, alive, seen;
+    WCHAR exe[MAX_PATH];
 } Proc;
 
 typedef struct {
@@ -56,7 +59,7 @@ static Win g_wins[MAX_WINS];
 static int g_nwins;
 static FILE *g_out;
 static DWORD g_start;
-static const WCHAR *g_exe;
+static const WCHAR *g_exe, *g_parent;
 
 static DWORD now_ms(void) { return GetTickCount() - g_start; }
 
@@ -126,6 +129,7 @@ static void scan_processes(void)
             p->parent = list[i].th32ParentProcessID;
             p->family = -1; /* decided below, once every parent is known */
             p->alive = 1;
+            lstrcpynW(p->exe, base_name(list[i].szExeFile), MAX_PATH);
         }
         if (p)
             p->seen = 1;
@@ -138,13 +142,16 @@ static void scan_processes(void)
             Proc *p = find_proc(list[i].th32ProcessID), *parent;
             if (!p || p->family != -1)
                 continue;
-            if (!_wcsicmp(base_name(list[i].szExeFile), g_exe)) {
+            parent = p->parent ? find_proc(p->parent) : NULL;
+            if (parent == p)
+                parent = NULL;
+            if (!_wcsicmp(p->exe, g_exe) &&
+                (!g_parent || (parent && !_wcsicmp(parent->exe, g_parent)))) {
                 p->family = 1;
             } else {
-                parent = p->parent ? find_proc(p->parent) : NULL;
-                if (parent && parent != p && parent->family == -1)
+                if (parent && parent->family == -1)
                     continue;
-                p->family = parent && parent != p && parent->family == 1;
+                p->family = parent && parent->family == 1;
             }
             changed = 1;
             if (p->family == 1) {
@@ -249,11 +256,12 @@ int wmain(int argc, WCHAR **argv)
         if (!wcscmp(argv[i], L"--out")) out = argv[i + 1];
         else if (!wcscmp(argv[i], L"--stop")) stop = argv[i + 1];
         else if (!wcscmp(argv[i], L"--exe")) g_exe = argv[i + 1];
+        else if (!wcscmp(argv[i], L"--parent")) g_parent = base_name(argv[i + 1]);
         else if (!wcscmp(argv[i], L"--poll")) poll = (DWORD)_wtoi(argv[i + 1]);
         else break;
     }
     if (i != argc || !out || !stop || !g_exe || !g_exe[0] || poll == 0) {
-        fprintf(stderr, "usage: winrec --out FILE --stop FILE --exe NAME [--poll MS]\n");
+        fprintf(stderr, "usage: winrec --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]\n");
         return 2;
     }
     g_exe = base_name(g_exe);
