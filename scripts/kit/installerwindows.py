@@ -161,7 +161,7 @@ def judge(rows, end, version, cls, wnd1, wnd2):
     proposals.sort(key=lambda p: ("Class" in p["settings"]) != by_class(version))
     note = ""
     if by_class(version) and not c and rows:
-        shared = sorted({r["class"] for r in rows if r["class"].lower() in SHARED_CLASSES})
+        shared = sorted({r["class"] for r in rows if r["visible"] and r["class"].lower() in SHARED_CLASSES})
         note = ("with Version=%d the launcher watches only for a window class, and this installer's windows "
                 "carry only %s, which other programs' windows carry too (every message box is a #32770, the "
                 "launcher's own included): the launcher cannot follow this installer reliably; it waits, "

@@ -64,7 +64,8 @@ def installer_intro(seen):
 
 
 def installer_rows(seen):
-    return [[w["class"], w["title"], "%.1f" % w["shown"],
+    # A blank at an end of a title is part of it: such a title is shown quoted.
+    return [[w["class"], '"%s"' % w["title"] if w["title"] != w["title"].strip() else w["title"], "%.1f" % w["shown"],
              "still there at %.1f" % seen["end"] if w["gone"] is None else "%.1f" % w["gone"],
              "yes" if w["visible"] else "no", w["program"], ", ".join(w["matches"]) or "-"]
             for w in seen["windows"]]

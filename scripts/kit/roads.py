@@ -166,6 +166,7 @@ def collect_road(dirpath, out, title, major, launcher, language):
     opened = any(k == "reader" and pdf and pdf in v.lower() for k, v in events)
     kinds = [k for k, _ in events]
     ended = result.get("ended") == "yes"
+    windows, started, end = installerwindows.read(os.path.join(dirpath, "windows.txt"))
     how = ["%s shown" % {0: "no box", 1: "1 box"}.get(len(boxes), "%d boxes" % len(boxes))]
     if "installer" in kinds:
         how.append("the installer stand-in started")
@@ -173,9 +174,10 @@ def collect_road(dirpath, out, title, major, launcher, language):
             how.append("its watch followed with timer ticks")
         if "installer-registered" in kinds:
             how.append("it registered the reader")
+    elif result.get("installer") == "other" and started:
+        how.append("the installer started (not one of the project's stand-ins: its watch was not followed)")
     elif result.get("installer") == "other" and boxes:
-        how.append("the installer is not one of the project's stand-ins: its start is not logged and its "
-                   "watch was not followed")
+        how.append("the installer is not one of the project's stand-ins: it was not seen to start")
     stopped = result.get("stopped", "none")
     if stopped == "installer-waits":
         how.append("the installer was still running %d s after its start (it waits for the user): it was "
@@ -190,7 +192,6 @@ def collect_road(dirpath, out, title, major, launcher, language):
     road = {"title": title, "setup": setup, "outcome": "; ".join(how),
             "document_opened": opened if (ended or opened or result.get("installer") == "standin") else None,
             "boxes": boxes, "commands": commands}
-    windows, started, end = installerwindows.read(os.path.join(dirpath, "windows.txt"))
     if started or "installer" in kinds:
         road["installer"] = installer_seen(windows, end, launcher)
     return road, result
