@@ -291,14 +291,18 @@ fi
 
 # --- the installer's windows: a warning, its proposals, and the road trip -------------------
 # An installer whose two windows are of class MsiDialogCloseClass: the
-# sample settings (Version 5, the default Class) do not see it.
+# sample settings (Version 5, the default Class) do not see it. It is
+# Reader\Setup.exe, of the launcher's name: only its own windows are listed,
+# none of the launcher's (its boxes, its watch window).
 if [ -z "$pattern" ] || [[ "installer windows" == *"$pattern"* ]]; then
   msi=$work/roads-msi
   cp -a "$good" "$msi"
-  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$msi/Reader/AcroRdr.exe" "$root/wine/programs/installer.c" ||
+  rm -f "$msi/Reader/AcroRdr.exe" "$msi/Reader/AcroRdr.cfg"
+  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$msi/Reader/Setup.exe" "$root/wine/programs/installer.c" ||
     kit_fail "installer windows: the 32-bit installer stand-in could not be built"
   printf '%s\r\n' '[Installer]' 'Show=titles' 'Class=MsiDialogCloseClass' 'Title1=Sample Reader Setup' \
-    'Title2=Preparing to install' "ShowMs=$SAMPLE_INSTALLER_SHOW_MS" "Register=$SAMPLE_READER_WIN" >"$msi/Reader/AcroRdr.cfg"
+    'Title2=Preparing to install' "ShowMs=$SAMPLE_INSTALLER_SHOW_MS" "Register=$SAMPLE_READER_WIN" >"$msi/Reader/Setup.cfg"
+  (cd "$msi" && ini_set AppPath 'Reader\Setup.exe' && ini_set AppPath95A 'Reader\Setup.exe')
   run_roads "installer windows: not matched" 0 "$msi"
   out=$work/out/"installer windows: not matched"
   expect_eq "installer windows: not matched: both windows listed, none matched, two proposals" "$(printf '%s\n' \
