@@ -56,7 +56,7 @@
 # The report: DIR/report.html, its Markdown twin DIR/report.md (also printed
 # here) and the model they are made from, DIR/report.json. Problems come
 # first, then what each launcher reads and the command lines it builds, then
-# the roads the disc was run on.
+# the roads the disc was run on, each with the installer's windows.
 #
 # Exit codes: 0 no problem (warnings allowed); 1 problems; 2 could not run
 # (no such disc, an image xorriso cannot read, python3 or xorriso missing, the
