@@ -237,12 +237,15 @@ for r in json.load(open(sys.argv[1]))["roads"]:
 PY
 }
 # proposal REPORT.json N: the settings file lines of the Nth proposal (from
-# 0) of the first road that started an installer.
+# 0) of the first road with proposals; nothing when there is no such one.
 proposal() {
   python3 - "$@" <<'PY'
 import json, sys
-r = next(r for r in json.load(open(sys.argv[1]))["roads"] if "installer" in r)
-print("\n".join(r["installer"]["proposals"][int(sys.argv[2])]["lines"]))
+for r in json.load(open(sys.argv[1]))["roads"]:
+    p = r.get("installer", {}).get("proposals", [])
+    if len(p) > int(sys.argv[2]):
+        print("\n".join(p[int(sys.argv[2])]["lines"]))
+        break
 PY
 }
 # findings_of REPORT.md: "severity | file | key" of each row of the table of
@@ -321,9 +324,10 @@ if [ -z "$pattern" ] || [[ "installer windows" == *"$pattern"* ]]; then
   for extra in "" "Version=6"; do
     fixed=$work/roads-msi-fixed$trip
     cp -a "$msi" "$fixed"
-    mapfile -t sets < <(proposal "$out/report.json" "$trip"; [ -z "$extra" ] || echo "$extra")
+    mapfile -t sets < <(proposal "$out/report.json" "$trip")
     trip=$((trip + 1))
     [ ${#sets[@]} -gt 0 ] || { kit_fail "installer windows: no proposal $trip to apply"; continue; }
+    [ -z "$extra" ] || sets+=("$extra")
     for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
     name="installer windows: proposal $trip applied (${sets[*]})"
     run_roads "$name" 0 "$fixed"
@@ -378,7 +382,9 @@ NSI
       # with the Version that titles need, it is followed.
       fixed=$work/roads-nsis-fixed
       cp -a "$nsis" "$fixed"
-      mapfile -t sets < <(proposal "$out/report.json" 0; echo Version=6)
+      mapfile -t sets < <(proposal "$out/report.json" 0)
+      [ ${#sets[@]} -gt 0 ] || kit_fail "NSIS installer: no proposal to apply"
+      sets+=(Version=6)
       for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
       run_roads "NSIS installer: titles applied" 0 "$fixed"
       expect_eq "NSIS installer: titles applied (${sets[*]}): every installer road follows, no finding" "follows follows|" \

@@ -43,6 +43,7 @@
 typedef struct {
     DWORD pid, parent;
     int family, alive, seen;
+    ULONGLONG created;
     WCHAR exe[MAX_PATH];
 } Proc;
 
@@ -97,8 +98,30 @@ static const WCHAR *base_name(const WCHAR *path)
     return b ? b + 1 : path;
 }
 
+/* When the process was created; 0 when it cannot be asked. */
+static ULONGLONG created_at(DWORD pid)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    FILETIME c, e, k, u;
+    ULONGLONG t = 0;
+    if (h) {
+        if (GetProcessTimes(h, &c, &e, &k, &u))
+            t = ((ULONGLONG)c.dwHighDateTime << 32) | c.dwLowDateTime;
+        CloseHandle(h);
+    }
+    return t;
+}
+
+static void ended(Proc *p)
+{
+    p->alive = 0;
+    if (p->family == 1)
+        fprintf(g_out, "exit\t%lu\t%lu\n", (unsigned long)now_ms(), (unsigned long)p->pid);
+}
+
 /* Lists the processes: new ones of the installer's get a "proc" line, ended
- * ones an "exit" line. */
+ * ones an "exit" line.  Process ids are reused at once, so a process is
+ * known by its id, parent, file and creation time together. */
 static void scan_processes(void)
 {
     HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -123,12 +146,28 @@ static void scan_processes(void)
         g_procs[i].seen = 0;
     for (i = 0; i < n; i++) {
         Proc *p = find_proc(list[i].th32ProcessID);
-        if (!p && g_nprocs < MAX_PROCS) {
-            p = &g_procs[g_nprocs++];
+        ULONGLONG created = created_at(list[i].th32ProcessID);
+        if (p && (p->parent != list[i].th32ParentProcessID ||
+                  _wcsicmp(p->exe, base_name(list[i].szExeFile)) ||
+                  (created && p->created && created != p->created))) {
+            ended(p);
+            p = NULL;
+        }
+        if (!p) {
+            /* An ended process's place is taken first. */
+            int k;
+            for (k = 0; k < g_nprocs && g_procs[k].alive; k++)
+                ;
+            if (k == MAX_PROCS)
+                continue;
+            if (k == g_nprocs)
+                g_nprocs++;
+            p = &g_procs[k];
             p->pid = list[i].th32ProcessID;
             p->parent = list[i].th32ParentProcessID;
             p->family = -1; /* decided below, once every parent is known */
             p->alive = 1;
+            p->created = created;
             lstrcpynW(p->exe, base_name(list[i].szExeFile), MAX_PATH);
         }
         if (p)
@@ -165,11 +204,8 @@ static void scan_processes(void)
     for (i = 0; i < g_nprocs; i++) {
         if (g_procs[i].family == -1)
             g_procs[i].family = 0;
-        if (g_procs[i].alive && !g_procs[i].seen) {
-            g_procs[i].alive = 0;
-            if (g_procs[i].family == 1)
-                fprintf(g_out, "exit\t%lu\t%lu\n", (unsigned long)now_ms(), (unsigned long)g_procs[i].pid);
-        }
+        if (g_procs[i].alive && !g_procs[i].seen)
+            ended(&g_procs[i]);
     }
     fflush(g_out);
 }
