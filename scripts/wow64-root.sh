@@ -7,7 +7,8 @@
 #   scripts/wow64-root.sh [--fresh] run COMMAND [ARG...]
 #
 #   check     make the root unless a working one is cached, and check that
-#             its Wine runs a 32-bit program; prints what it found
+#             its Wine runs 32-bit programs, with and without relocations;
+#             prints what it found
 #   run       the same, then COMMAND inside the root, from the current folder
 #   --fresh   make the root anew even when the cached one works
 #
@@ -272,7 +273,7 @@ fresh=0
 while [ $# -gt 0 ]; do
   case $1 in
     --fresh) fresh=1; shift ;;
-    -h|--help) sed -n '2,47p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,48p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
