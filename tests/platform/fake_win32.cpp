@@ -1054,7 +1054,7 @@ static std::u16string WideEntry(UINT uID)
 
 // At most cchBufferMax - 1 units, then the NUL. A capacity of 0 asks the
 // platform for a read-only pointer into the resource instead, which the
-// launcher never wants.
+// launcher never wants; one of 1 writes nothing (probe/cases.h).
 int WINAPI LoadStringW(HINSTANCE, UINT uID, LPWSTR lpBuffer, int cchBufferMax)
 {
     if (cchBufferMax <= 0) {
@@ -1062,6 +1062,8 @@ int WINAPI LoadStringW(HINSTANCE, UINT uID, LPWSTR lpBuffer, int cchBufferMax)
                       << ": 0 asks for a pointer into the resource, not for a copy";
         return 0;
     }
+    if (cchBufferMax == 1)
+        return 0;   // Wine writes nothing, not even the NUL
     std::u16string s = WideEntry(uID);
     if (s.size() > (size_t)cchBufferMax - 1)
         s.resize((size_t)cchBufferMax - 1);
@@ -1070,7 +1072,7 @@ int WINAPI LoadStringW(HINSTANCE, UINT uID, LPWSTR lpBuffer, int cchBufferMax)
 }
 
 // The platform's wsprintfW: as wsprintfA, with %s a wide string and %S an
-// ANSI one; at most 1,024 units with the NUL.
+// ANSI one; at most 1,023 units and the NUL.
 int WINAPIV wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...)
 {
     va_list ap;
@@ -1134,10 +1136,13 @@ int WINAPIV wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...)
         }
     }
     va_end(ap);
+    // A text that reaches 1,023 units is cut there and counts 1,024, as
+    // Wine's does (probe/cases.h).
+    int nCount = out.size() >= 1023 ? 1024 : (int)out.size();
     if (out.size() > 1023)
         out.resize(1023);
     memcpy(lpOut, out.c_str(), (out.size() + 1) * sizeof(WCHAR));
-    return (int)out.size();
+    return nCount;
 }
 
 int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
