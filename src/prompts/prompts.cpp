@@ -26,7 +26,7 @@ static WCHAR s_szPiece[COMPOSE_CCH];
 static WCHAR s_szFormatted[COMPOSE_CCH];
 static WCHAR s_szCaption[CAPTION_CCH];
 
-// All three set: the wide road.
+// MessageBoxW set (and so the other two): the wide road.
 static LOADSTRINGW_FN s_pfnLoadStringW;
 static MESSAGEBOXW_FN s_pfnMessageBoxW;
 static WSPRINTFW_FN s_pfnWsprintfW;
@@ -39,16 +39,13 @@ static void ChooseRoad(void)
 {
     HMODULE hUser = GetModuleHandleA("USER32.DLL");
 
-    s_pfnLoadStringW = NULL;
     s_pfnMessageBoxW = NULL;
-    s_pfnWsprintfW = NULL;
     if (LauncherSettings.nPlatformFamily != 0 || hUser == NULL)
         return;
     s_pfnLoadStringW = (LOADSTRINGW_FN)(PFN_ANY)GetProcAddress(hUser, "LoadStringW");
-    s_pfnMessageBoxW = (MESSAGEBOXW_FN)(PFN_ANY)GetProcAddress(hUser, "MessageBoxW");
     s_pfnWsprintfW = (WSPRINTFW_FN)(PFN_ANY)GetProcAddress(hUser, "wsprintfW");
-    if (!s_pfnLoadStringW || !s_pfnMessageBoxW || !s_pfnWsprintfW)
-        s_pfnMessageBoxW = NULL;
+    if (s_pfnLoadStringW && s_pfnWsprintfW)
+        s_pfnMessageBoxW = (MESSAGEBOXW_FN)(PFN_ANY)GetProcAddress(hUser, "MessageBoxW");
 }
 
 // The ANSI code page that each language's texts are written for.

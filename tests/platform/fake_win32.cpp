@@ -937,9 +937,16 @@ static bool Convert(const char *pszTo, const char *pszFrom, const std::string &i
 {
     if (!pszTo || !pszFrom)
         return false;
-    iconv_t cd = iconv_open(pszTo, pszFrom);
+    // One descriptor per pair, kept for the whole run (conversions go a
+    // character at a time).
+    static auto &descriptors = *new std::map<std::pair<std::string, std::string>, iconv_t>;
+    auto itCd = descriptors.find({pszTo, pszFrom});
+    if (itCd == descriptors.end())
+        itCd = descriptors.emplace(std::make_pair(std::string(pszTo), std::string(pszFrom)), iconv_open(pszTo, pszFrom)).first;
+    iconv_t cd = itCd->second;
     if (cd == (iconv_t)-1)
         return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);   // back to the initial state
     std::vector<char> src(in.begin(), in.end());
     std::vector<char> dst(in.size() * 4 + 16);
     char *pIn = src.data(), *pBuf = dst.data();
@@ -947,7 +954,6 @@ static bool Convert(const char *pszTo, const char *pszFrom, const std::string &i
     size_t r = iconv(cd, &pIn, &nIn, &pBuf, &nBuf);
     if (r != (size_t)-1)
         r = iconv(cd, nullptr, nullptr, &pBuf, &nBuf);
-    iconv_close(cd);
     if (r == (size_t)-1)
         return false;
     pOut->assign(dst.data(), pBuf);
