@@ -74,7 +74,8 @@ static int LoadMessage(HINSTANCE hInst, int nMessage, LPWSTR szBuf, int cchBuf)
     return n;
 }
 
-// Appends szMore to szDest; a wide one is given too for the wide road.
+// Appends szMore to szDest. A constant has a form for each road: the ANSI
+// road takes szMoreAnsi where one is given.
 static void AppendText(LPWSTR szDest, LPCWSTR szMore, LPCSTR szMoreAnsi)
 {
     if (!s_pfnMessageBoxW) {
@@ -87,9 +88,10 @@ static void AppendText(LPWSTR szDest, LPCWSTR szMore, LPCSTR szMoreAnsi)
         ;
 }
 
-// szFormat with szArg in the place of each "%s". szArg is ANSI text from
-// the settings file: the wide road converts it from the ANSI code page, as
-// the platform's profile calls read the file.
+// szFormat with szArg in the place of each "%s". szArg is ANSI text (the
+// menu program's name from the settings file, or the version's digits):
+// the wide road converts it from the ANSI code page, as the platform's
+// profile calls read the file.
 static void FormatText(LPWSTR szOut, LPCWSTR szFormat, LPCSTR szArg)
 {
     WCHAR szWideArg[PATH_CCH];
