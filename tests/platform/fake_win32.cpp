@@ -1090,15 +1090,15 @@ int WINAPIV wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...)
             continue;
         }
         // The conversion's flags, width and size, as ANSI text.
-        std::string sSpec = "%";
+        std::string sConv = "%";
         for (p++; *p == u'-' || *p == u'0' || *p == u'.' || (*p >= u'1' && *p <= u'9') || *p == u'l' || *p == u'h'; p++)
-            sSpec += (char)*p;
+            sConv += (char)*p;
         if (*p == 0)
             break;
         if (*p == u's' || *p == u'S') {
-            bool bLeft = sSpec.find('-') != std::string::npos;
-            int nWidth = atoi(sSpec.c_str() + 1 + (bLeft ? 1 : 0));
-            size_t nDot = sSpec.find('.');
+            bool bLeft = sConv.find('-') != std::string::npos;
+            int nWidth = atoi(sConv.c_str() + 1 + (bLeft ? 1 : 0));
+            size_t nDot = sConv.find('.');
             std::u16string sv;
             if (*p == u's') {
                 const WCHAR *ws = va_arg(ap, const WCHAR *);
@@ -1107,8 +1107,8 @@ int WINAPIV wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...)
                 const char *sz = va_arg(ap, const char *);
                 sv = sz ? BytesToWide(IconvCodePage(CP_ACP), sz, W().uAnsiCodePage) : u"(null)";
             }
-            if (nDot != std::string::npos && sv.size() > (size_t)atoi(sSpec.c_str() + nDot + 1))
-                sv.resize((size_t)atoi(sSpec.c_str() + nDot + 1));
+            if (nDot != std::string::npos && sv.size() > (size_t)atoi(sConv.c_str() + nDot + 1))
+                sv.resize((size_t)atoi(sConv.c_str() + nDot + 1));
             if (!bLeft && (int)sv.size() < nWidth)
                 out.append(nWidth - sv.size(), u' ');
             out += sv;
@@ -1128,7 +1128,7 @@ int WINAPIV wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...)
             char szOne[2] = {(char)*p, 0};
             // Numbers are 32 bits, whatever the size given.
             std::string sNum;
-            for (char c : sSpec)
+            for (char c : sConv)
                 if (c != 'l' && c != 'h')
                     sNum += c;
             sNum += szOne;
