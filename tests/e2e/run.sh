@@ -413,6 +413,12 @@ combined_warning() { # combined_warning LANGUAGE LOCALE WITH_MESSAGE_12
 sc_lang15_warning() { desc "Russian (cp1251): combined warning with message 12 joined to 11"; combined_warning 15 ru_RU.UTF-8 yes; }
 sc_lang2_warning() { desc "German: combined warning without message 12"; combined_warning 2 de_DE.UTF-8 no; }
 
+# Discs of other scripts on a Western system (ANSI code page 1252), whose
+# code page has none of their letters: the boxes still read in the disc's
+# language.
+sc_lang15_on_english() { desc "Russian disc on an English system (cp1252): the combined warning in Russian"; combined_warning 15 en_US.UTF-8 yes; }
+sc_lang12_on_english() { desc "Japanese disc on an English system (cp1252): question and restart notice in Japanese"; lang_restart 12 en_US.UTF-8 Start.exe; }
+
 sc_lang19_empty() {
   desc "Language 19, which the catalogue lacks: empty caption, the warning holds only the blank line"
   missing_reader_layout
@@ -620,7 +626,7 @@ SCENARIOS=(
   box_driver ini_missing ini_without_apppath reader_new_enough arguments_ignored second_entry
   version_zero typical_road_ok missing_cancel outdated_cancel outdated_ok
   no_version_record both_entries installer_missing lang12_ok lang12_cancel lang13_ok
-  lang15_warning lang2_warning lang9_outdated lang19_empty
+  lang15_warning lang2_warning lang9_outdated lang19_empty lang15_on_english lang12_on_english
   titles_version6 titles_custom titles_one_only class_custom disc_with_blanks
   installer_stays installer_stays_no_reader
   installer_unseen installer_unseen_no_reader

@@ -15,9 +15,9 @@
 //   ini TEXT                 a line of the settings file beside the program
 //   ini-raw TEXT             settings text without a line end after it
 //   ini-path PATH            the settings file lies there instead
-//   codepage N               the system's ANSI code page for the catalogue
-//                            (1250, 1251, 1252 the default, 932, 936, 949;
-//                            any other: every catalogue text is missing)
+//   codepage N               the system's ANSI code page (1250, 1251, 1252
+//                            the default, 932, 936, 949; any other: 1252,
+//                            and every catalogue text is missing)
 //   app ENTRY|BYTES[|TYPE]   default value of App Paths\ENTRY (AcroRd32.exe,
 //                            Acrobat.exe): raw bytes, no NUL added; registry
 //                            type, default 1 (REG_SZ)
@@ -47,7 +47,8 @@
 // code 0; every command started fits its buffer and is the installer's or
 // the document's with a reader file that is there; the installer starts at
 // most once and before the watch, and nothing starts once the document is
-// open; boxes only before the watch, two at most, without owner; the watch
+// open; boxes only before the watch, two at most, without owner, never
+// through the wide calls on Windows 95, 98 or Me; the watch
 // never outlives 180 ticks of an installer; keys, libraries and memory all
 // given back; every text of the launcher's state ends inside its buffer.
 // Once the machine stops changing and the watcher waits for an installer
@@ -82,6 +83,7 @@ const size_t MAX_PADDED = 4096;
 const char kStateWaiting[] = "MainWndProc : Still waiting\n";
 
 std::map<unsigned, std::map<UINT, std::string>> g_catalogues;   // by code page
+std::map<UINT, std::u16string> g_wideCatalogue;                  // as stored
 
 // What the run has seen of the program starts.
 struct Starts {
@@ -232,7 +234,13 @@ void Apply(const Line &l)
     typedef std::vector<std::string> F;
     static const std::map<std::string, std::function<void(fake::World &, const F &)>> kWords = {
         {"module", [](fake::World &w, const F &f) { w.sModulePath = f[0]; }},
-        {"codepage", [](fake::World &w, const F &f) { w.strings = g_catalogues[(unsigned)Number(f[0])]; }},
+        {"codepage", [](fake::World &w, const F &f) {
+             unsigned nCp = (unsigned)Number(f[0]);
+             bool bKnown = g_catalogues.count(nCp) != 0;
+             w.strings = bKnown ? g_catalogues[nCp] : std::map<UINT, std::string>();
+             w.wideStrings = bKnown ? g_wideCatalogue : std::map<UINT, std::u16string>();
+             w.uAnsiCodePage = bKnown ? nCp : 1252;
+         }},
         {"platform", [](fake::World &w, const F &f) { w.dwPlatformId = (DWORD)Number(f[0]); }},
         {"sysdir", [](fake::World &w, const F &f) { w.sSystemDir = f[0]; }},
         {"app", [](fake::World &w, const F &f) {
@@ -330,6 +338,8 @@ void CheckBox(const fake::MessageBoxCall &c)
         Fail("more than two message boxes", c.sText);
     if (c.hOwner)
         Fail("a message box with an owner window", c.sText);
+    if (c.bWide && LauncherSettings.nPlatformFamily != 0)
+        Fail("a message box through the wide calls on Windows 95, 98 or Me", c.sText);
 }
 
 void CheckTexts()
@@ -375,6 +385,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     std::string sErr;
     if (!ReadCatalogue(CATALOGUE_RC_PATH, &entries, &sErr))
         Fail("cannot read the catalogue", sErr);
+    for (const auto &e : entries)
+        g_wideCatalogue[e.nId] = fake::Utf8ToUtf16(e.sUtf8);
     for (unsigned nCp : {1250u, 1251u, 1252u, 932u, 936u, 949u}) {
         for (const auto &e : CatalogueForCodePage(entries, nCp))
             g_catalogues[nCp][e.first] = e.second;
@@ -391,6 +403,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     g_starts = Starts();
     fake::World &w = fake::W();
     w.strings = g_catalogues[1252];
+    w.wideStrings = g_wideCatalogue;
     for (const Line &l : in.start)
         Apply(l);
     if (in.bIni)

@@ -39,6 +39,11 @@ struct MessageBoxCall {
     std::string sCaption;
     bool bCaptionNull;
     UINT uType;
+    // A box of MessageBoxW: its texts as given, and as UTF-8 in sText and
+    // sCaption.
+    bool bWide = false;
+    std::u16string wsText;
+    std::u16string wsCaption;
 };
 
 struct Window {
@@ -142,6 +147,14 @@ struct World {
     // 932, 936, 949 or 950.
     UINT uAnsiCodePage = 1252;
     std::map<UINT, std::string> strings;
+    // The same table as stored, in UTF-16, for LoadStringW. An ID held only
+    // in strings loads through LoadStringW as its bytes read in code page
+    // uAnsiCodePage; one held only here loads through LoadStringA converted
+    // to uAnsiCodePage, a character the code page lacks becoming '?'.
+    // MultiByteToWideChar and WideCharToMultiByte know the code pages 1250,
+    // 1251, 1252, 932, 936, 949 and UTF-8 (CP_UTF8); CP_ACP is uAnsiCodePage.
+    std::map<UINT, std::u16string> wideStrings;
+    bool bUser32HasWide = true;                    // GetProcAddress finds LoadStringW, MessageBoxW, wsprintfW
     std::deque<int> boxAnswers;                    // next results; IDOK when empty
     std::vector<MessageBoxCall> boxes;
     std::function<void(const MessageBoxCall &)> onBox;
@@ -203,6 +216,12 @@ const Window *FindOwnWindow();
 HINSTANCE TestInstance();
 std::string Lower(const std::string &s);
 
+}  // namespace fake
+
+namespace fake {
+// UTF-8 and UTF-16 of the same text, for tests and the wide boxes.
+std::u16string Utf8ToUtf16(const std::string &s);
+std::string Utf16ToUtf8(const std::u16string &s);
 }  // namespace fake
 
 // Formats like wsprintfA, for the trace capture.
