@@ -472,6 +472,8 @@ DWORD WINAPI StandinGetFileVersionInfoSizeA(LPCSTR, LPDWORD);
 BOOL WINAPI StandinGetFileVersionInfoA(LPCSTR, DWORD, DWORD, LPVOID);
 BOOL WINAPI StandinVerQueryValueA(LPCVOID, LPCSTR, LPVOID *, PUINT);
 HINSTANCE WINAPI StandinShellExecuteA(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+HINSTANCE WINAPI StandinFindExecutableA(LPCSTR, LPCSTR, LPSTR);
+LANGID WINAPI StandinGetUserDefaultUILanguage(void);
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
 {
@@ -492,13 +494,28 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
     return NULL;
 }
 
+// A module already in the process, without taking a reference: the
+// program itself for NULL, the kernel library by its name.
+HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
+{
+    if (!lpModuleName)
+        return (HMODULE)fake::TestInstance();
+    std::string s = lpModuleName;
+    if ((SameText(s, "KERNEL32.DLL") || SameText(s, "KERNEL32")) && W().bKernelLoads)
+        return (HMODULE)KERNEL_HANDLE;
+    return NULL;
+}
+
 static LONG_PTR WINAPI DummyExport(void) { return 0; }
 
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 {
     std::string s = lpProcName;
-    if ((uintptr_t)hModule == KERNEL_HANDLE)
+    if ((uintptr_t)hModule == KERNEL_HANDLE) {
+        if (s == "GetUserDefaultUILanguage" && W().bKernelHasUILanguage)
+            return (FARPROC)(void (*)(void))StandinGetUserDefaultUILanguage;
         return (s == "GetDiskFreeSpaceExA" && W().bKernelHasDiskFreeEx) ? DummyExport : nullptr;
+    }
     if ((uintptr_t)hModule == VERSION_HANDLE) {
         if (s == "GetFileVersionInfoSizeA")
             return (FARPROC)(void (*)(void))StandinGetFileVersionInfoSizeA;
@@ -509,6 +526,8 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
     }
     if ((uintptr_t)hModule == SHELL32_HANDLE && s == "ShellExecuteA" && W().bShell32HasShellExecute)
         return (FARPROC)(void (*)(void))StandinShellExecuteA;
+    if ((uintptr_t)hModule == SHELL32_HANDLE && s == "FindExecutableA" && W().bShell32HasFindExecutable)
+        return (FARPROC)(void (*)(void))StandinFindExecutableA;
     return nullptr;
 }
 
@@ -707,6 +726,16 @@ DWORD WINAPI GetLastError(void) { return W().dwLastError; }
 
 void WINAPI SetLastError(DWORD dwErrCode) { W().dwLastError = dwErrCode; }
 
+// A file name's extension with its dot, or "" when it has none.
+static std::string Extension(const std::string &sPath)
+{
+    size_t nDot = sPath.rfind('.');
+    size_t nSlash = sPath.rfind('\\');
+    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
+        return "";
+    return sPath.substr(nDot);
+}
+
 // Reached only through GetProcAddress on the loaded SHELL32. Results of 32
 // and below are the shell's errors (SE_ERR_ACCESSDENIED, 5, when the user
 // refuses consent; SE_ERR_DLLNOTFOUND is 32).
@@ -717,6 +746,9 @@ HINSTANCE WINAPI StandinShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFi
     ShellExecuteCall c{hwnd, Opt(lpOperation), Opt(lpFile), Opt(lpParameters), Opt(lpDirectory), nShowCmd};
     W().shellExecs.push_back(c);
     UINT_PTR uResult = 42;
+    std::string sExt = lpFile ? Lower(Extension(lpFile)) : "";
+    if (sExt != ".exe" && sExt != ".com" && sExt != ".bat" && !W().associations.count(sExt))
+        uResult = SE_ERR_NOASSOC;
     if (!W().shellCodes.empty()) {
         uResult = W().shellCodes.front();
         W().shellCodes.pop_front();
@@ -725,6 +757,36 @@ HINSTANCE WINAPI StandinShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFi
         W().onShellExecute(c);
     return (HINSTANCE)uResult;
 }
+
+// Reached only through GetProcAddress on the loaded SHELL32. The platform
+// writes the program into lpResult, which must hold MAX_PATH characters.
+HINSTANCE WINAPI StandinFindExecutableA(LPCSTR lpFile, LPCSTR, LPSTR lpResult)
+{
+    EXPECT_NE(nullptr, lpFile);
+    EXPECT_NE(nullptr, lpResult);
+    if (!lpFile || !lpResult)
+        return (HINSTANCE)(UINT_PTR)SE_ERR_FNF;
+    W().findExecutables.push_back(lpFile);
+    lpResult[0] = '\0';
+    if (!FileExists(lpFile))
+        return (HINSTANCE)(UINT_PTR)SE_ERR_FNF;
+    auto it = W().associations.find(Lower(Extension(lpFile)));
+    if (it == W().associations.end())
+        return (HINSTANCE)(UINT_PTR)SE_ERR_NOASSOC;
+    if (it->second.size() >= MAX_PATH) {
+        ADD_FAILURE() << "the stand-in's program path does not fit MAX_PATH";
+        return (HINSTANCE)(UINT_PTR)SE_ERR_FNF;
+    }
+    memcpy(lpResult, it->second.c_str(), it->second.size() + 1);
+    return (HINSTANCE)(UINT_PTR)42;
+}
+
+// ---------------------------------------------------------------- language
+
+LANGID WINAPI GetUserDefaultLangID(void) { return W().wUserLangId; }
+
+// Reached only through GetProcAddress on the kernel library.
+LANGID WINAPI StandinGetUserDefaultUILanguage(void) { return W().wUserUILanguage; }
 
 // ---------------------------------------------------------------- registry
 

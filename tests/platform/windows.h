@@ -197,6 +197,7 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR
 UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);
@@ -210,6 +211,15 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);
 LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2);
 LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2);
 int WINAPI lstrlenA(LPCSTR lpString);
+
+// KERNEL32: the user's language (GetUserDefaultUILanguage, Windows 2000
+// on, only through GetProcAddress)
+typedef WORD LANGID;
+LANGID WINAPI GetUserDefaultLangID(void);
+
+// SHELL32, only through GetProcAddress: FindExecutableA and ShellExecuteA
+#define SE_ERR_FNF 2
+#define SE_ERR_NOASSOC 31
 
 // KERNEL32: error mode and the thread's last error
 #define SEM_FAILCRITICALERRORS 0x0001
