@@ -198,20 +198,6 @@ ends() { ENDS=$1; }
 limit() { LIMIT=$(($1 * TIME_SCALE)); }
 program() { local s; printf -v s '%q ' "$@"; PROGRAMS+=("$s"); BOX_EXE=$1.exe; }
 
-# pdf_association WINPATH|-: a REGEDIT4 file (CR LF lines) that makes
-# WINPATH the program for .pdf documents in the registry view the launcher
-# reads; with -, .pdf has no program there.
-pdf_association() {
-  local classes="${WINE_REG_SOFTWARE:-HKEY_LOCAL_MACHINE\SOFTWARE}\Classes" prog=e2e.PdfViewer
-  if [ "$1" = - ]; then
-    printf 'REGEDIT4\r\n\r\n[-%s\\.pdf]\r\n\r\n' "$classes"
-    return
-  fi
-  printf 'REGEDIT4\r\n\r\n[%s\\.pdf]\r\n@="%s"\r\n\r\n' "$classes" "$prog"
-  printf '[%s\\%s\\shell\\open\\command]\r\n@="\\"%s\\" \\"%%1\\""\r\n\r\n' \
-    "$classes" "$prog" "${1//\\/\\\\}"
-}
-
 # Reader locations used below.
 R_BLANK='C:\Program Files\Acro Reader 5\AcroRd32.exe'
 R_NEW='C:\Program Files\Adobe\Acrobat 6.0\Reader\AcroRd32.exe'
@@ -894,7 +880,7 @@ run_scenario() {
     wine_regedit "$S/appkeys.reg" || fail "regedit could not import the registry entries"
   fi
   if [ -n "$PDF_VIEWER" ]; then
-    pdf_association "$PDF_VIEWER" >"$S/pdfviewer.reg"
+    wine_pdf_program "$PDF_VIEWER" >"$S/pdfviewer.reg"
     wine_regedit "$S/pdfviewer.reg" || fail "regedit could not import the .pdf association"
   fi
 
