@@ -744,7 +744,6 @@ HINSTANCE WINAPI StandinShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFi
 {
     auto Opt = [](LPCSTR p) { return p ? std::optional<std::string>(p) : std::nullopt; };
     ShellExecuteCall c{hwnd, Opt(lpOperation), Opt(lpFile), Opt(lpParameters), Opt(lpDirectory), nShowCmd};
-    W().shellExecs.push_back(c);
     UINT_PTR uResult = 42;
     std::string sExt = lpFile ? Lower(Extension(lpFile)) : "";
     if (sExt != ".exe" && sExt != ".com" && sExt != ".bat" && !W().associations.count(sExt))
@@ -753,6 +752,8 @@ HINSTANCE WINAPI StandinShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFi
         uResult = W().shellCodes.front();
         W().shellCodes.pop_front();
     }
+    c.uResult = uResult;
+    W().shellExecs.push_back(c);
     if (W().onShellExecute)
         W().onShellExecute(c);
     return (HINSTANCE)uResult;

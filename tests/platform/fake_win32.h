@@ -79,6 +79,7 @@ struct ShellExecuteCall {
     std::optional<std::string> sParameters;
     std::optional<std::string> sDirectory;
     INT nShow;
+    UINT_PTR uResult = 0;   // what the call returned
 };
 
 struct World {
