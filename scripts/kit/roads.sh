@@ -10,8 +10,11 @@
 # PLAN is a file of shell assignments (written by roads.py plan):
 #   DISC LAUNCHER LOCALE WORK TOOLS INSTALLER_STANDIN WATCH_CLASS LIMIT
 #   REG_SOFTWARE ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
-#   reader registered before the launcher starts, or empty) and
-#   PUT_<NAME> (WINPATH=FILE: a stand-in put in the prefix, or empty).
+#   reader registered before the launcher starts, or empty),
+#   PUT_<NAME> (WINPATH=FILE: a stand-in put in the prefix, or empty),
+#   LOCALE_<NAME> (the road's locale; empty: LOCALE) and VIEWER_<NAME>
+#   (WINPATH=FILE: a stand-in made the program for PDF documents; -: no
+#   program for them; empty: the prefix as Wine makes it).
 #
 # Each road gets WORK/NAME/: disc/ (a copy of the disc), pfx/ (a Wine
 # prefix), boxes.txt (wine/programs/boxdrv.c's lines), shots/boxN.png,
@@ -55,8 +58,9 @@ drv_ended() { ! kill -0 "$drv" 2>/dev/null; }
 
 run_road() {
   local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes watch=none drv shots
-  local rvar=READER_${name//-/_} pvar=PUT_${name//-/_}
-  reader=${!rvar:-} put=${!pvar:-}
+  local rvar=READER_${name//-/_} pvar=PUT_${name//-/_} lvar=LOCALE_${name//-/_} vvar=VIEWER_${name//-/_} viewer
+  reader=${!rvar:-} put=${!pvar:-} viewer=${!vvar:-}
+  export LANG=${!lvar:-$LOCALE}
   pfx=$dir/pfx log=$dir/events.log
   rm -rf "$dir"
   mkdir -p "$dir/shots"
@@ -72,6 +76,15 @@ run_road() {
     cp "${reader#*=}" "$(c_path "$pfx" "${reader%%=*}")"
     WINE_REG_SOFTWARE=$REG_SOFTWARE wine_app_paths "AcroRd32.exe=${reader%%=*}" >"$dir/reader.reg"
     wine_regedit "$dir/reader.reg" || wine_die "regedit could not register the reader of road $name"
+  fi
+  # The program for PDF documents, or none.
+  if [ -n "$viewer" ]; then
+    if [ "$viewer" != - ]; then
+      mkdir -p "$(dirname "$(c_path "$pfx" "${viewer%%=*}")")"
+      cp "${viewer#*=}" "$(c_path "$pfx" "${viewer%%=*}")"
+    fi
+    WINE_REG_SOFTWARE=$REG_SOFTWARE wine_pdf_program "${viewer%%=*}" >"$dir/viewer.reg"
+    wine_regedit "$dir/viewer.reg" || wine_die "regedit could not set the program for PDF documents of road $name"
   fi
   # The reader a stand-in installer registers when it ends.
   if [ -n "$put" ]; then

@@ -7,7 +7,8 @@
 #  - an ISO image of a disc gives the same report as the folder;
 #  - the roads: the sample disc's launcher run under Wine shows the expected
 #    boxes and starts the expected programs; a disc with Language=19 shows
-#    empty boxes, reported as problems;
+#    empty boxes, reported as problems; a disc with Language=0 and
+#    AnyViewer=1 runs its roads for three users and with a PDF viewer;
 #  - what it cannot run on gives exit code 2.
 # Works in build/try-disc-test/.
 #
@@ -82,8 +83,14 @@ cases=(
   "no Start.exe|1|problem:SETUP.ini:Exe|rm Start.exe"
   "Exe names a missing file|1|problem:SETUP.ini:Exe|ini_set Exe Menu.exe"
   "Language=19|1|problem:SETUP.ini:Language|ini_set Language 19"
-  "Language=0|1|problem:SETUP.ini:Language|ini_set Language 0"
-  "Language=English|1|problem:SETUP.ini:Language;warning:SETUP.ini:Language|ini_set Language English"
+  "Language=0, the user's language|0||ini_set Language 0"
+  "Language=auto (read as 0)|0|warning:SETUP.ini:Language|ini_set Language auto"
+  "Language=0 with a menu name outside ASCII|0|warning:SETUP.ini:Exe|ini_set Language 0; mv Start.exe 'Menü.exe'; ini_del Exe; printf 'Exe=Men\\374.exe\\r\\n' >>SETUP.ini"
+  "AnyViewer=1|0||ini_set AnyViewer 1"
+  "AnyViewer=0|0||ini_set AnyViewer 0"
+  "AnyViewer=2|0|warning:SETUP.ini:AnyViewer|ini_set AnyViewer 2"
+  "AnyViewer=yes (read as 0)|0|warning:SETUP.ini:AnyViewer|ini_set AnyViewer yes"
+  "Language=English (read as 0)|0|warning:SETUP.ini:Language|ini_set Language English"
   "Language=65537 (stored as 1)|0|warning:SETUP.ini:Language|ini_set Language 0x10001"
   "Version=0|1|problem:SETUP.ini:Version|ini_set Version 0"
   "Version=100|1|problem:SETUP.ini:Version|ini_set Version 100"
@@ -246,6 +253,35 @@ if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
       'SETUP.ini | Language | road "An older reader (4.0) than Version=5": box 1 has an empty caption' \
       'SETUP.ini | Language | road "An older reader (4.0) than Version=5": box 1 has an empty text')" \
     "$(sed -n 's/^| problem | \(.* | road .*\) |$/\1/p' "$work/out/roads with Language=19/report.md")"
+
+  # The user's language and any viewer: every road for three users, and one
+  # more with a program for PDF documents on the system.
+  cp -a "$work/roads-good" "$work/roads-market"
+  (cd "$work/roads-market" && ini_set Language 0 && ini_set AnyViewer 1)
+  run_roads "roads with Language=0 and AnyViewer=1" 0 "$work/roads-market"
+  lines=()
+  for r in "No reader installed|1 box(es) | exclamation OK+Cancel | installer (stand-in), reader | opened True" \
+    "No reader installed, a program for PDF documents on the system|0 box(es) | - | PDF viewer (stand-in) | opened True" \
+    "An older reader (4.0) than Version=5|1 box(es) | question OK+Cancel | installer (stand-in), reader | opened True" \
+    "A new enough reader (5.0)|0 box(es) | - | reader | opened True"; do
+    for who in "an English user" "a Japanese user" "a Russian user"; do
+      seen=${r#*|}
+      # Japanese users are told to restart: the installer is not followed.
+      [ "$who" = "a Japanese user" ] && [[ $seen == *installer* ]] &&
+        seen="2 box(es) | question OK+Cancel | installer (stand-in) | opened False"
+      lines+=("${r%%|*}: $who | $seen")
+    done
+  done
+  expect_eq "roads with Language=0 and AnyViewer=1: boxes, commands, document" \
+    "$(printf '%s\n' "${lines[@]}")" "$(roads_seen "$work/out/roads with Language=0 and AnyViewer=1/report.json")"
+  # Each user's box in the user's language: caption (message 2) of English,
+  # Japanese and Russian.
+  expect_eq "roads with Language=0: the captions of the three users" \
+    "$(for id in 2 1102 1402; do WINE_CATALOGUE=$root/res/catalogue.rc wine_cat_text $id; echo; done)" \
+    "$(python3 -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["roads"]:
+    if r["title"].startswith("No reader installed: "):
+        print(r["boxes"][0]["caption"] if r["boxes"] else "-")' "$work/out/roads with Language=0 and AnyViewer=1/report.json")"
 fi
 
 # --- what it cannot run on --------------------------------------------------------------

@@ -475,6 +475,8 @@ DWORD WINAPI StandinGetFileVersionInfoSizeA(LPCSTR, LPDWORD);
 BOOL WINAPI StandinGetFileVersionInfoA(LPCSTR, DWORD, DWORD, LPVOID);
 BOOL WINAPI StandinVerQueryValueA(LPCVOID, LPCSTR, LPVOID *, PUINT);
 HINSTANCE WINAPI StandinShellExecuteA(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+HINSTANCE WINAPI StandinFindExecutableA(LPCSTR, LPCSTR, LPSTR);
+LANGID WINAPI StandinGetUserDefaultUILanguage(void);
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
 {
@@ -495,13 +497,33 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
     return NULL;
 }
 
+// A module already in the process, without taking a reference: the
+// program itself for NULL; the kernel library (where a test lets it load)
+// and USER32, which the launcher imports and so is always there; any other
+// library is not loaded.
+HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
+{
+    if (!lpModuleName)
+        return (HMODULE)fake::TestInstance();
+    std::string s = Lower(lpModuleName);
+    if ((s == "kernel32.dll" || s == "kernel32") && W().bKernelLoads)
+        return (HMODULE)KERNEL_HANDLE;
+    if (s == "user32.dll" || s == "user32")
+        return (HMODULE)USER32_HANDLE;
+    SetLastError(126);   // ERROR_MOD_NOT_FOUND
+    return NULL;
+}
+
 static LONG_PTR WINAPI DummyExport(void) { return 0; }
 
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 {
     std::string s = lpProcName;
-    if ((uintptr_t)hModule == KERNEL_HANDLE)
+    if ((uintptr_t)hModule == KERNEL_HANDLE) {
+        if (s == "GetUserDefaultUILanguage" && W().bKernelHasUILanguage)
+            return (FARPROC)(void (*)(void))StandinGetUserDefaultUILanguage;
         return (s == "GetDiskFreeSpaceExA" && W().bKernelHasDiskFreeEx) ? DummyExport : nullptr;
+    }
     if ((uintptr_t)hModule == VERSION_HANDLE) {
         if (s == "GetFileVersionInfoSizeA")
             return (FARPROC)(void (*)(void))StandinGetFileVersionInfoSizeA;
@@ -520,21 +542,11 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         if (s == "wsprintfW")
             return (FARPROC)(void (*)(void))wsprintfW;
     }
+    if ((uintptr_t)hModule == SHELL32_HANDLE && s == "FindExecutableA" && W().bShell32HasFindExecutable)
+        return (FARPROC)(void (*)(void))StandinFindExecutableA;
     return nullptr;
 }
 
-// The program's own module, and USER32, which the launcher imports and so
-// is always there; any other library is not loaded.
-HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
-{
-    if (!lpModuleName)
-        return TestInstance();
-    std::string s = Lower(lpModuleName);
-    if (s == "user32.dll" || s == "user32")
-        return (HMODULE)USER32_HANDLE;
-    SetLastError(126);   // ERROR_MOD_NOT_FOUND
-    return NULL;
-}
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule)
 {
@@ -731,6 +743,16 @@ DWORD WINAPI GetLastError(void) { return W().dwLastError; }
 
 void WINAPI SetLastError(DWORD dwErrCode) { W().dwLastError = dwErrCode; }
 
+// A file name's extension with its dot, or "" when it has none.
+static std::string Extension(const std::string &sPath)
+{
+    size_t nDot = sPath.rfind('.');
+    size_t nSlash = sPath.rfind('\\');
+    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
+        return "";
+    return sPath.substr(nDot);
+}
+
 // Reached only through GetProcAddress on the loaded SHELL32. Results of 32
 // and below are the shell's errors (SE_ERR_ACCESSDENIED, 5, when the user
 // refuses consent; SE_ERR_DLLNOTFOUND is 32).
@@ -739,16 +761,50 @@ HINSTANCE WINAPI StandinShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFi
 {
     auto Opt = [](LPCSTR p) { return p ? std::optional<std::string>(p) : std::nullopt; };
     ShellExecuteCall c{hwnd, Opt(lpOperation), Opt(lpFile), Opt(lpParameters), Opt(lpDirectory), nShowCmd};
-    W().shellExecs.push_back(c);
     UINT_PTR uResult = 42;
+    std::string sExt = lpFile ? Lower(Extension(lpFile)) : "";
+    if (sExt != ".exe" && sExt != ".com" && sExt != ".bat" && !W().associations.count(sExt))
+        uResult = SE_ERR_NOASSOC;
     if (!W().shellCodes.empty()) {
         uResult = W().shellCodes.front();
         W().shellCodes.pop_front();
     }
+    c.uResult = uResult;
+    W().shellExecs.push_back(c);
     if (W().onShellExecute)
         W().onShellExecute(c);
     return (HINSTANCE)uResult;
 }
+
+// Reached only through GetProcAddress on the loaded SHELL32. The platform
+// writes the program into lpResult, which must hold MAX_PATH characters.
+HINSTANCE WINAPI StandinFindExecutableA(LPCSTR lpFile, LPCSTR, LPSTR lpResult)
+{
+    EXPECT_NE(nullptr, lpFile);
+    EXPECT_NE(nullptr, lpResult);
+    if (!lpFile || !lpResult)
+        return (HINSTANCE)(UINT_PTR)SE_ERR_FNF;
+    W().findExecutables.push_back(lpFile);
+    lpResult[0] = '\0';
+    if (!FileExists(lpFile))
+        return (HINSTANCE)(UINT_PTR)SE_ERR_FNF;
+    auto it = W().associations.find(Lower(Extension(lpFile)));
+    if (it == W().associations.end())
+        return (HINSTANCE)(UINT_PTR)SE_ERR_NOASSOC;
+    if (it->second.size() >= MAX_PATH) {
+        ADD_FAILURE() << "the stand-in's program path does not fit MAX_PATH";
+        return (HINSTANCE)(UINT_PTR)SE_ERR_FNF;
+    }
+    memcpy(lpResult, it->second.c_str(), it->second.size() + 1);
+    return (HINSTANCE)(UINT_PTR)42;
+}
+
+// ---------------------------------------------------------------- language
+
+LANGID WINAPI GetUserDefaultLangID(void) { return W().wUserLangId; }
+
+// Reached only through GetProcAddress on the kernel library.
+LANGID WINAPI StandinGetUserDefaultUILanguage(void) { return W().wUserUILanguage; }
 
 // ---------------------------------------------------------------- registry
 

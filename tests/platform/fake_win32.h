@@ -84,6 +84,7 @@ struct ShellExecuteCall {
     std::optional<std::string> sParameters;
     std::optional<std::string> sDirectory;
     INT nShow;
+    UINT_PTR uResult = 0;   // what the call returned
 };
 
 struct World {
@@ -93,7 +94,7 @@ struct World {
     std::vector<std::string> iniReads;             // files the profile calls were asked for
 
     // Kernel library probe and dynamic loading
-    bool bKernelLoads = true;
+    bool bKernelLoads = true;                      // also: GetModuleHandleA finds it
     bool bKernelHasDiskFreeEx = true;
     std::string sSystemDir = "C:\\WINDOWS\\SYSTEM32";
     bool bVersionDllLoads = true;
@@ -195,6 +196,22 @@ struct World {
     std::vector<ShellExecuteCall> shellExecs;
     std::deque<UINT_PTR> shellCodes;               // next results; 42 (started) when empty
     std::function<void(const ShellExecuteCall &)> onShellExecute;
+
+    // The user's languages: the locale's (GetUserDefaultLangID, every
+    // Windows) and the interface's (GetUserDefaultUILanguage, only where
+    // the kernel has it: Windows 2000 and Me on).
+    LANGID wUserLangId = 0x0409;
+    LANGID wUserUILanguage = 0x0409;
+    bool bKernelHasUILanguage = true;
+
+    // Programs for documents, by extension without regard to case (".pdf"
+    // -> "C:\Viewer\Viewer.exe"). FindExecutableA answers from it for a
+    // file that exists (SE_ERR_FNF otherwise, SE_ERR_NOASSOC without a
+    // program); ShellExecuteA refuses to open a file of another extension
+    // than .exe, .com or .bat that has none (SE_ERR_NOASSOC).
+    std::map<std::string, std::string> associations;
+    bool bShell32HasFindExecutable = true;
+    std::vector<std::string> findExecutables;      // the files asked about
 };
 
 // Ticks after which a watch that the test does not stop counts as one

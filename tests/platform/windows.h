@@ -201,6 +201,7 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR
 UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);
@@ -214,7 +215,6 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);
 LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2);
 LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2);
 int WINAPI lstrlenA(LPCSTR lpString);
-HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 
 // KERNEL32: code pages
 #define CP_ACP 0
@@ -225,6 +225,15 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
                                LPWSTR lpWideCharStr, int cchWideChar);
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar);
+
+// KERNEL32: the user's language (GetUserDefaultUILanguage, Windows 2000
+// on, only through GetProcAddress)
+typedef WORD LANGID;
+LANGID WINAPI GetUserDefaultLangID(void);
+
+// SHELL32, only through GetProcAddress: FindExecutableA and ShellExecuteA
+#define SE_ERR_FNF 2
+#define SE_ERR_NOASSOC 31
 
 // KERNEL32: error mode and the thread's last error
 #define SEM_FAILCRITICALERRORS 0x0001
