@@ -25,10 +25,13 @@ import sys
 
 
 def read_png(path):
-    w, h = map(int, subprocess.run(["identify", "-format", "%w %h", path + "[0]"], check=True,
-                                   capture_output=True, text=True).stdout.split())
-    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
-                         capture_output=True).stdout
+    try:
+        w, h = map(int, subprocess.run(["identify", "-format", "%w %h", path + "[0]"], check=True,
+                                       capture_output=True, text=True).stdout.split())
+        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                             capture_output=True).stdout
+    except (OSError, ValueError, subprocess.CalledProcessError):
+        raise SystemExit("shot_frame: %s: no picture ImageMagick can read" % path)
     if len(raw) != w * h * 3:
         raise SystemExit("shot_frame: %s: cannot read its pixels" % path)
     return w, h, raw
