@@ -41,7 +41,8 @@ export LANG=$LOCALE
 # One prefix made for the run, copied for each road. Its programs run in
 # Wine's own virtual desktop, the size of the display, which draws window
 # frames, captions and close buttons as Windows does (Wine alone on a bare
-# X display leaves them to a window manager: black). The close button's
+# X display leaves them to a window manager: black). The desktop fills the
+# display, so a box's window rectangle is where the shot is cut. The close button's
 # glyph is Wine's Marlett font; the root of scripts/wow64-root.sh has none,
 # so try-disc.sh hands the machine's in TOOLS.
 screen=1024x768
