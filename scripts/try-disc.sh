@@ -142,6 +142,9 @@ stage_roads() {
   wine_build_programs "$ROOT/build/wine-programs" || die "the stand-in programs could not be built (scripts/install-deps.sh)"
   cp "$ROOT/build/wine-programs/boxdrv.exe" "$ROOT/build/wine-programs/poke.exe" "$tools/" &&
     cp -a "$DISC_ROOT" "$work/disc" || die "cannot copy the disc to $work"
+  # Wine's font of the boxes' close buttons (Debian's fonts-wine), which the
+  # root has not: without it the button shows a letter instead of the cross.
+  cp /usr/share/wine/fonts/marlett.ttf "$tools/" 2>/dev/null || true
   if ! "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan"; then
     "$KIT/roads.py" collect "$MODEL" "$work" "$OUT" || die "the model could not be written"
     rm -rf "$work"

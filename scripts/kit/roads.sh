@@ -17,7 +17,8 @@
 #   program for them; empty: the prefix as Wine makes it).
 #
 # Each road gets WORK/NAME/: disc/ (a copy of the disc), pfx/ (a Wine
-# prefix), boxes.txt (wine/programs/boxdrv.c's lines), shots/boxN.png,
+# prefix), boxes.txt (wine/programs/boxdrv.c's lines), shots/boxN.png (the
+# box with its frame and title bar, as Windows draws it),
 # events.log (the stand-ins' event log) and result (exit=, ended=yes|no,
 # watch=followed|not-followed|none, installer=standin|other).
 #
@@ -40,14 +41,26 @@ WINESERVER=/usr/lib/wine/wineserver64
 wine_env clear-locale
 export LANG=$LOCALE
 
-# One prefix made for the run, copied for each road.
+# One prefix made for the run, copied for each road. Its programs run in
+# Wine's own virtual desktop, the size of the display, which draws window
+# frames, captions and close buttons as Windows does (Wine alone on a bare
+# X display leaves them to a window manager: black). The desktop fills the
+# display, so a box's window rectangle is where the shot is cut. The close button's
+# glyph is Wine's Marlett font; the root of scripts/wow64-root.sh has none,
+# so try-disc.sh hands the machine's in TOOLS.
+screen=1024x768
 template=$WORK/template
 rm -rf "$template"
 mkdir -p "$template"
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n' >"$WORK/wine.reg"
+printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="Default"\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n"Default"="%s"\n' \
+  "$screen" >>"$WORK/wine.reg"
 wine_boot_prefix "$template" 300 "$LOCALE" "$WORK/wine.reg" || wine_die "wineboot did not make a prefix in $template"
+for font in "$TOOLS/marlett.ttf" /usr/share/wine/fonts/marlett.ttf; do
+  [ -f "$font" ] && cp "$font" "$template/drive_c/windows/Fonts/" && break
+done
 
-wine_start_xvfb 40 99 1024x768 || wine_die "no virtual display (Xvfb)"
+wine_start_xvfb 40 99 "$screen" || wine_die "no virtual display (Xvfb)"
 export DISPLAY=$WINE_XVFB_DISPLAY
 trap 'wine_stop_xvfb "$WINE_XVFB_PID"' EXIT
 
@@ -97,7 +110,7 @@ run_road() {
   timeout $((LIMIT + 60)) "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
     --out "$(wine_winpath "$dir/boxes.txt")" --stop "$(wine_winpath "$dir/stop")" --exe "${LAUNCHER##*\\}" \
     --answers ok,ok,ok,ok --timeout $(((LIMIT + 50) * 1000)) \
-    --shots "$(wine_winpath "$dir/shots")" >"$dir/boxdrv.out" 2>&1 &
+    --shots "$(wine_winpath "$dir/shots")" --activate >"$dir/boxdrv.out" 2>&1 &
   drv=$!
   for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && break; sleep 0.1; done
 

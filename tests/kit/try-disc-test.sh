@@ -9,6 +9,10 @@
 #    boxes and starts the expected programs; a disc with Language=19 shows
 #    empty boxes, reported as problems; a disc with Language=0 and
 #    AnyViewer=1 runs its roads for three users and with a PDF viewer;
+#  - the boxes' screenshots show the window frame: an active title bar with
+#    the caption and the close button (tests/kit/shot_frame.py reads them;
+#    drawn pictures of a black and of an inactive title bar show that it
+#    tells them apart);
 #  - what it cannot run on gives exit code 2.
 # Works in build/try-disc-test/.
 #
@@ -221,6 +225,17 @@ for r in json.load(open(sys.argv[1]))["roads"]:
         ", ".join(c["program"] for c in r["commands"]) or "-", r["document_opened"]))
 PY
 }
+# shots_seen NAME ROW...: each ROW "what|road folder/box|expected answers of
+# shot_frame.py" for the report in $work/out/NAME.
+shots_seen() {
+  local out=$work/out/$1 row what box want
+  shift
+  for row in "$@"; do
+    IFS='|' read -r what box want <<<"$row"
+    expect_eq "$what" "$want" "$(python3 "$here/shot_frame.py" "$out/roads/${box%/*}/shots/${box#*/}.png" 2>&1)"
+  done
+}
+all_yes="framed=yes title-bar=yes active=yes caption-text=yes close-button=yes"
 run_roads() { # run_roads NAME EXIT DISC: the three roads of DISC; the report in $work/out/NAME
   local out=$work/out/$1 rc=0
   "$try" --out "$out" "$3" >"$out.log" 2>&1 || rc=$?
@@ -242,6 +257,9 @@ if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
     "$(roads_seen "$work/out/roads of the sample disc/report.json")"
   expect_eq "roads of the sample disc: the HTML shows the screenshot" 1 \
     "$(grep -c '<img src="roads/no-reader/shots/box1.png"' "$work/out/roads of the sample disc/report.html")"
+  shots_seen "roads of the sample disc" \
+    "roads of the sample disc: the install question's shot has its frame and active title bar|no-reader/box1|$all_yes" \
+    "roads of the sample disc: the update question's shot has its frame and active title bar|older/box1|$all_yes"
 
   # A language the launcher has no texts for: its boxes come up empty.
   cp -a "$work/roads-good" "$work/roads-lang19"
@@ -282,6 +300,32 @@ if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
 for r in json.load(open(sys.argv[1]))["roads"]:
     if r["title"].startswith("No reader installed: "):
         print(r["boxes"][0]["caption"] if r["boxes"] else "-")' "$work/out/roads with Language=0 and AnyViewer=1/report.json")"
+  shots_seen "roads with Language=19" \
+    "roads with Language=19: the empty box's title bar has no caption|no-reader/box1|framed=yes title-bar=yes active=yes caption-text=no close-button=yes"
+fi
+
+# --- what the screenshot check tells apart, on drawn pictures -----------------------------
+# A dialog face with a frame edge of three rows and, below it, a band of 18
+# rows: black (Wine without a window manager draws no frame), or grey (the
+# caption of an inactive window) with letters and a close button.
+if [ -z "$pattern" ] || [[ "screenshot check" == *"$pattern"* ]]; then
+  shot=$work/shots
+  mkdir -p "$shot"
+  face=(-size 383x199 xc:'rgb(240,240,240)' -fill 'rgb(245,245,245)' -draw 'rectangle 0,0 382,2')
+  convert "${face[@]}" -fill black -draw 'rectangle 0,3 382,20' "$shot/black.png" &&
+    convert "${face[@]}" -fill 'rgb(128,128,128)' -draw 'rectangle 3,3 379,20' \
+      -fill white -draw 'rectangle 8,7 30,15' -fill 'rgb(212,208,200)' -draw 'rectangle 360,5 376,18' \
+      -fill black -draw 'line 363,8 373,15' "$shot/grey.png" || kit_fail "screenshot check: convert cannot draw"
+  cp "$shot/grey.png" "$shot/small.png"
+  echo 383x199+320+284 | tee "$shot/black.rect" >"$shot/grey.rect"
+  echo 400x220+310+274 >"$shot/small.rect"
+  # what | picture | expected answers
+  for row in "screenshot check: a black title bar is none|black|framed=yes title-bar=no active=no caption-text=no close-button=no" \
+             "screenshot check: a grey title bar is inactive|grey|framed=yes title-bar=yes active=no caption-text=yes close-button=yes" \
+             "screenshot check: a picture smaller than the window is not framed|small|framed=no title-bar=yes active=no caption-text=yes close-button=yes"; do
+    IFS='|' read -r what pic want <<<"$row"
+    expect_eq "$what" "$want" "$(python3 "$here/shot_frame.py" "$shot/$pic.png" 2>&1)"
+  done
 fi
 
 # --- what it cannot run on --------------------------------------------------------------
