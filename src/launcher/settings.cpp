@@ -130,6 +130,7 @@ typedef WORD (WINAPI *PFN_GETUSERDEFAULTUILANGUAGE)(void);
 WORD GetUserLanguage(void)
 {
     PFN_GETUSERDEFAULTUILANGUAGE pfnUILanguage;
+    WORD wLangId;
     WORD wPrimary;
     WORD i;
 
@@ -137,14 +138,14 @@ WORD GetUserLanguage(void)
     // user's locale stands for it there.
     pfnUILanguage = (PFN_GETUSERDEFAULTUILANGUAGE)(void (*)(void))GetProcAddress(
         GetModuleHandleA("KERNEL32.DLL"), "GetUserDefaultUILanguage");
-    i = pfnUILanguage ? pfnUILanguage() : GetUserDefaultLangID();
-    wPrimary = i & 0x3FF;
+    wLangId = pfnUILanguage ? pfnUILanguage() : GetUserDefaultLangID();
+    wPrimary = wLangId & 0x3FF;
 
     // The catalogue's Chinese is Simplified, in the code page of China and
     // Singapore. Traditional Chinese (Taiwan 1, Hong Kong 3, Macau 5, the
     // neutral form 0x1F: the odd sublanguages) reads Big5, where those
     // texts would show as garbage: English for them.
-    if (wPrimary == 0x04 && (i >> 10) & 1)
+    if (wPrimary == 0x04 && (wLangId >> 10) & 1)
         return 1;
     for (i = 0; i < 18; i++) {
         if (wPrimary == c_rgbPrimaryLanguages[i])
