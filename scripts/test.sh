@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: builds the three targets, then the host unit tests, a
 # short fuzzing run, the stand-in's answers against Wine, the checks on the
-# shipped file, the publisher's kit, and the end-to-end suite under Wine on
+# shipped file, the publisher's kit, the WoW64 root on both of its roads for
+# 32-bit code, and the end-to-end suite under Wine on
 # both platforms: the x86_64 build under this machine's Wine, then the
 # shipped i686 build in a 64-bit (WoW64) prefix of the Wine in the root that
 # scripts/wow64-root.sh makes (several minutes the first time; cached in
@@ -28,6 +29,9 @@ tests/kit/run.sh
 echo "== end to end under Wine: dist/win64/SETUP.EXE"
 tests/e2e/run.sh
 tests/compat/planted-dll.sh
+
+echo "== the WoW64 root: programs with and without relocations, natively and through qemu-i386"
+tests/wow64-root/run.sh
 
 echo "== end to end under WoW64 Wine: the shipped dist/win32/SETUP.EXE"
 tests/e2e/run.sh --platform win32

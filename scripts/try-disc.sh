@@ -22,8 +22,10 @@
 #     (Exe, or Start.exe) are on the disc; names match without regard to case,
 #     as on a CD under Windows, and two names that differ only in case are a
 #     problem;
-#   - Language is 1 to 18; Version is a reader's major version, and no older
-#     than the version of a reader installer on the disc;
+#   - Language is 1 to 18, or 0 for the user's language (then names outside
+#     ASCII are a warning); AnyViewer is 0 or 1; Version is a reader's major
+#     version, and no older than the version of a reader installer on the
+#     disc;
 #   - Class is used only with Version 4 or 5, Wnd1 and Wnd2 only otherwise
 #     (a warning: the setting cannot take effect);
 #   - every path the launcher joins and both command lines fit 259 characters
@@ -36,7 +38,10 @@
 # as D:, on three roads: no reader installed, a reader one major version
 # older than Version, a reader of Version's major (stand-in readers, see
 # wine/programs/reader.c), each in the locale whose code page is the one
-# of the disc's Language. Every box is answered OK. When the disc's
+# of the disc's Language; with Language=0 each road runs three times, for
+# an English, a Japanese and a Russian user. With AnyViewer=1 a fourth road
+# has no reader but a program for PDF documents (a stand-in), and the
+# others have none. Every box is answered OK. When the disc's
 # installer is the project's stand-in (wine/programs/installer.c), the
 # launcher's watch of it is followed to its end with timer ticks; any other
 # installer runs as it will. An installer still running 30 s after its start
@@ -127,7 +132,7 @@ stage_layout() {
 }
 
 # --- stage: roads ---------------------------------------------------------------------
-# Runs the launcher on its three roads (scripts/kit/roads.sh) and adds what
+# Runs the launcher on its roads (scripts/kit/roads.sh) and adds what
 # they showed to the model. The 32-bit launcher runs in the root of
 # scripts/wow64-root.sh, whose Wine runs 32-bit programs.
 stage_roads() {
@@ -143,6 +148,9 @@ stage_roads() {
   wine_build_programs "$ROOT/build/wine-programs" || die "the stand-in programs could not be built (scripts/install-deps.sh)"
   cp "$ROOT/build/wine-programs/"{boxdrv,poke,winrec}.exe "$tools/" &&
     cp -a "$DISC_ROOT" "$work/disc" || die "cannot copy the disc to $work"
+  # Wine's font of the boxes' close buttons (Debian's fonts-wine), which the
+  # root has not: without it the button shows a letter instead of the cross.
+  cp /usr/share/wine/fonts/marlett.ttf "$tools/" 2>/dev/null || true
   if ! "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan"; then
     "$KIT/roads.py" collect "$MODEL" "$work" "$OUT" || die "the model could not be written"
     rm -rf "$work"
@@ -153,7 +161,7 @@ stage_roads() {
       die "the stand-in reader $v.0 could not be built"
   done
   machine=$(sed -n 's/^MACHINE=//p' "$work/plan")
-  echo "try-disc.sh: running the launcher on its three roads under Wine (a few minutes) ..." >&2
+  echo "try-disc.sh: running the launcher on its roads under Wine (a few minutes) ..." >&2
   if [ "$machine" = i386 ] && [ -z "${WOW64_ROOT_INSIDE:-}" ]; then
     "$ROOT/scripts/wow64-root.sh" run "$KIT/roads.sh" "$work/plan" >"$OUT/roads/roads.log" 2>&1 || rc=$?
   else

@@ -7,7 +7,8 @@
 #   scripts/wow64-root.sh [--fresh] run COMMAND [ARG...]
 #
 #   check     make the root unless a working one is cached, and check that
-#             its Wine runs a 32-bit program; prints what it found
+#             its Wine runs 32-bit programs, with and without relocations;
+#             prints what it found
 #   run       the same, then COMMAND inside the root, from the current folder
 #   --fresh   make the root anew even when the cached one works
 #
@@ -22,10 +23,17 @@
 # registered through a binfmt_misc instance of the root's own user
 # namespace, so that nothing of it reaches the rest of the machine.
 #
+# WOW64_CPU32=qemu-i386 in the caller's environment makes the root take the
+# qemu-i386 road even where this machine runs 32-bit code itself, to try
+# that road here.
+#
 # A cached root is reused while its package list is the one below and the
 # check passes: the i386 Wine DLL folder is not empty and a tiny i686 program
 # (wine/wow64-probe.c) ends with its exit code 42, which it gives only
-# when it runs under WoW64. Otherwise the root is made again, once.
+# when it runs under WoW64; otherwise the root is made again, once. The
+# same program linked without relocations (image base 0x400000, as most
+# installers are) must end with 42 too; when only it fails, the script
+# stops with the reason, since a new root would not change that.
 #
 # COMMAND runs as root in its own mount, PID and user namespaces, chrooted,
 # with /dev, /proc, /sys, a fresh /tmp and this repository (at the same
@@ -36,7 +44,8 @@
 # /usr/lib/wine/wineserver64 there.
 #
 # Exit code: check: 0 when the root works, 1 when its Wine does not run
-# 32-bit programs, 2 when it could not be made; run: COMMAND's, or those.
+# 32-bit programs (or not those without relocations), 2 when it could not
+# be made; run: COMMAND's, or those.
 set -uo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,6 +59,7 @@ PKGS=(
 STAMP="$SUITE ${PKGS[*]}"
 PROBE_SRC=$REPO/wine/wow64-probe.c
 PROBE_EXE=$REPO/build/wow64-probe.exe
+PROBE_FIXED_EXE=$REPO/build/wow64-probe-fixed.exe
 # The probe's prefix lives in the root: made once, with the root.
 PROBE_PREFIX=/var/lib/wow64-probe
 WINE64=/usr/lib/wine/wine64
@@ -60,6 +70,71 @@ die() { say "$1"; exit "${2:-2}"; }
 
 # ------------------------------------------------------------ inside --
 
+# Where 32-bit code runs through qemu-i386, Wine's 32-bit loader must not
+# start the usual way. qemu-i386 loads a position-independent main program
+# at 0x400000 (the kernel's own loader puts it near 0x56555000), and
+# /usr/lib/wine/wine is one: it would sit where every 32-bit Windows program
+# without relocations must be mapped, and those fail with "failed to create
+# main module ..., status c0000018". So the loader is started through the
+# dynamic linker, and the dynamic linker, itself position-independent, is
+# given a fixed address high above the Windows programs' space (where the
+# kernel puts it too): a copy whose program headers say "executable, loaded
+# at LDSO_BASE", which qemu maps there. The loader it then maps goes where
+# qemu places files at run time, above the first 1 GB.
+#
+# The copy lives in QEMU_DIR in the root's own /tmp, laid out like /usr:
+# Wine finds its libraries and data from the folder of its running program,
+# which is now the copy's (lib/wine), so lib/wine holds links to the real
+# loader programs, and lib/i386-linux-gnu, lib/x86_64-linux-gnu and share
+# lead to /usr's. QEMU_DIR/qemu-i386 is what binfmt_misc calls for every
+# 32-bit program: Wine's loader goes through the copy, anything else
+# straight to qemu-i386.
+QEMU_DIR=/tmp/.qemu-i386
+LDSO=/usr/lib/i386-linux-gnu/ld-linux.so.2
+LDSO_BASE=0xf7f00000
+
+# qemu_layout ROOT: makes QEMU_DIR in ROOT (see above).
+qemu_layout() {
+  local r=$1 d=$1$QEMU_DIR f
+  command -v python3 >/dev/null || { say "no python3 (run scripts/install-deps.sh)"; return 1; }
+  mkdir -p "$d/lib/wine" || return 1
+  for f in "$r"/usr/lib/wine/*; do ln -s "/usr/lib/wine/${f##*/}" "$d/lib/wine/${f##*/}" || return 1; done
+  ln -s /usr/lib/i386-linux-gnu "$d/lib/i386-linux-gnu" && ln -s /usr/lib/x86_64-linux-gnu "$d/lib/x86_64-linux-gnu" &&
+    ln -s /usr/share "$d/share" || return 1
+  # The copy of the dynamic linker: ELF type ET_DYN becomes ET_EXEC, and the
+  # entry and each loadable segment move up by the base. The linker finds
+  # its own address at run time and relocates itself by it, so it runs
+  # there unchanged; the other headers stay as they are, relative to that
+  # address (its GNU_RELRO among them).
+  python3 - "$r$LDSO" "$d/lib/wine/ld-linux.so.2" "$LDSO_BASE" <<'EOF' || return 1
+import os, struct, sys
+src, dst, base = sys.argv[1], sys.argv[2], int(sys.argv[3], 0)
+elf = bytearray(open(src, "rb").read())
+if elf[:6] != b"\x7fELF\x01\x01" or struct.unpack_from("<H", elf, 16)[0] != 3:
+    sys.exit("%s: not a 32-bit little-endian ET_DYN ELF file" % src)
+struct.pack_into("<H", elf, 16, 2)
+entry, phoff = struct.unpack_from("<II", elf, 24)
+struct.pack_into("<I", elf, 24, entry + base)
+phentsize, phnum = struct.unpack_from("<HH", elf, 42)
+for i in range(phnum):
+    at = phoff + i * phentsize
+    p_type, _, vaddr, paddr = struct.unpack_from("<IIII", elf, at)
+    if p_type == 1:
+        struct.pack_into("<II", elf, at + 8, vaddr + base, paddr + base)
+open(dst, "wb").write(elf)
+os.chmod(dst, 0o755)
+EOF
+  cat >"$d/qemu-i386" <<EOF || return 1
+#!/bin/sh
+# Called by binfmt_misc with a 32-bit program's path and its arguments.
+case \$(readlink -f "\$1") in
+  /usr/lib/wine/wine) exec /usr/bin/qemu-i386-static $QEMU_DIR/lib/wine/ld-linux.so.2 "\$@" ;;
+esac
+exec /usr/bin/qemu-i386-static "\$@"
+EOF
+  chmod 755 "$d/qemu-i386"
+}
+
 # Runs as PID 1 of the new namespaces (see enter): mounts, then chroot.
 if [ "${1:-}" = __enter ]; then
   cwd=$2 cpu=native
@@ -69,15 +144,18 @@ if [ "${1:-}" = __enter ]; then
     mount -t tmpfs -o mode=1777 tmpfs "$r/tmp" && mkdir -p "$r$REPO" && mount --bind "$REPO" "$r$REPO" ||
     die "cannot mount the file systems of $r"
   # 32-bit code runs natively where the kernel lets it; otherwise qemu-i386
-  # runs every 32-bit ELF program started inside the root.
-  if ! chroot "$r" "$WINE32" --version >/dev/null 2>&1; then
+  # runs every 32-bit ELF program started inside the root. WOW64_CPU32=qemu-i386
+  # from the caller takes that road even where 32-bit code runs natively
+  # (binfmt_misc comes before the kernel's own ELF loader).
+  if [ "${WOW64_CPU32:-}" = qemu-i386 ] || ! chroot "$r" "$WINE32" --version >/dev/null 2>&1; then
     cpu=qemu-i386
+    qemu_layout "$r" || die "cannot prepare the qemu-i386 start of Wine's 32-bit loader in $r/tmp"
     mount -t binfmt_misc binfmt_misc "$r/proc/sys/fs/binfmt_misc" ||
       die "this machine runs no 32-bit code, and binfmt_misc cannot be mounted for the root"
-    printf ':qemu-i386:M::%s:%s:%s:F' \
+    printf ':qemu-i386:M::%s:%s:%s:' \
       '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00' \
       '\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff' \
-      "$r/usr/bin/qemu-i386-static" >"$r/proc/sys/fs/binfmt_misc/register" ||
+      "$QEMU_DIR/qemu-i386" >"$r/proc/sys/fs/binfmt_misc/register" ||
       die "cannot register qemu-i386 for 32-bit programs"
   fi
   mkdir -m 700 "$r/tmp/runtime"
@@ -127,27 +205,48 @@ make_root() {
   say "root made in $((SECONDS - t0)) s"
 }
 
-# check_root: the root's Wine runs a 32-bit program under WoW64. Prints
-# what it found; fails with the reason on stderr.
+# build_probe EXE [LDFLAGS...]: builds the i686 probe into EXE unless it is
+# newer than its source.
+build_probe() {
+  local exe=$1
+  shift
+  [ -x "$exe" ] && [ "$exe" -nt "$PROBE_SRC" ] && return 0
+  mkdir -p "${exe%/*}"
+  i686-w64-mingw32-gcc -Os -s -nostdlib -mwindows "$@" -o "$exe" "$PROBE_SRC" -lkernel32 ||
+    die "cannot build the 32-bit probe $exe (run scripts/install-deps.sh)"
+}
+
+# check_root: the root's Wine runs 32-bit programs under WoW64, with and
+# without relocations. Prints what it found; fails with the reason on
+# stderr: 1 when the root itself is at fault (making it again may help), 3
+# when only the program without relocations does not start (it would not).
 check_root() {
-  local out rc version
-  if [ ! -x "$PROBE_EXE" ] || [ "$PROBE_SRC" -nt "$PROBE_EXE" ]; then
-    mkdir -p "${PROBE_EXE%/*}"
-    i686-w64-mingw32-gcc -Os -s -nostdlib -mwindows -o "$PROBE_EXE" "$PROBE_SRC" -lkernel32 ||
-      die "cannot build the 32-bit probe (run scripts/install-deps.sh)"
-  fi
+  local out rc version how why
+  build_probe "$PROBE_EXE"
+  # The fixed probe is the same program linked the way most installers are:
+  # no relocations, so it can only be mapped at its image base, 0x400000.
+  build_probe "$PROBE_FIXED_EXE" -Wl,--disable-dynamicbase,--disable-reloc-section
+  i686-w64-mingw32-objdump -p "$PROBE_FIXED_EXE" | grep -q '^ImageBase[[:space:]]*00400000$' &&
+    i686-w64-mingw32-objdump -p "$PROBE_FIXED_EXE" | grep -q 'relocations stripped' ||
+    die "$PROBE_FIXED_EXE was linked with relocations or not at 0x400000: it proves nothing"
   out=$("${ENTER[@]}" /bin/sh -c '
     v=$("$1" --version 2>/dev/null) || v="no Wine"
     echo "version $v"
     echo "cpu $WOW64_CPU32"
     echo "dlls $(ls /usr/lib/i386-linux-gnu/wine/i386-windows 2>/dev/null | wc -l)"
-    WINEDEBUG=-all WINEPREFIX=$2 WINEDLLOVERRIDES="mscoree,mshtml=" timeout 900 "$1" "$3" >/dev/null 2>&1
+    export WINEDEBUG=-all WINEPREFIX=$2 WINEDLLOVERRIDES="mscoree,mshtml="
+    timeout 900 "$1" "$3" >/dev/null 2>&1
     echo "probe $?"
-    WINEPREFIX=$2 timeout 60 "$4" -k >/dev/null 2>&1
-    exit 0' sh "$WINE64" "$PROBE_PREFIX" "Z:${PROBE_EXE//\//\\}" "${WINE64%/*}/wineserver64")
+    err=$(timeout 300 "$1" "$4" 2>&1 >/dev/null)
+    echo "fixed $?"
+    printf "%s\n" "$err" | grep -m1 "^wine:" | sed "s/^/why /"
+    timeout 60 "$5" -k >/dev/null 2>&1
+    exit 0' sh "$WINE64" "$PROBE_PREFIX" "Z:${PROBE_EXE//\//\\}" "Z:${PROBE_FIXED_EXE//\//\\}" \
+    "${WINE64%/*}/wineserver64")
   rc=$?
   [ "$rc" = 0 ] || { say "the root could not be entered (exit code $rc)"; return 1; }
   version=$(sed -n 's/^version //p' <<<"$out")
+  how="$(sed -n 's/^cpu //p' <<<"$out") 32-bit code"
   if [ "$(sed -n 's/^dlls //p' <<<"$out")" = 0 ]; then
     say "$version in $ROOT_DIR runs no 32-bit programs: its i386-windows folder is empty"
     return 1
@@ -156,9 +255,16 @@ check_root() {
   case $rc in
     42) ;;
     41) say "$version in $ROOT_DIR ran the 32-bit probe, but not under WoW64 (a 32-bit prefix?)"; return 1 ;;
-    *) say "$version in $ROOT_DIR does not run 32-bit programs: the i686 probe ended with $rc, not 42"; return 1 ;;
+    *) say "$version in $ROOT_DIR does not run 32-bit programs ($how): the i686 probe ended with $rc, not 42"; return 1 ;;
   esac
-  say "$version runs 32-bit programs under WoW64 ($(sed -n 's/^cpu //p' <<<"$out") 32-bit code) in $ROOT_DIR"
+  rc=$(sed -n 's/^fixed //p' <<<"$out")
+  if [ "$rc" != 42 ]; then
+    why=$(sed -n 's/^why //p' <<<"$out")
+    say "$version in $ROOT_DIR ($how) runs 32-bit programs, but not those without relocations:" \
+      "${PROBE_FIXED_EXE#"$REPO"/} ended with $rc, not 42${why:+ ($why)}"
+    return 3
+  fi
+  say "$version runs 32-bit programs under WoW64 ($how), with and without relocations, in $ROOT_DIR"
 }
 
 # ------------------------------------------------------------- command --
@@ -167,7 +273,7 @@ fresh=0
 while [ $# -gt 0 ]; do
   case $1 in
     --fresh) fresh=1; shift ;;
-    -h|--help) sed -n '2,42p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,48p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -182,14 +288,23 @@ esac
 mkdir -p "$REPO/build"
 exec 9>"$ROOT_DIR.lock"
 flock 9
+rc=0
 if [ "$fresh" = 1 ] || [ "$(cat "$ROOT_DIR/.wow64-root" 2>/dev/null)" != "$STAMP" ]; then
   make_root
   check_root || die "the root made from Debian $SUITE cannot serve: see above" 1
-elif ! check_root; then
-  say "the cached root does not work: making it again"
-  make_root
-  check_root || die "the root made from Debian $SUITE cannot serve: see above" 1
+else
+  check_root
+  rc=$?
 fi
+case $rc in
+  # The root runs programs with relocations, so it is whole: the fault is in
+  # how 32-bit processes start on this machine, which a new root would not mend.
+  3) die "32-bit Windows programs without relocations (most installers) cannot start in this root" 1 ;;
+  1)
+    say "the cached root does not work: making it again"
+    make_root
+    check_root || die "the root made from Debian $SUITE cannot serve: see above" 1 ;;
+esac
 exec 9>&-
 
 [ "$cmd" = run ] || exit 0

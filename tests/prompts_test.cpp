@@ -4,7 +4,9 @@
 // page, and compare the boxes with their texts written out in full below. A
 // second set uses a made-up string table whose every entry names its own ID,
 // so that a box shows exactly which IDs went into it; a third uses oversize
-// entries to check where loads are cut.
+// entries to check where loads are cut. These run on a Windows 95, 98 or
+// Me stand-in, where the prompts use the ANSI calls; the last part runs the
+// same boxes on a Windows NT stand-in, where they use the wide calls.
 
 #include "launcher_fixture.h"
 #include "support/catalogue.h"
@@ -277,6 +279,7 @@ protected:
         ASSERT_FALSE(s_entries->empty());
         strcpy(LauncherSettings.szMenuExe, kMenuExe);
         LauncherSettings.dwRequiredVersion = kVersion5;
+        LauncherSettings.nPlatformFamily = 1;   // Windows 95, 98, Me: the ANSI calls
     }
 
     // The string table as a system of the language's code page would load
@@ -343,6 +346,7 @@ protected:
     {
         EXPECT_EQ(nullptr, b.hOwner);
         EXPECT_FALSE(b.bCaptionNull);
+        EXPECT_EQ(LauncherSettings.nPlatformFamily == 0, b.bWide);
     }
 
     static std::vector<CatalogueEntry> *s_entries;
@@ -658,6 +662,7 @@ protected:
         }
         strcpy(LauncherSettings.szMenuExe, kMenuExe);
         LauncherSettings.dwRequiredVersion = kVersion5;
+        LauncherSettings.nPlatformFamily = 1;
     }
 };
 
@@ -739,18 +744,26 @@ TEST_P(PromptIdTable, BoxesAreMadeOfExactlyTheseEntries)
     const IdCase &c = GetParam();
     LauncherSettings.wLanguage = c.wLanguage;
     LauncherSettings.bWin95A = c.bWin95A;
-    if (c.bPlatformNotice)
-        ShowPlatformNotice(fake::TestInstance(), c.messageNo, c.captionNo);
-    else
-        EXPECT_EQ(IDOK, AskInstallAcrobat(fake::TestInstance(), c.messageNo, c.captionNo));
-    const auto &boxes = fake::W().boxes;
-    ASSERT_EQ(c.boxes.size(), boxes.size());
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        SCOPED_TRACE("box " + std::to_string(i));
-        EXPECT_EQ(c.boxes[i].sText, boxes[i].sText);
-        EXPECT_EQ(c.boxes[i].sCaption, boxes[i].sCaption);
-        EXPECT_EQ(c.boxes[i].uType, boxes[i].uType);
-        EXPECT_EQ(nullptr, boxes[i].hOwner);
+    // The same entries, composed the same way, on both roads: the ANSI
+    // calls of Windows 95, 98 and Me, and the wide calls of Windows NT.
+    for (int nFamily : {1, 0}) {
+        SCOPED_TRACE(nFamily ? "ANSI calls" : "wide calls");
+        LauncherSettings.nPlatformFamily = nFamily;
+        fake::W().boxes.clear();
+        if (c.bPlatformNotice)
+            ShowPlatformNotice(fake::TestInstance(), c.messageNo, c.captionNo);
+        else
+            EXPECT_EQ(IDOK, AskInstallAcrobat(fake::TestInstance(), c.messageNo, c.captionNo));
+        const auto &boxes = fake::W().boxes;
+        ASSERT_EQ(c.boxes.size(), boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            SCOPED_TRACE("box " + std::to_string(i));
+            EXPECT_EQ(c.boxes[i].sText, boxes[i].sText);
+            EXPECT_EQ(c.boxes[i].sCaption, boxes[i].sCaption);
+            EXPECT_EQ(c.boxes[i].uType, boxes[i].uType);
+            EXPECT_EQ(nullptr, boxes[i].hOwner);
+            EXPECT_EQ(nFamily == 0, boxes[i].bWide);
+        }
     }
 }
 
@@ -784,6 +797,7 @@ protected:
     {
         LauncherTest::SetUp();
         LauncherSettings.dwRequiredVersion = kVersion5;
+        LauncherSettings.nPlatformFamily = 1;
     }
 
     // Oversize entries for one language: every text 300 bytes, with its
@@ -919,6 +933,238 @@ TEST_F(Prompts, LongMenuProgramNameFitsTheBoxes)
         EXPECT_EQ(ExpectedText(c.last, sMenu), sText);
         EXPECT_EQ(1u, Count(sText, sMenu));
     }
+}
+
+// ---------------------------------------------------------------------------
+// Windows NT: the boxes through the wide calls, whatever the system's ANSI
+// code page. The stand-in holds the catalogue as stored (UTF-16); its
+// LoadStringA would turn it into the system's code page.
+
+// Caption (message 2) of every language, as it reads.
+const char *const kCaptions[] = {
+    "Note", "Hinweis:", "Remarque", "Opmerking", "Nota", "Nota", "Merk", "Anmärkning", "Bemærk",
+    "Nota", "Huomaa", "注意", "注意", "주의", "Примечание", "Uwaga", "Jegyzet", "Poznámka",
+};
+
+const unsigned kSystemCodePages[] = {1252, 932, 1251};
+
+class PromptsWide : public Prompts {
+protected:
+    // The catalogue as stored, on a Windows NT system of ANSI code page
+    // nSystemCp.
+    void UseSystem(WORD wLanguage, unsigned nSystemCp)
+    {
+        fake::W().strings.clear();
+        fake::W().wideStrings.clear();
+        m_utf8.clear();
+        for (const CatalogueEntry &e : *s_entries) {
+            fake::W().wideStrings[e.nId] = fake::Utf8ToUtf16(e.sUtf8);
+            m_utf8[e.nId] = e.sUtf8;
+        }
+        fake::W().uAnsiCodePage = nSystemCp;
+        LauncherSettings.wLanguage = wLanguage;
+        LauncherSettings.nPlatformFamily = 0;
+    }
+
+    // The literal text (UTF-8) of a box kind in the current language.
+    std::string Literal(BoxKind kind, const std::string &sMenu = kMenuExe) const
+    {
+        WORD w = LauncherSettings.wLanguage;
+        if (kind == kQuestion1)
+            return m_utf8.at(Id(w, 1));
+        for (const LiteralTexts &t : kTexts) {
+            if (t.wLanguage != w)
+                continue;
+            std::string s = kind == kWarning ? t.szWarning : kind == kQuestion3 ? t.szOlder : t.szNotice;
+            size_t nMenu = s.find(kMenuExe);
+            if (nMenu != std::string::npos)
+                s.replace(nMenu, strlen(kMenuExe), sMenu);
+            return s;
+        }
+        ADD_FAILURE() << "no text for language " << w;
+        return "";
+    }
+
+    std::map<unsigned, std::string> m_utf8;
+};
+
+// Every language on every system code page: the same boxes, in the same
+// order, with the language's own letters.
+TEST_F(PromptsWide, EveryLanguageReadsRightOnAnyAnsiCodePage)
+{
+    for (unsigned nCp : kSystemCodePages) {
+        for (WORD w = 1; w <= 18; ++w) {
+            SCOPED_TRACE("language " + std::to_string(w) + ", ANSI code page " + std::to_string(nCp));
+            bool bEastAsian = w == 12 || w == 13;
+            struct Road {
+                int messageNo;
+                std::vector<BoxKind> kinds;
+            };
+            const Road roads[] = {
+                {1, bEastAsian ? std::vector<BoxKind>{kQuestion1, kNotice} : std::vector<BoxKind>{kWarning}},
+                {3, bEastAsian ? std::vector<BoxKind>{kQuestion3, kNotice} : std::vector<BoxKind>{kQuestion3}},
+            };
+            for (const Road &r : roads) {
+                fake::Reset();
+                UseSystem(w, nCp);
+                fake::W().boxAnswers = {IDOK, IDCANCEL};
+                EXPECT_EQ(IDOK, AskInstallAcrobat(fake::TestInstance(), r.messageNo, 2));
+                const auto &boxes = fake::W().boxes;
+                ASSERT_EQ(r.kinds.size(), boxes.size()) << "message " << r.messageNo;
+                for (size_t i = 0; i < boxes.size(); ++i) {
+                    SCOPED_TRACE("message " + std::to_string(r.messageNo) + ", box " + std::to_string(i));
+                    ExpectOwnerless(boxes[i]);
+                    EXPECT_TRUE(boxes[i].bWide);
+                    EXPECT_EQ(Literal(r.kinds[i]), boxes[i].sText);
+                    EXPECT_EQ(kCaptions[w - 1], boxes[i].sCaption);
+                    EXPECT_EQ(ExpectedFlags(r.kinds[i]), boxes[i].uType);
+                }
+            }
+            fake::Reset();
+            UseSystem(w, nCp);
+            ShowPlatformNotice(fake::TestInstance(), 4, 2);
+            ASSERT_EQ(1u, fake::W().boxes.size());
+            const fake::MessageBoxCall &b = fake::W().boxes[0];
+            EXPECT_TRUE(b.bWide);
+            EXPECT_EQ(w <= 10 ? m_utf8.at(Id(w, 4)) : "", b.sText);
+            EXPECT_EQ(kCaptions[w - 1], b.sCaption);
+            EXPECT_EQ(kPlatformFlags, b.uType);
+        }
+    }
+}
+
+// What the ANSI road shows on a Western system, and the wide road instead.
+TEST_F(PromptsWide, RussianOnAWesternSystemIsQuestionMarksOnlyThroughTheAnsiCalls)
+{
+    UseSystem(15, 1252);
+    LauncherSettings.nPlatformFamily = 1;
+    fake::W().boxAnswers = {IDCANCEL};
+    AskInstallAcrobat(fake::TestInstance(), 1, 2);
+    ASSERT_EQ(1u, fake::W().boxes.size());
+    EXPECT_FALSE(fake::W().boxes[0].bWide);
+    EXPECT_EQ("??????????", fake::W().boxes[0].sCaption);
+
+    fake::W().boxes.clear();
+    LauncherSettings.nPlatformFamily = 0;
+    AskInstallAcrobat(fake::TestInstance(), 1, 2);
+    ASSERT_EQ(1u, fake::W().boxes.size());
+    EXPECT_TRUE(fake::W().boxes[0].bWide);
+    EXPECT_EQ("Примечание", fake::W().boxes[0].sCaption);
+    EXPECT_EQ(Literal(kWarning), fake::W().boxes[0].sText);
+}
+
+// Where USER32 lacks a wide call, the boxes keep the ANSI calls.
+TEST_F(PromptsWide, WithoutTheWideCallsTheAnsiCallsServe)
+{
+    UseSystem(1, 1252);
+    fake::W().bUser32HasWide = false;
+    AskInstallAcrobat(fake::TestInstance(), 3, 2);
+    ShowPlatformNotice(fake::TestInstance(), 4, 2);
+    ASSERT_EQ(2u, fake::W().boxes.size());
+    for (const auto &b : fake::W().boxes) {
+        EXPECT_FALSE(b.bWide);
+        EXPECT_EQ("Note", b.sCaption);
+    }
+    EXPECT_EQ("If possible, install Acrobat5. Do you want to install Adobe Acrobat Reader 5?",
+              fake::W().boxes[0].sText);
+}
+
+// The CD menu program's name is ANSI text of the settings file: it reads
+// in the system's ANSI code page, whatever the language.
+TEST_F(PromptsWide, MenuProgramNameReadsInTheSystemCodePage)
+{
+    struct Case {
+        WORD wLanguage;
+        unsigned nSystemCp;
+        const char *szMenuUtf8;
+    } cases[] = {
+        {1, 1251, "Меню.exe"},
+        {12, 932, "メニュー.exe"},
+        {15, 1252, "Menü.exe"},
+        {2, 932, "ｽﾀｰﾄ.exe"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.szMenuUtf8);
+        fake::Reset();
+        UseSystem(c.wLanguage, c.nSystemCp);
+        std::string sAnsi;
+        ASSERT_TRUE(Utf8ToCodePage(c.szMenuUtf8, c.nSystemCp, &sAnsi));
+        strcpy(LauncherSettings.szMenuExe, sAnsi.c_str());
+        fake::W().boxAnswers = {IDOK};
+        AskInstallAcrobat(fake::TestInstance(), 1, 2);
+        ASSERT_FALSE(fake::W().boxes.empty());
+        EXPECT_EQ(Literal(c.wLanguage == 12 ? kNotice : kWarning, c.szMenuUtf8), fake::W().boxes.back().sText);
+    }
+}
+
+// The load limits keep their meaning: a text is cut, by whole characters,
+// where the ANSI calls cut it on a system of the language's own code page
+// (255 bytes of a text, 79 of a caption), whatever the system's code page.
+TEST_F(PromptsWide, LoadsAreCutWhereTheLanguagesOwnCodePageCutsThem)
+{
+    auto Repeat = [](const std::string &s, size_t n) {
+        std::string r;
+        for (size_t i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    struct Case {
+        WORD wLanguage;
+        const char *szChar;   // one character, UTF-8
+        size_t nText;         // characters of a text that fit
+        size_t nCaption;      // of a caption
+    } cases[] = {
+        {12, "注", 127, 39},   // two bytes in code page 932
+        {12, "ｾ", 255, 79},    // one byte there
+        {13, "注", 127, 39},
+        {14, "주", 127, 39},
+        {15, "Ж", 255, 79},
+        {16, "ł", 255, 79},
+        {1, "é", 255, 79},
+    };
+    for (unsigned nCp : kSystemCodePages) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.szChar) + " in language " + std::to_string(c.wLanguage) +
+                         ", ANSI code page " + std::to_string(nCp));
+            fake::Reset();
+            UseSystem(c.wLanguage, nCp);
+            strcpy(LauncherSettings.szMenuExe, kMenuExe);
+            auto &ws = fake::W().wideStrings;
+            ws[Id(c.wLanguage, 1)] = fake::Utf8ToUtf16(Repeat(c.szChar, 300));
+            ws[Id(c.wLanguage, 2)] = fake::Utf8ToUtf16(Repeat(c.szChar, 100));
+            ws[Id(c.wLanguage, 11)] = fake::Utf8ToUtf16("%s" + Repeat(c.szChar, 300));
+            ws[Id(c.wLanguage, 12)] = fake::Utf8ToUtf16(Repeat(c.szChar, 300));
+            LauncherSettings.bWin95A = 1;   // the question alone
+            AskInstallAcrobat(fake::TestInstance(), 1, 2);
+            ShowPlatformNotice(fake::TestInstance(), 11, 12);
+            const auto &b = fake::W().boxes;
+            ASSERT_EQ(2u, b.size());
+            EXPECT_EQ(Repeat(c.szChar, c.nText), b[0].sText);
+            EXPECT_EQ(Repeat(c.szChar, c.nCaption), b[0].sCaption);
+            // "%s" is one byte a character: two fewer of the others.
+            EXPECT_EQ("%s" + Repeat(c.szChar, c.nText == 255 ? 253 : 126), b[1].sText);
+            EXPECT_EQ(Repeat(c.szChar, c.nCaption), b[1].sCaption);   // message 12 as a caption
+        }
+    }
+}
+
+// The longest warning of all fits the wide buffers whole, as it fits the
+// ANSI ones: 255 + 2 + 255 + 255 characters with a 259-character program
+// name in place of the "%s".
+TEST_F(PromptsWide, LongestWarningFitsItsWideBuffers)
+{
+    UseSystem(15, 1252);
+    auto &ws = fake::W().wideStrings;
+    std::string sA(255, 'a'), sB = "%s" + std::string(253, 'b'), sC(255, 'c');
+    ws[Id(15, 1)] = fake::Utf8ToUtf16(sA);
+    ws[Id(15, 11)] = fake::Utf8ToUtf16(sB);
+    ws[Id(15, 12)] = fake::Utf8ToUtf16(sC);
+    std::string sMenu(259, 'm');
+    strcpy(LauncherSettings.szMenuExe, sMenu.c_str());
+    AskInstallAcrobat(fake::TestInstance(), 1, 2);
+    ASSERT_EQ(1u, fake::W().boxes.size());
+    EXPECT_EQ(1024u, fake::W().boxes[0].wsText.size());
+    EXPECT_EQ(sA + "\n\n" + sMenu + std::string(253, 'b') + sC, fake::W().boxes[0].sText);
 }
 
 }  // namespace

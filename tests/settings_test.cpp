@@ -225,7 +225,9 @@ struct NumberCase {
 };
 
 const NumberCase kNumberCases[] = {
-    {"0", 0x0u, 0, 1},
+    // 0, and what reads as 0, is the user's language: English (1) for the
+    // stand-in's user unless a test says otherwise.
+    {"0", 0x0u, 1, 1},
     {"5", 0x50000u, 5, 1},
     {"12", 0xC0000u, 12, 0},
     {"13", 0xD0000u, 13, 0},
@@ -242,7 +244,7 @@ const NumberCase kNumberCases[] = {
     {"5.05", 0x50000u, 5, 1},
     {"12abc", 0xC0000u, 12, 0},
     {"0x0d", 0xD0000u, 13, 0},
-    {"abc", 0x0u, 0, 1},
+    {"abc", 0x0u, 1, 1},
     {"-1", 0xFFFF0000u, 65535, 1},
 };
 

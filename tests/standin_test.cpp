@@ -147,6 +147,71 @@ TEST_F(Standin, StringLoadsNeverSplitADoubleByteCharacter)
     EXPECT_EQ(2, LoadStringA(fake::TestInstance(), PROBE_ID_949, buf, 3));
 }
 
+// The wide calls, against the tables that the probe checks under Wine.
+TEST_F(Standin, WideStringLoadsCountUnits)
+{
+    fake::W().wideStrings[PROBE_ID_932] = fake::Utf8ToUtf16(PROBE_TEXT_932);
+    fake::W().wideStrings[PROBE_ID_949] = fake::Utf8ToUtf16(PROBE_TEXT_949);
+    for (unsigned nCp : {1252u, 932u, 1251u}) {
+        fake::W().uAnsiCodePage = nCp;
+        for (const LoadStringWCase &c : kLoadStringWCases) {
+            SCOPED_TRACE(::testing::Message() << "ID " << c.nId << ", capacity " << c.nCapacity << ", code page " << nCp);
+            WCHAR buf[128];
+            for (auto &w : buf)
+                w = 0x5555;
+            ASSERT_EQ(c.nCount, LoadStringW(fake::TestInstance(), c.nId, buf, c.nCapacity));
+            EXPECT_EQ(c.bTerminated != 0, buf[c.nCount] == 0);
+            EXPECT_EQ(fake::W().wideStrings[c.nId].substr(0, c.nCount), std::u16string(buf, c.nCount));
+        }
+    }
+    // A capacity of 0 would hand out a pointer into the resource.
+    WCHAR w[4];
+    EXPECT_NONFATAL_FAILURE(LoadStringW(fake::TestInstance(), PROBE_ID_932, w, 0), "pointer into the resource");
+}
+
+TEST_F(Standin, WideTextTakesTheBytesOfItsCodePage)
+{
+    for (const WideBytesCase &c : kWideBytesCases) {
+        SCOPED_TRACE(::testing::Message() << "code page " << c.nCodePage << ", " << c.szUtf8);
+        std::u16string ws = fake::Utf8ToUtf16(c.szUtf8);
+        EXPECT_EQ(c.nBytes, WideCharToMultiByte(c.nCodePage, 0, ws.data(), (int)ws.size(), NULL, 0, NULL, NULL));
+    }
+    // Too small a buffer: nothing.
+    std::u16string ws = fake::Utf8ToUtf16("注意");
+    char sz[8];
+    EXPECT_EQ(0, WideCharToMultiByte(932, 0, ws.data(), (int)ws.size(), sz, 3, NULL, NULL));
+    EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
+    EXPECT_EQ(4, WideCharToMultiByte(932, 0, ws.data(), (int)ws.size(), sz, 4, NULL, NULL));
+}
+
+TEST_F(Standin, AnsiTextReadsInItsCodePage)
+{
+    for (const MultiToWideCase &c : kMultiToWideCases) {
+        SCOPED_TRACE(::testing::Message() << "code page " << c.nCodePage << ", capacity " << c.nCapacity);
+        WCHAR buf[300];
+        int n = MultiByteToWideChar(c.nCodePage, 0, c.szBytes, -1, buf, c.nCapacity);
+        ASSERT_EQ(c.nCount, n);
+        if (n > 0)
+            EXPECT_EQ(c.szUtf8, fake::Utf16ToUtf8(std::u16string(buf, n - 1)));
+        else
+            EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
+        // CP_ACP is the system's code page.
+        fake::W().uAnsiCodePage = c.nCodePage;
+        EXPECT_EQ(c.nCount, MultiByteToWideChar(CP_ACP, 0, c.szBytes, -1, buf, c.nCapacity));
+    }
+}
+
+TEST_F(Standin, WideFormattingStopsAt1023Units)
+{
+    for (const WsprintfWCase &c : kWsprintfWCases) {
+        SCOPED_TRACE(::testing::Message() << c.szFormat << ", argument of " << c.nArgLength);
+        std::u16string sArg(c.nArgLength, u'x'), sFormat = fake::Utf8ToUtf16(c.szFormat);
+        std::vector<WCHAR> out(2048, 0x5555);
+        EXPECT_EQ(c.nCount, wsprintfW(out.data(), sFormat.c_str(), sArg.c_str(), sArg.c_str()));
+        EXPECT_EQ((size_t)c.nLength, std::u16string(out.data()).size());
+    }
+}
+
 // A message loop left with nothing to deliver would hang the real program:
 // the stand-in fails the test, unless the test says it expects that.
 void RunLoopToItsEnd()

@@ -238,6 +238,23 @@ wine_app_paths() {
   done
 }
 
+# wine_pdf_program WINPATH|-: prints a REGEDIT4 file (CR LF lines) that makes
+# WINPATH the program for .pdf documents ("WINPATH" "%1" opens one), in the
+# registry view of WINE_REG_SOFTWARE (default: the 64-bit one); with -, .pdf
+# has no program (Wine's own, winebrowser, removed from both views: a
+# 32-bit program that does not find it in its view finds the 64-bit one).
+wine_pdf_program() {
+  local classes="${WINE_REG_SOFTWARE:-HKEY_LOCAL_MACHINE\SOFTWARE}\Classes" prog=corvane.PdfViewer
+  printf 'REGEDIT4\r\n\r\n'
+  if [ "$1" = - ]; then
+    printf '[-%s\\.pdf]\r\n\r\n' 'HKEY_LOCAL_MACHINE\SOFTWARE\Classes' "$classes"
+    return 0
+  fi
+  printf '[%s\\.pdf]\r\n@="%s"\r\n\r\n' "$classes" "$prog"
+  printf '[%s\\%s\\shell\\open\\command]\r\n@="\\"%s\\" \\"%%1\\""\r\n\r\n' \
+    "$classes" "$prog" "${1//\\/\\\\}"
+}
+
 # ------------------------------------------------------------ stand-ins --
 
 # wine_stale TARGET SOURCE...: true when TARGET is missing or older than a

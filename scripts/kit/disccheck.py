@@ -37,7 +37,8 @@ LANGUAGES = [None, "English", "German", "French", "Dutch", "Italian", "Spanish",
              "Simplified Chinese", "Korean", "Russian", "Polish", "Hungarian", "Czech"]
 CODE_PAGES = [None] + [1252] * 11 + [932, 936, 949, 1251, 1250, 1250, 1250]
 
-INSTALL_KEYS = ["AppPath", "AppPath95A", "PDF", "Version", "Exe", "Class", "Language", "Wnd1", "Wnd2"]
+INSTALL_KEYS = ["AppPath", "AppPath95A", "PDF", "Version", "Exe", "Class", "Language", "Wnd1", "Wnd2",
+                "AnyViewer"]
 DEBUG_KEYS = ["ENUMWIN"]
 AUTORUN_KEYS = ["open", "icon", "label", "shellexecute", "action", "useautoplay", "shell"]
 
@@ -319,6 +320,7 @@ class Checker:
         self.check_menu()
         self.check_language(language)
         self.check_watch(version)
+        self.check_any_viewer()
         enum, _ = prof.integer("DEBUG", "ENUMWIN", 0)
         self.record("DEBUG", "ENUMWIN", str(enum), 0)
         order = INSTALL_KEYS + DEBUG_KEYS
@@ -498,14 +500,36 @@ class Checker:
         here, prof = self.here, self.here["prof"]
         value, plain = prof.integer("Install", "Language", 1)
         text = prof.string("Install", "Language")
-        self.record("Install", "Language", "%d%s" % (language, " (%s)" % LANGUAGES[language]
-                                                       if 1 <= language <= 18 else ""), 1)
+        self.record("Install", "Language", "0 (the user's language)" if language == 0 else
+                    "%d%s" % (language, " (%s)" % LANGUAGES[language] if 1 <= language <= 18 else ""), 1)
         if text and not plain:
             self.warning(here["ini"], "Language", "Language=%s is read as %d (Windows 95, 98 and Me may read it "
                          "otherwise); write a plain number" % (text, value))
-        if not 1 <= language <= 18:
+        if language == 0:
+            # Each user's Windows reads the settings in its own code page.
+            section = prof.section("Install")
+            for k in section.keys if section is not None else []:
+                if any(ord(c) > 127 for c in k.value) and prof.key("Install", k.name) is k:
+                    self.warning(here["ini"], k.name, "%s=%s has characters outside ASCII: with Language=0 the "
+                                 "disc is for users of every code page, and a Windows of another code page reads "
+                                 "other characters there; keep names to ASCII" % (k.name, k.value))
+        elif not 1 <= language <= 18:
             self.problem(here["ini"], "Language", "Language=%s is read as %d: the catalogue has languages 1 to 18, "
                          "so every box shows an empty text and caption" % (text, language))
+
+    def check_any_viewer(self):
+        here, prof = self.here, self.here["prof"]
+        value, plain = prof.integer("Install", "AnyViewer", 0)
+        text = prof.string("Install", "AnyViewer")
+        self.record("Install", "AnyViewer", "1 (any PDF viewer)" if value else "0 (Acrobat Reader only)", 0,
+                    "with no reader, or an older one than Version, the document opens in the system's program "
+                    "for PDF documents, without a box" if value else "")
+        if text and not plain:
+            self.warning(here["ini"], "AnyViewer", "AnyViewer=%s is read as %d (%s); write 0 or 1"
+                         % (text, value, "on" if value else "off"))
+        elif value > 1:
+            self.warning(here["ini"], "AnyViewer", "AnyViewer=%s: every number but 0 lets any viewer open the "
+                         "document; write 1" % text)
 
     def check_watch(self, version):
         here, prof = self.here, self.here["prof"]

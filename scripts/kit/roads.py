@@ -10,10 +10,14 @@ model (collect). scripts/kit/roads.sh runs them under Wine.
 
 The three roads: no reader installed; a reader one major version older than
 Version; a reader of Version's major. Each runs in the locale whose ANSI code
-page is the disc's language's. Every box is answered OK. The installer runs
-for INSTALLER_WAIT seconds at most, and the launcher for LAUNCHER_GRACE
-seconds after the installer has ended; the windows the installer showed are
-matched against the launcher's settings (installerwindows.py).
+page is the disc's language's; with Language=0 (the user's language) each
+runs three times, for a Western, a Japanese and a Russian user. With
+AnyViewer=1 a fourth road has no reader but a program for PDF documents (a
+stand-in), and the other roads have none. Every box is answered OK. The
+installer runs for INSTALLER_WAIT seconds at most, and the launcher for
+LAUNCHER_GRACE seconds after the installer has ended; the windows the
+installer showed are matched against the launcher's settings
+(installerwindows.py).
 
 Exit codes: 0 done; 2 could not run (no launcher with settings, bad files).
 """
@@ -29,6 +33,10 @@ import installerwindows
 LOCALES = {12: "ja_JP.UTF-8", 13: "zh_CN.UTF-8", 14: "ko_KR.UTF-8", 15: "ru_RU.UTF-8",
            16: "pl_PL.UTF-8", 17: "hu_HU.UTF-8", 18: "cs_CZ.UTF-8"}
 WESTERN = "en_US.UTF-8"
+# The users a Language=0 disc is tried for: (road suffix, locale, who).
+USERS = [("en", WESTERN, "an English user", 1), ("ja", "ja_JP.UTF-8", "a Japanese user", 12),
+         ("ru", "ru_RU.UTF-8", "a Russian user", 15)]
+VIEWER = "C:\\Program Files\\PDF Viewer\\Viewer.exe"
 WATCH_CLASS = "QorpdfCDWClass"
 LIMIT = 150
 # How long an installer may run before it is ended (a real one waits for the
@@ -102,6 +110,23 @@ def road_names(version):
             ("current", "A new enough reader (%d.0)" % version, version)]
 
 
+def roads_of(launcher):
+    """Every road of the disc: (name, title, major, locale, viewer, language),
+    viewer None (the prefix as Wine makes it), False (no program for PDF
+    documents) or True (the stand-in viewer); language the one the boxes
+    speak."""
+    version = number(setting(launcher, "Version"), 4)
+    language = number(setting(launcher, "Language"), 1)
+    any_viewer = number(setting(launcher, "AnyViewer"), 0) != 0
+    base = [(n, t, m, None if not any_viewer else False) for n, t, m in road_names(version)]
+    if any_viewer:
+        base.insert(1, ("viewer", "No reader installed, a program for PDF documents on the system", None, True))
+    if language != 0:
+        return [(n, t, m, LOCALES.get(language, WESTERN), v, language) for n, t, m, v in base]
+    return [("%s-%s" % (n, u), "%s: %s" % (t, who), m, loc, v, lang)
+            for n, t, m, v in base for u, loc, who, lang in USERS]
+
+
 def plan(model, disc, work, tools):
     launcher = launcher_of(model)
     if launcher is None:
@@ -120,12 +145,16 @@ def plan(model, disc, work, tools):
         "REG_SOFTWARE": "HKEY_LOCAL_MACHINE\\SOFTWARE" + ("\\Wow6432Node" if launcher.get("machine") == "i386" else ""),
     }
     out = ["%s=%s" % (k, shlex.quote(v)) for k, v in lines.items()]
-    out.append("ROADS=(%s)" % " ".join(n for n, _, _ in road_names(version)))
-    for name, _, major in road_names(version):
+    roads = roads_of(launcher)
+    out.append("ROADS=(%s)" % " ".join(r[0] for r in roads))
+    for name, _, major, locale, viewer, _ in roads:
         reader = "" if major is None else "%s=%s/reader-%d.exe" % (READER_DIR % major, tools, major)
         put = "%s=%s/reader-%d.exe" % (register, tools, version) if register else ""
+        pdf = {None: "", False: "-", True: "%s=%s/reader-%d.exe" % (VIEWER, tools, version)}[viewer]
         out += ["READER_%s=%s" % (name.replace("-", "_"), shlex.quote(reader)),
-                "PUT_%s=%s" % (name.replace("-", "_"), shlex.quote(put))]
+                "PUT_%s=%s" % (name.replace("-", "_"), shlex.quote(put)),
+                "LOCALE_%s=%s" % (name.replace("-", "_"), shlex.quote(locale)),
+                "VIEWER_%s=%s" % (name.replace("-", "_"), shlex.quote(pdf))]
     out.append("VERSIONS=(%d %d)" % (version - 1, version))
     print("\n".join(out))
     return 0
@@ -143,12 +172,16 @@ def read_lines(path, encoding):
         return []
 
 
-def collect_road(dirpath, out, title, major, launcher, language):
+def collect_road(dirpath, out, title, major, launcher, language, locale, viewer):
     result = dict(line.split("=", 1) for line in read_lines(os.path.join(dirpath, "result"), "utf-8") if "=" in line)
-    setup = ["Language %d in the locale %s" % (language, LOCALES.get(language, WESTERN)),
+    setup = ["Language %d%s in the locale %s" % (language, " (the user's language)" if language == 0 else "",
+                                                locale),
              "No reader registered" if major is None else
-             "Reader stand-in %d.0 registered at %s" % (major, READER_DIR % major),
-             "Every box answered OK"]
+             "Reader stand-in %d.0 registered at %s" % (major, READER_DIR % major)]
+    if viewer is not None:
+        setup.append("AnyViewer=1; the program for PDF documents: %s" %
+                     ("a stand-in at %s" % VIEWER if viewer else "none"))
+    setup.append("Every box answered OK")
     boxes = []
     for n, line in enumerate(read_lines(os.path.join(dirpath, "boxes.txt"), "utf-8"), 1):
         f = line.split("\t")
@@ -161,7 +194,8 @@ def collect_road(dirpath, out, title, major, launcher, language):
                       "screenshot": os.path.relpath(shot, out) if os.path.isfile(shot) and os.path.getsize(shot) else ""})
     # The stand-ins log "<kind>|<text>" as ANSI bytes: read as Latin-1, kept byte for byte.
     events = [e.split("|", 1) for e in read_lines(os.path.join(dirpath, "events.log"), "latin-1") if "|" in e]
-    commands = [{"program": PROGRAMS[k], "command_line": v} for k, v in events if k in PROGRAMS]
+    commands = [{"program": "PDF viewer (stand-in)" if viewer and k == "reader" and VIEWER.lower() in v.lower()
+                 else PROGRAMS[k], "command_line": v} for k, v in events if k in PROGRAMS]
     pdf = setting(launcher, "PDF").lower().replace("/", "\\").split("\\")[-1]
     opened = any(k == "reader" and pdf and pdf in v.lower() for k, v in events)
     kinds = [k for k, _ in events]
@@ -219,11 +253,11 @@ def collect(model, work, out):
     language = number(setting(launcher, "Language"), 1)
     ini = launcher["settings_file"]
     roads = []
-    for name, title, major in road_names(version):
+    for name, title, major, locale, viewer, spoken in roads_of(launcher):
         dirpath = os.path.join(work, name)
         if not os.path.isdir(dirpath):
             continue
-        road, result = collect_road(dirpath, out, title, major, launcher, language)
+        road, result = collect_road(dirpath, out, title, major, launcher, language, locale, viewer)
         roads.append(road)
 
         def problem(key, text):
@@ -244,9 +278,14 @@ def collect(model, work, out):
                     % LAUNCHER_GRACE)
         elif result.get("ended") != "yes" and result.get("installer") == "standin" and not explained:
             problem("", "the launcher did not end within %d s" % LIMIT)
-        if road["document_opened"] is False and not explained and (
-                major == version or result.get("installer") == "standin"):
+        # Japanese and Chinese users are told to restart and run the menu
+        # program: the launcher does not wait to open the document.
+        restart = spoken in (12, 13) and major != version
+        if road["document_opened"] is False and not restart and not explained and (
+                major == version or viewer or result.get("installer") == "standin"):
             problem("PDF", "the document did not open")
+        if viewer and road["boxes"]:
+            problem("AnyViewer", "a box showed, though the system has a program for PDF documents")
     unseen = next((r for r in roads if "installer" in r and not r["installer"]["follows"]
                    and r["installer"]["windows"]), None)
     if unseen:

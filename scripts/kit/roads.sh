@@ -11,11 +11,15 @@
 #   DISC LAUNCHER LOCALE WORK TOOLS INSTALLER_STANDIN INSTALLER_EXE
 #   INSTALLER_WAIT LAUNCHER_GRACE WATCH_CLASS LIMIT REG_SOFTWARE
 #   ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
-#   reader registered before the launcher starts, or empty) and
-#   PUT_<NAME> (WINPATH=FILE: a stand-in put in the prefix, or empty).
+#   reader registered before the launcher starts, or empty),
+#   PUT_<NAME> (WINPATH=FILE: a stand-in put in the prefix, or empty),
+#   LOCALE_<NAME> (the road's locale; empty: LOCALE) and VIEWER_<NAME>
+#   (WINPATH=FILE: a stand-in made the program for PDF documents; -: no
+#   program for them; empty: the prefix as Wine makes it).
 #
 # Each road gets WORK/NAME/: disc/ (a copy of the disc), pfx/ (a Wine
-# prefix), boxes.txt (wine/programs/boxdrv.c's lines), shots/boxN.png,
+# prefix), boxes.txt (wine/programs/boxdrv.c's lines), shots/boxN.png (the
+# box with its frame and title bar, as Windows draws it),
 # events.log (the stand-ins' event log), windows.txt (the installer's
 # windows, wine/programs/winrec.c) and result (exit=, ended=yes|no,
 # watch=followed|not-followed|none, installer=standin|other,
@@ -47,14 +51,26 @@ WINESERVER=/usr/lib/wine/wineserver64
 wine_env clear-locale
 export LANG=$LOCALE
 
-# One prefix made for the run, copied for each road.
+# One prefix made for the run, copied for each road. Its programs run in
+# Wine's own virtual desktop, the size of the display, which draws window
+# frames, captions and close buttons as Windows does (Wine alone on a bare
+# X display leaves them to a window manager: black). The desktop fills the
+# display, so a box's window rectangle is where the shot is cut. The close button's
+# glyph is Wine's Marlett font; the root of scripts/wow64-root.sh has none,
+# so try-disc.sh hands the machine's in TOOLS.
+screen=1024x768
 template=$WORK/template
 rm -rf "$template"
 mkdir -p "$template"
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n' >"$WORK/wine.reg"
+printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="Default"\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n"Default"="%s"\n' \
+  "$screen" >>"$WORK/wine.reg"
 wine_boot_prefix "$template" 300 "$LOCALE" "$WORK/wine.reg" || wine_die "wineboot did not make a prefix in $template"
+for font in "$TOOLS/marlett.ttf" /usr/share/wine/fonts/marlett.ttf; do
+  [ -f "$font" ] && cp "$font" "$template/drive_c/windows/Fonts/" && break
+done
 
-wine_start_xvfb 40 99 1024x768 || wine_die "no virtual display (Xvfb)"
+wine_start_xvfb 40 99 "$screen" || wine_die "no virtual display (Xvfb)"
 export DISPLAY=$WINE_XVFB_DISPLAY
 trap 'wine_stop_xvfb "$WINE_XVFB_PID"' EXIT
 
@@ -69,8 +85,9 @@ installer_runs() { [ "$(grep -c '^proc' "$1")" -gt "$(grep -c '^exit' "$1")" ]; 
 run_road() {
   local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes watch=none drv shots rec
   local started="" gone="" stopped=none
-  local rvar=READER_${name//-/_} pvar=PUT_${name//-/_}
-  reader=${!rvar:-} put=${!pvar:-}
+  local rvar=READER_${name//-/_} pvar=PUT_${name//-/_} lvar=LOCALE_${name//-/_} vvar=VIEWER_${name//-/_} viewer
+  reader=${!rvar:-} put=${!pvar:-} viewer=${!vvar:-}
+  export LANG=${!lvar:-$LOCALE}
   pfx=$dir/pfx log=$dir/events.log
   rm -rf "$dir"
   mkdir -p "$dir/shots"
@@ -87,6 +104,15 @@ run_road() {
     WINE_REG_SOFTWARE=$REG_SOFTWARE wine_app_paths "AcroRd32.exe=${reader%%=*}" >"$dir/reader.reg"
     wine_regedit "$dir/reader.reg" || wine_die "regedit could not register the reader of road $name"
   fi
+  # The program for PDF documents, or none.
+  if [ -n "$viewer" ]; then
+    if [ "$viewer" != - ]; then
+      mkdir -p "$(dirname "$(c_path "$pfx" "${viewer%%=*}")")"
+      cp "${viewer#*=}" "$(c_path "$pfx" "${viewer%%=*}")"
+    fi
+    WINE_REG_SOFTWARE=$REG_SOFTWARE wine_pdf_program "${viewer%%=*}" >"$dir/viewer.reg"
+    wine_regedit "$dir/viewer.reg" || wine_die "regedit could not set the program for PDF documents of road $name"
+  fi
   # The reader a stand-in installer registers when it ends.
   if [ -n "$put" ]; then
     mkdir -p "$(dirname "$(c_path "$pfx" "${put%%=*}")")"
@@ -98,7 +124,7 @@ run_road() {
   timeout $((LIMIT + 60)) "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
     --out "$(wine_winpath "$dir/boxes.txt")" --stop "$(wine_winpath "$dir/stop")" --exe "${LAUNCHER##*\\}" \
     --answers ok,ok,ok,ok --timeout $(((LIMIT + 50) * 1000)) \
-    --shots "$(wine_winpath "$dir/shots")" >"$dir/boxdrv.out" 2>&1 &
+    --shots "$(wine_winpath "$dir/shots")" --activate >"$dir/boxdrv.out" 2>&1 &
   drv=$!
   # The installer's windows, from before the launcher starts it.
   "$WINE" "$(wine_winpath "$TOOLS/winrec.exe")" --out "$(wine_winpath "$dir/windows.txt")" \

@@ -54,6 +54,8 @@ int InitLauncher(HINSTANCE hInst)
             OpenPdfDocument();
             return 0;
         }
+        if (OpenInAnyViewer())
+            return 0;
         // An older reader: without consent the document opens with it.
         if (AskInstallAcrobat(hInst, MSG_OLD_READER, MSG_CAPTION) != IDOK) {
             OpenPdfDocument();
@@ -61,6 +63,10 @@ int InitLauncher(HINSTANCE hInst)
         }
         return InstallReader();
     }
+
+    // A disc that takes any viewer asks nothing when the system has one.
+    if (OpenInAnyViewer())
+        return 0;
 
     // No reader: only an explicit Cancel declines; a box that could not be
     // shown counts as consent.

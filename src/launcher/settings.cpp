@@ -15,6 +15,12 @@ static void ReadInstallText(LPCSTR szKey, LPSTR szDest, DWORD cchDest)
                              LauncherSettings.szIniPath);
 }
 
+// Reads a number key of [Install]; a missing or empty key gives nDefault.
+static UINT ReadInstallInt(LPCSTR szKey, int nDefault)
+{
+    return GetPrivateProfileIntA(c_szInstall, szKey, nDefault, LauncherSettings.szIniPath);
+}
+
 // Cuts szText at the last occurrence of ch and returns what followed it,
 // or 0 when there is none.
 static LPSTR CutAtLast(LPSTR szText, char ch)
@@ -40,6 +46,7 @@ int LoadIniSettings(void)
     LPSTR pName;
     LPSTR pExt;
     DWORD cchModule;
+    WORD wLanguage;
 
     cchModule = GetModuleFileNameA(LauncherSettings.hInst, szModule, PATH_CCH);
     if (cchModule == 0 || cchModule >= PATH_CCH)
@@ -77,8 +84,7 @@ int LoadIniSettings(void)
     JoinPath(LauncherSettings.szPdfPath, PATH_CCH, LauncherSettings.szExeDir,
              szPdf[0] ? szPdf : LauncherSettings.szDefaultPdfName);
 
-    LauncherSettings.dwRequiredVersion =
-        (DWORD)GetPrivateProfileIntA(c_szInstall, "Version", 4, LauncherSettings.szIniPath) << 16;
+    LauncherSettings.dwRequiredVersion = (DWORD)ReadInstallInt("Version", 4) << 16;
 
     ReadInstallText("Exe", LauncherSettings.szMenuExe, PATH_CCH);
     if (!LauncherSettings.szMenuExe[0])
@@ -88,18 +94,63 @@ int LoadIniSettings(void)
     if (!LauncherSettings.szInstallerClass[0])
         lstrcpyA(LauncherSettings.szInstallerClass, "InstallShield_Win");
 
-    LauncherSettings.wLanguage =
-        (WORD)GetPrivateProfileIntA(c_szInstall, "Language", 1, LauncherSettings.szIniPath);
+    // 0, and a value that reads as 0, asks for the user's own language;
+    // every rule below then follows the language chosen.
+    wLanguage = (WORD)ReadInstallInt("Language", 1);
+    if (!wLanguage)
+        wLanguage = GetUserLanguage();
+    LauncherSettings.wLanguage = wLanguage;
     // Japanese and Chinese discs ask for a restart instead of watching.
-    LauncherSettings.bWaitForInstaller = 1;
-    if (LauncherSettings.wLanguage == 12 || LauncherSettings.wLanguage == 13)
-        LauncherSettings.bWaitForInstaller = 0;
+    LauncherSettings.bWaitForInstaller = wLanguage != 12 && wLanguage != 13;
 
     ReadInstallText("Wnd1", LauncherSettings.szWnd1Title, TITLE_CCH);
     ReadInstallText("Wnd2", LauncherSettings.szWnd2Title, TITLE_CCH);
 
+    LauncherSettings.bAnyViewer = (int)ReadInstallInt("AnyViewer", 0);
+
     LauncherSettings.bEnumWinTrace =
         (int)GetPrivateProfileIntA("DEBUG", "ENUMWIN", 0, LauncherSettings.szIniPath);
+    return 1;
+}
+
+// The primary language of each catalogue language, in catalogue order:
+// English, German, French, Dutch, Italian, Spanish, Norwegian, Swedish,
+// Danish, Portuguese, Finnish, Japanese, Chinese, Korean, Russian, Polish,
+// Hungarian, Czech.
+static const BYTE c_rgbPrimaryLanguages[18] = {
+    0x09, 0x07, 0x0C, 0x13, 0x10, 0x0A, 0x14, 0x1D, 0x06,
+    0x16, 0x0B, 0x11, 0x04, 0x12, 0x19, 0x15, 0x0E, 0x05,
+};
+
+typedef WORD (WINAPI *PFN_GETUSERDEFAULTUILANGUAGE)(void);
+
+// The catalogue language (1 to 18) of the user's interface language, by
+// primary language, so that every country's form of it counts (both
+// written Norwegians, Brazilian Portuguese); English for any other.
+WORD GetUserLanguage(void)
+{
+    PFN_GETUSERDEFAULTUILANGUAGE pfnUILanguage;
+    WORD wLangId;
+    WORD wPrimary;
+    WORD i;
+
+    // Windows 95, 98 and NT 4 have no interface language of their own; the
+    // user's locale stands for it there.
+    pfnUILanguage = (PFN_GETUSERDEFAULTUILANGUAGE)(void (*)(void))GetProcAddress(
+        GetModuleHandleA("KERNEL32.DLL"), "GetUserDefaultUILanguage");
+    wLangId = pfnUILanguage ? pfnUILanguage() : GetUserDefaultLangID();
+    wPrimary = wLangId & 0x3FF;
+
+    // The catalogue's Chinese is Simplified, in the code page of China and
+    // Singapore. Traditional Chinese (Taiwan 1, Hong Kong 3, Macau 5, the
+    // neutral form 0x1F: the odd sublanguages) reads Big5, where those
+    // texts would show as garbage: English for them.
+    if (wPrimary == 0x04 && (wLangId >> 10) & 1)
+        return 1;
+    for (i = 0; i < 18; i++) {
+        if (wPrimary == c_rgbPrimaryLanguages[i])
+            return (WORD)(i + 1);
+    }
     return 1;
 }
 

@@ -29,11 +29,13 @@ typedef struct tagLAUNCHERSETTINGS {
     WORD wLanguage;
     int bWaitForInstaller;
     int bEnumWinTrace;
+    int bAnyViewer;
 } LAUNCHERSETTINGS;
 
 extern LAUNCHERSETTINGS LauncherSettings;
 
 int IsWin95A(void);
 int LoadIniSettings(void);
+WORD GetUserLanguage(void);
 
 #endif

@@ -77,6 +77,7 @@ typedef DWORD (WINAPI *PFN_GETFILEVERSIONINFOSIZEA)(LPCSTR, LPDWORD);
 typedef BOOL (WINAPI *PFN_GETFILEVERSIONINFOA)(LPCSTR, DWORD, DWORD, LPVOID);
 typedef BOOL (WINAPI *PFN_VERQUERYVALUEA)(LPCVOID, LPCSTR, LPVOID *, PUINT);
 typedef HINSTANCE (WINAPI *PFN_SHELLEXECUTEA)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+typedef HINSTANCE (WINAPI *PFN_FINDEXECUTABLEA)(LPCSTR, LPCSTR, LPSTR);
 typedef void (*PFN_ANY)(void);
 
 // VERSION.DLL and SHELL32.DLL are not among the libraries that every
@@ -183,6 +184,31 @@ static int StartInstallerElevated(void)
         return 0;
     }
     return (UINT_PTR)pfnShellExecute(NULL, "open", szFile, NULL, szDir, SW_SHOW) > 32 ? 1 : 0;
+}
+
+int OpenInAnyViewer(void)
+{
+    LPCSTR szPdf = LauncherSettings.szPdfPath;
+    char szViewer[PATH_CCH];
+    HMODULE hShell;
+    PFN_FINDEXECUTABLEA pfnFind;
+    PFN_SHELLEXECUTEA pfnShellExecute;
+
+    if (!LauncherSettings.bAnyViewer || !szPdf[0])
+        return 0;
+    hShell = LoadSystemDll("SHELL32.DLL");
+    if (!hShell)
+        return 0;
+    pfnFind = (PFN_FINDEXECUTABLEA)(PFN_ANY)GetProcAddress(hShell, "FindExecutableA");
+    pfnShellExecute = (PFN_SHELLEXECUTEA)(PFN_ANY)GetProcAddress(hShell, "ShellExecuteA");
+    // Asking for the program first keeps the shell from showing its own
+    // "Open with" box when there is none.
+    if (pfnFind && pfnShellExecute
+        && (UINT_PTR)pfnFind(szPdf, NULL, szViewer) > 32
+        && (UINT_PTR)pfnShellExecute(NULL, "open", szPdf, NULL, NULL, SW_SHOW) > 32)
+        return 1;   // SHELL32 stays loaded: the shell may still be at work
+    FreeLibrary(hShell);
+    return 0;
 }
 
 UINT StartInstaller(void)

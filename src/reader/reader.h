@@ -10,6 +10,11 @@
 int CheckAcrobatReader(void);
 DWORD GetAcrobatVersion(LPCSTR szPath);
 int OpenPdfDocument(void);
+// On a disc that allows any viewer (AnyViewer), opens the document with
+// whatever program the system has for it, through the shell. 1 when the
+// shell started one; 0, having shown nothing, when the disc does not allow
+// it, the system has no program for the document or could not start it.
+int OpenInAnyViewer(void);
 UINT StartInstaller(void);
 
 #endif

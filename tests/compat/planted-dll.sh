@@ -36,7 +36,11 @@
 #  5. SETUP.EXE with no reader: the install question is answered OK and the
 #     installer (the reader stand-in, as D:\Reader\Setup.exe) is started.
 #
-# In 3, 4 and 5 the planted SHELL32.DLL must not be loaded or called at all.
+#  6. SETUP.EXE with no reader and AnyViewer=1, a program registered for
+#     .pdf documents: the document opens in it through the shell, without
+#     a question.
+#
+# In 3 to 6 the planted SHELL32.DLL must not be loaded or called at all.
 # SETUP.EXE loads SHELL32 only when Windows refuses to start an installer
 # that must run elevated (ERROR_ELEVATION_REQUIRED), and then by its full
 # system path; Wine 8 never refuses (it runs every program with full rights,
@@ -258,6 +262,27 @@ fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 no_shell_use "installer started"
+
+# 6. AnyViewer=1 and no reader, with a program for PDF documents (the reader
+# stand-in again): SETUP.EXE asks the system's SHELL32, loaded by its full
+# system path, and the document opens in that program without a question.
+viewer_dir="$WINEPREFIX/drive_c/Program Files/PDF Viewer"
+viewer_log="$viewer_dir/Viewer.exe.log"
+mkdir -p "$viewer_dir"
+cp "$tools/reader.exe" "$viewer_dir/Viewer.exe"
+rm -f "$viewer_log"
+wine_pdf_program 'C:\Program Files\PDF Viewer\Viewer.exe' >"$WINEPREFIX/viewer.reg"
+(cd / && wine_regedit "$WINEPREFIX/viewer.reg") || wine_die "regedit could not import $WINEPREFIX/viewer.reg"
+printf '[Install]\r\nAppPath=Reader\\Setup.exe\r\nVersion=5\r\nLanguage=1\r\nAnyViewer=1\r\n' >"$disc/SETUP.ini"
+clear_markers
+timeout 90 "${wine_n[@]}" 'D:\SETUP.EXE'
+rc=$?
+if [ "$rc" = 0 ] && wl_wait_lines "$viewer_log" 1 30 && grep -q 'D:\\SETUP.pdf' "$viewer_log"; then
+  ok "AnyViewer: SETUP.EXE ended by itself and the document opened in the system's program for it"
+else
+  fault "AnyViewer: exit code $rc, the program for PDF documents logged: $(tr -d '\r' <"$viewer_log" 2>/dev/null)"
+fi
+no_shell_use "AnyViewer"
 
 echo "planted-dll: $faults fault(s)"
 [ "$faults" -eq 0 ] || exit 1

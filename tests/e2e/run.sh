@@ -122,6 +122,9 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #   cfg WINPATH KEY=VALUE...          the installer stand-in's settings
 #                                     (wine/programs/installer.c)
 #   appkey NAME VALUE                 HKLM ...\App Paths\NAME default value
+#   pdfviewer WINPATH|-               the program the system opens .pdf
+#                                     documents with (its shell\open command);
+#                                     - : none (Wine's own, winebrowser, removed)
 #   answers LIST                      button answers, e.g. ok,cancel
 #   box CAPTION TEXT ICON BUTTONS PRESSED   an expected box, in order
 #   event KIND TEXT                   an expected event-log line, in order;
@@ -173,6 +176,7 @@ DEADLINE=$((120 * TIME_SCALE))
 reset_decl() {
   DESC="" LOCALE=en_US.UTF-8 DISC_DIR="" INI_SET=0 LIMIT=$DEADLINE ENDS=exit ANSWERS="" SEARCHED=""
   INI_LINES=() ARGS=() PUTS=() CFGS=() APPKEYS=() BOXES=() EVENTS=() STEPS=() ABSENT=()
+  PDF_VIEWER=""
   PROGRAMS=() BOX_EXE=SETUP.EXE
 }
 desc() { DESC=$*; }
@@ -183,6 +187,7 @@ args() { ARGS=("$@"); }
 put() { PUTS+=("$1|$2"); }
 cfg() { local p=$1; shift; local kv; for kv in "$@"; do CFGS+=("$p|$kv"); done; }
 appkey() { APPKEYS+=("$1=$2"); }
+pdfviewer() { PDF_VIEWER=$1; }
 answers() { ANSWERS=$1; }
 box() { BOXES+=("$BOX_EXE	none	$(esc "$1")	$(esc "$2")	$3	$4	$5	yes"); }
 event() { EVENTS+=("$1|$2"); }
@@ -365,11 +370,11 @@ sc_no_version_record() {
 }
 
 # Languages whose OK brings the restart notice and no watch.
-lang_restart() { # lang_restart LANGUAGE LOCALE MENU_EXE
+lang_restart() { # lang_restart LANGUAGE LOCALE MENU_EXE [SETTING]
   local l=$1 base=$(( ($1 - 1) * 100 )) cap q n
   locale "$2"
   missing_reader_layout
-  ini "Language=$l" "Exe=$3"
+  ini "Language=${4:-$l}" "Exe=$3"
   cfg "D:\\$INST" Show=class
   cap=$(wine_cat_text $((base + 2))) && q=$(wine_cat_text $((base + 1))) && n=$(wine_cat_text $((base + 11))) ||
     CATALOGUE_ERROR=1
@@ -399,11 +404,11 @@ sc_lang12_cancel() {
 }
 
 # The combined warning of languages whose restart text has a continuation.
-combined_warning() { # combined_warning LANGUAGE LOCALE WITH_MESSAGE_12
+combined_warning() { # combined_warning LANGUAGE LOCALE WITH_MESSAGE_12 [SETTING]
   local base=$(( ($1 - 1) * 100 )) cap q n c=""
   locale "$2"
   missing_reader_layout
-  ini "Language=$1"
+  ini "Language=${4:-$1}"
   cap=$(wine_cat_text $((base + 2))) && q=$(wine_cat_text $((base + 1))) && n=$(wine_cat_text $((base + 11))) ||
     CATALOGUE_ERROR=1
   if [ "$3" = yes ]; then c=$(wine_cat_text $((base + 12))) || CATALOGUE_ERROR=1; fi
@@ -412,6 +417,58 @@ combined_warning() { # combined_warning LANGUAGE LOCALE WITH_MESSAGE_12
 }
 sc_lang15_warning() { desc "Russian (cp1251): combined warning with message 12 joined to 11"; combined_warning 15 ru_RU.UTF-8 yes; }
 sc_lang2_warning() { desc "German: combined warning without message 12"; combined_warning 2 de_DE.UTF-8 no; }
+
+# Discs of other scripts on a Western system (ANSI code page 1252), whose
+# code page has none of their letters: the boxes still read in the disc's
+# language.
+sc_lang15_on_english() { desc "Russian disc on an English system (cp1252): the combined warning in Russian"; combined_warning 15 en_US.UTF-8 yes; }
+sc_lang12_on_english() { desc "Japanese disc on an English system (cp1252): question and restart notice in Japanese"; lang_restart 12 en_US.UTF-8 Start.exe; }
+
+# Language 0: the user's own language, here that of the Unix locale.
+sc_lang0_german() { desc "Language 0 for a German user: the German combined warning"; combined_warning 2 de_DE.UTF-8 no 0; }
+sc_lang0_japanese() {
+  desc "Language 0 for a Japanese user: Japanese question, restart notice, installer started, no watch"
+  lang_restart 12 ja_JP.UTF-8 Start.exe 0
+}
+R_VIEWER='C:\Viewer\Viewer.exe'
+
+sc_anyviewer_opens() {
+  desc "AnyViewer 1, no reader, a program for .pdf: the shell opens the document in it, no box, no installer"
+  missing_reader_layout
+  ini 'AnyViewer=1'
+  put reader-60 "$R_VIEWER"
+  pdfviewer "$R_VIEWER"
+  event reader "\"$R_VIEWER\" \"D:\\SETUP.pdf\""
+}
+
+sc_anyviewer_older_reader() {
+  desc "AnyViewer 1, reader 4.5 against Version 5, a program for .pdf: that program opens the document, no box"
+  put reader-45 "$R_OLD"; appkey AcroRd32.exe "$R_OLD"
+  put installer "D:\\$INST"
+  put reader-60 "$R_VIEWER"
+  pdfviewer "$R_VIEWER"
+  ini '[Install]' "AppPath=$INST" 'Version=5' 'AnyViewer=1'
+  event reader "\"$R_VIEWER\" \"D:\\SETUP.pdf\""
+}
+
+sc_anyviewer_none() {
+  desc "AnyViewer 1, no reader and no program for .pdf: the install question as without the key"
+  missing_reader_layout
+  ini 'AnyViewer=1'
+  pdfviewer -
+  answers cancel
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 cancel
+}
+
+sc_anyviewer_off() {
+  desc "AnyViewer 0 with a program for .pdf: the install question, the program is not used"
+  missing_reader_layout
+  ini 'AnyViewer=0'
+  put reader-60 "$R_VIEWER"
+  pdfviewer "$R_VIEWER"
+  answers cancel
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 cancel
+}
 
 sc_lang19_empty() {
   desc "Language 19, which the catalogue lacks: empty caption, the warning holds only the blank line"
@@ -620,10 +677,12 @@ SCENARIOS=(
   box_driver ini_missing ini_without_apppath reader_new_enough arguments_ignored second_entry
   version_zero typical_road_ok missing_cancel outdated_cancel outdated_ok
   no_version_record both_entries installer_missing lang12_ok lang12_cancel lang13_ok
-  lang15_warning lang2_warning lang9_outdated lang19_empty
+  lang15_warning lang2_warning lang9_outdated lang19_empty lang15_on_english lang12_on_english
   titles_version6 titles_custom titles_one_only class_custom disc_with_blanks
   installer_stays installer_stays_no_reader
   installer_unseen installer_unseen_no_reader
+  lang0_german lang0_japanese
+  anyviewer_opens anyviewer_older_reader anyviewer_none anyviewer_off
 )
 
 if [ "$LIST" = 1 ]; then
@@ -825,6 +884,10 @@ run_scenario() {
   if [ ${#APPKEYS[@]} -gt 0 ]; then
     wine_app_paths "${APPKEYS[@]}" >"$S/appkeys.reg"
     wine_regedit "$S/appkeys.reg" || fail "regedit could not import the registry entries"
+  fi
+  if [ -n "$PDF_VIEWER" ]; then
+    wine_pdf_program "$PDF_VIEWER" >"$S/pdfviewer.reg"
+    wine_regedit "$S/pdfviewer.reg" || fail "regedit could not import the .pdf association"
   fi
 
   # Expected events: resolve @SHORT(path)@ in this prefix.

@@ -15,9 +15,9 @@
 //   ini TEXT                 a line of the settings file beside the program
 //   ini-raw TEXT             settings text without a line end after it
 //   ini-path PATH            the settings file lies there instead
-//   codepage N               the system's ANSI code page for the catalogue
-//                            (1250, 1251, 1252 the default, 932, 936, 949;
-//                            any other: every catalogue text is missing)
+//   codepage N               the system's ANSI code page (1250, 1251, 1252
+//                            the default, 932, 936, 949; any other: 1252,
+//                            and every catalogue text is missing)
 //   app ENTRY|BYTES[|TYPE]   default value of App Paths\ENTRY (AcroRd32.exe,
 //                            Acrobat.exe): raw bytes, no NUL added; registry
 //                            type, default 1 (REG_SZ)
@@ -39,6 +39,13 @@
 //   at N                     the lines after it happen just before the
 //                            watch's tick N (1 to 400); "at 0" goes back to
 //                            the machine as the launcher finds it
+//   pdf-program PATH         the program for .pdf documents ("" or
+//                            pdf-program-gone: none)
+//   shell-code N             ShellExecuteA's next result (default 42:
+//                            started; 32 and below: the shell failed)
+//   ui-language N, locale-language N   the user's interface and locale
+//                            language IDs (default 0x409)
+//   ui-language-missing [0]  the kernel has no GetUserDefaultUILanguage
 //   window CLASS|TITLE       another program's top-level window appears
 //   window-gone CLASS|TITLE  ... and goes
 //   close-watch              WM_CLOSE reaches the watch window
@@ -47,9 +54,14 @@
 // code 0; every command started fits its buffer and is the installer's or
 // the document's with a reader file that is there; the installer starts at
 // most once and before the watch, and nothing starts once the document is
-// open; boxes only before the watch, two at most, without owner; the watch
+// open; the shell opens only the document, only with AnyViewer on, once
+// the system has named a program for it, before any box or program start;
+// boxes only before the watch, two at most, without owner, never through
+// the wide calls on Windows 95, 98 or Me; the language is one of the
+// catalogue's or the number the settings give above it, never 0; the watch
 // never outlives 180 ticks of an installer; keys, libraries and memory all
-// given back; every text of the launcher's state ends inside its buffer.
+// given back (SHELL32 stays loaded once the shell has opened the document);
+// every text of the launcher's state ends inside its buffer.
 // Once the machine stops changing and the watcher waits for an installer
 // that is not there, it would wait for ever: the run then closes the watch
 // window as a user would.
@@ -82,12 +94,14 @@ const size_t MAX_PADDED = 4096;
 const char kStateWaiting[] = "MainWndProc : Still waiting\n";
 
 std::map<unsigned, std::map<UINT, std::string>> g_catalogues;   // by code page
+std::map<UINT, std::u16string> g_wideCatalogue;                  // as stored
 
 // What the run has seen of the program starts.
 struct Starts {
     std::deque<UINT> codes;   // the stand-in's start codes still to come, in step with it
     int nInstaller = 0;
     bool bDocumentOpened = false;
+    bool bShellOpened = false;   // the shell opened the document
 } g_starts;
 
 struct Line {
@@ -232,7 +246,13 @@ void Apply(const Line &l)
     typedef std::vector<std::string> F;
     static const std::map<std::string, std::function<void(fake::World &, const F &)>> kWords = {
         {"module", [](fake::World &w, const F &f) { w.sModulePath = f[0]; }},
-        {"codepage", [](fake::World &w, const F &f) { w.strings = g_catalogues[(unsigned)Number(f[0])]; }},
+        {"codepage", [](fake::World &w, const F &f) {
+             unsigned nCp = (unsigned)Number(f[0]);
+             bool bKnown = g_catalogues.count(nCp) != 0;
+             w.strings = bKnown ? g_catalogues[nCp] : std::map<UINT, std::string>();
+             w.wideStrings = bKnown ? g_wideCatalogue : std::map<UINT, std::u16string>();
+             w.uAnsiCodePage = bKnown ? nCp : 1252;
+         }},
         {"platform", [](fake::World &w, const F &f) { w.dwPlatformId = (DWORD)Number(f[0]); }},
         {"sysdir", [](fake::World &w, const F &f) { w.sSystemDir = f[0]; }},
         {"app", [](fake::World &w, const F &f) {
@@ -278,6 +298,17 @@ void Apply(const Line &l)
                      fake::CloseForeignWindow(win.hWnd);
          }},
         {"close-watch", [](fake::World &, const F &) { PostToWatch(WM_CLOSE); }},
+        {"pdf-program", [](fake::World &w, const F &f) {
+             if (f[0].empty())
+                 w.associations.erase(".pdf");
+             else
+                 w.associations[".pdf"] = f[0];
+         }},
+        {"pdf-program-gone", [](fake::World &w, const F &) { w.associations.erase(".pdf"); }},
+        {"shell-code", [](fake::World &w, const F &f) { w.shellCodes.push_back((UINT_PTR)Number(f[0])); }},
+        {"ui-language", [](fake::World &w, const F &f) { w.wUserUILanguage = (LANGID)Number(f[0]); }},
+        {"locale-language", [](fake::World &w, const F &f) { w.wUserLangId = (LANGID)Number(f[0]); }},
+        {"ui-language-missing", [](fake::World &w, const F &f) { w.bKernelHasUILanguage = !On(f[0]); }},
     };
     auto it = kWords.find(l.sWord);
     if (it != kWords.end())
@@ -322,6 +353,24 @@ void CheckCommand(const std::string &sCmd)
     g_starts.bDocumentOpened = uCode >= 32;
 }
 
+// The shell opens the document, and only when the disc allows any viewer,
+// the system has named a program for it, and nothing was shown or started.
+void CheckShellExecute(const fake::ShellExecuteCall &c)
+{
+    const LAUNCHERSETTINGS &s = LauncherSettings;
+    const fake::World &w = fake::W();
+    if (c.sFile.value_or("") != s.szPdfPath || c.sVerb.value_or("") != "open")
+        Fail("the shell was handed something other than opening the document", c.sFile.value_or("(null)"));
+    if (!s.bAnyViewer)
+        Fail("the document went to the shell without AnyViewer", c.sFile.value_or(""));
+    if (w.findExecutables.empty() || !w.associations.count(".pdf"))
+        Fail("the document went to the shell with no program named for it", c.sFile.value_or(""));
+    if (!w.boxes.empty() || !w.execs.empty() || w.shellExecs.size() > 1)
+        Fail("the shell opened the document after a box or a program start", c.sFile.value_or(""));
+    g_starts.bShellOpened = c.uResult > 32;
+    g_starts.bDocumentOpened = c.uResult > 32;
+}
+
 void CheckBox(const fake::MessageBoxCall &c)
 {
     if (fake::W().nTicksDelivered > 0)
@@ -330,6 +379,8 @@ void CheckBox(const fake::MessageBoxCall &c)
         Fail("more than two message boxes", c.sText);
     if (c.hOwner)
         Fail("a message box with an owner window", c.sText);
+    if (c.bWide && LauncherSettings.nPlatformFamily != 0)
+        Fail("a message box through the wide calls on Windows 95, 98 or Me", c.sText);
 }
 
 void CheckTexts()
@@ -375,6 +426,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     std::string sErr;
     if (!ReadCatalogue(CATALOGUE_RC_PATH, &entries, &sErr))
         Fail("cannot read the catalogue", sErr);
+    for (const auto &e : entries)
+        g_wideCatalogue[e.nId] = fake::Utf8ToUtf16(e.sUtf8);
     for (unsigned nCp : {1250u, 1251u, 1252u, 932u, 936u, 949u}) {
         for (const auto &e : CatalogueForCodePage(entries, nCp))
             g_catalogues[nCp][e.first] = e.second;
@@ -391,6 +444,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     g_starts = Starts();
     fake::World &w = fake::W();
     w.strings = g_catalogues[1252];
+    w.wideStrings = g_wideCatalogue;
     for (const Line &l : in.start)
         Apply(l);
     if (in.bIni)
@@ -422,6 +476,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     };
     w.onExec = CheckCommand;
     w.onBox = CheckBox;
+    w.onShellExecute = CheckShellExecute;
 
     int nExit = WinMain(fake::TestInstance(), NULL, (LPSTR) "", SW_SHOWDEFAULT);
 
@@ -432,7 +487,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     const fake::Window *pOwn = fake::FindOwnWindow();
     if (pOwn && pOwn->bAlive)
         Fail("the launcher ended with its watch window still there");
-    if (w.nRegKeysHeld || w.nLibrariesHeld || w.nGlobalBlocksHeld)
+    if (LauncherSettings.hInst && LauncherSettings.szIniPath[0] && LauncherSettings.szInstallerPath[0]
+        && LauncherSettings.wLanguage == 0)
+        Fail("the language was left 0");
+    if (g_starts.bShellOpened && !w.boxes.empty())
+        Fail("a box after the shell opened the document", w.boxes[0].sText);
+    if (w.nRegKeysHeld || w.nLibrariesHeld != (g_starts.bShellOpened ? 1 : 0) || w.nGlobalBlocksHeld)
         Fail("keys, libraries or memory not given back",
              std::to_string(w.nRegKeysHeld) + " " + std::to_string(w.nLibrariesHeld) + " "
                  + std::to_string(w.nGlobalBlocksHeld));

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Prompt gallery: the first box of each of the 18 languages, rendered by the
-# real dist/win64/SETUP.EXE under Wine in that language's own locale (so in
-# its own ANSI code page), cropped to the box and saved as
-# docs/prompts/NN-<language>.png.
+# real dist/win64/SETUP.EXE under Wine, in two sets:
+#   own      each language in its own locale (so in its own ANSI code page),
+#            saved as docs/prompts/NN-<language>.png;
+#   english  each language in the English locale (ANSI code page 1252, as on
+#            a Western Windows), saved as docs/prompts-english/NN-<language>.png.
+# Each PNG is cropped to the box.
 #
-#   tests/gallery/render.sh [-l 1,12,15] [--out DIR] [--no-build] [--keep]
+#   tests/gallery/render.sh [-l 1,12,15] [--set own|english|both] [--out DIR]
+#                           [--no-build] [--keep]
 #
 #   -l LIST      only these language numbers (default: 1 to 18)
-#   --out DIR    where the PNGs go (default docs/prompts)
+#   --set SET    only this set (default: both)
+#   --out DIR    where the sets' folders go (default docs: docs/prompts and
+#                docs/prompts-english)
 #   --no-build   use the dist/win64/SETUP.EXE that is there
 #   --keep       keep the work folder build/gallery/work
 #
@@ -15,17 +21,19 @@
 # "Language=N" and no reader registered, so its first box is the install
 # question (the combined warning, or for 12 and 13 the question alone).
 # The end-to-end suite's box driver (wine/programs/boxdrv.c) reads the box
-# back from the real window, asks for the screenshot, and presses Cancel.
-# A language passes only when the box read back has the caption and the
-# text that the catalogue (res/catalogue.rc) gives for it, the expected icon
-# and buttons, the launcher exits with 0 within its time, and the PNG has
-# the box's size.
+# back from the real window through the wide calls, asks for the
+# screenshot, and presses Cancel. A language passes only when the box read
+# back has the caption and the text that the catalogue (res/catalogue.rc)
+# gives for it, the expected icon and buttons, the launcher exits with 0
+# within its time, and the PNG has the box's size. In the English set that
+# check is what shows that every language reads right on a system whose
+# code page lacks its letters: a letter lost there comes back as a question
+# mark.
 #
 # One Wine prefix and one Wine server serve all languages: each Wine process
-# takes its code page from its own LANG, and the text check above fails for
-# a language whose process did not get its code page (its letters would come
-# back as question marks).  Rendered this way, and with the server restarted
-# before every language, the 18 PNGs came out byte for byte the same.
+# takes its code page from its own LANG. Rendered this way, and with the
+# server restarted before every language, the 18 PNGs of the own-locale set
+# came out byte for byte the same.
 #
 # Exit code: 0 when every language passed, 1 when one failed, 2 when the
 # gallery could not run.
@@ -34,16 +42,24 @@ set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 
 LANGS=$(seq -s, 1 18)
-OUTDIR=$WG_ROOT/docs/prompts
+OUTBASE=$WG_ROOT/docs
+SETS="own english"
 BUILD=1
 KEEP=0
 while [ $# -gt 0 ]; do
   case $1 in
     -l) LANGS=${2:?-l needs a list}; shift 2 ;;
-    --out) OUTDIR=${2:?--out needs a folder}; shift 2 ;;
+    --set)
+      case ${2:-} in
+        own|english) SETS=$2 ;;
+        both) SETS="own english" ;;
+        *) wine_die "--set needs own, english or both" ;;
+      esac
+      shift 2 ;;
+    --out) OUTBASE=${2:?--out needs a folder}; shift 2 ;;
     --no-build) BUILD=0; shift ;;
     --keep) KEEP=1; shift ;;
-    -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,38p' "$0"; exit 0 ;;
     *) wine_die "unknown argument $1" ;;
   esac
 done
@@ -94,7 +110,7 @@ TOOLS=$BASE/tools
 PFX=$BASE/prefix
 WORK=$BASE/work
 DISC=$WORK/disc
-mkdir -p "$BASE" "$OUTDIR"
+mkdir -p "$BASE"
 wg_build_tools "$TOOLS"
 
 SHOT_PID=""
@@ -153,26 +169,28 @@ expected_box() {
   fi
 }
 
-render_one() { # render_one N LOCALE FILE NAME
-  local n=$1 loc=$2 file=$3 name=$4 t drv rc png rect size got_size
-  local boxes=$WORK/boxes-$n.txt stop=$WORK/stop-$n out=$OUTDIR/$(printf '%02d' "$n")-$file.png
+render_one() { # render_one N LOCALE FILE NAME OUTDIR
+  local n=$1 loc=$2 file=$3 name=$4 outdir=$5 t drv rc png rect size got_size
+  local key
+  key=$n-$(basename "$outdir")
+  local boxes=$WORK/boxes-$key.txt stop=$WORK/stop-$key out=$outdir/$(printf '%02d' "$n")-$file.png
   local errs=()
   t=$(date +%s.%N)
 
   printf '[Install]\r\nAppPath=Reader\\AcroRdr.exe\r\nLanguage=%s\r\n' "$n" >"$DISC/SETUP.ini"
-  local shots=$WORK/shots/$n
+  local shots=$WORK/shots/$key
   rm -rf "$shots" "$boxes" "$stop"
   mkdir -p "$shots"
 
   LANG=$loc timeout 60 "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
     --out "$(wine_winpath "$boxes")" --stop "$(wine_winpath "$stop")" --exe SETUP.EXE \
     --answers cancel --timeout 50000 --shots "$(wine_winpath "$shots")" \
-    >"$WORK/boxdrv-$n.out" 2>&1 &
+    >"$WORK/boxdrv-$key.out" 2>&1 &
   drv=$!
   for _ in $(seq 150); do [ -e "$boxes" ] && break; sleep 0.1; done
   [ -e "$boxes" ] || errs+=("the box driver did not start")
 
-  ( cd "$DISC" && LANG=$loc exec timeout -k 5 30 "$WINE" 'D:\SETUP.EXE' ) >"$WORK/launcher-$n.out" 2>&1
+  ( cd "$DISC" && LANG=$loc exec timeout -k 5 30 "$WINE" 'D:\SETUP.EXE' ) >"$WORK/launcher-$key.out" 2>&1
   rc=$?
   case $rc in
     0) ;;
@@ -235,27 +253,33 @@ render_one() { # render_one N LOCALE FILE NAME
     printf 'FAIL %2d %-19s %-11s (%s s)\n' "$n" "$name" "$loc" "$(wg_since "$t")"
     printf '     - %s\n' "${errs[@]}"
     # keep what was seen, beside the gallery, for a look
-    [ -s "$png" ] && cp -f "$png" "$WORK/failed-$n.png"
+    [ -s "$png" ] && cp -f "$png" "$WORK/failed-$key.png"
   fi
 }
 
 wg_kill_wine "$PFX"
 IFS=, read -r -a WANT <<<"$LANGS"
-for w in "${WANT[@]}"; do
-  found=0
-  for row in "${TABLE[@]}"; do
-    IFS='|' read -r n loc file name <<<"$row"
-    [ "$n" = "$w" ] || continue
-    found=1
-    render_one "$n" "$loc" "$file" "$name"
+for set in $SETS; do
+  if [ "$set" = own ]; then outdir=$OUTBASE/prompts; else outdir=$OUTBASE/prompts-english; fi
+  mkdir -p "$outdir"
+  wine_say "set $set: ${outdir#"$WG_ROOT"/}"
+  for w in "${WANT[@]}"; do
+    found=0
+    for row in "${TABLE[@]}"; do
+      IFS='|' read -r n loc file name <<<"$row"
+      [ "$n" = "$w" ] || continue
+      found=1
+      [ "$set" = english ] && loc=en_US.UTF-8
+      render_one "$n" "$loc" "$file" "$name" "$outdir"
+    done
+    [ "$found" = 1 ] || { FAILED+=("$w"); printf 'FAIL %s: no such language\n' "$w"; }
   done
-  [ "$found" = 1 ] || { FAILED+=("$w"); printf 'FAIL %s: no such language\n' "$w"; }
 done
 
-wine_say "gallery took $(wg_since "$T0") s; PNGs in ${OUTDIR#"$WG_ROOT"/}"
+wine_say "gallery took $(wg_since "$T0") s; PNGs in ${OUTBASE#"$WG_ROOT"/}"
 if [ ${#FAILED[@]} -gt 0 ]; then
   wine_say "failed: ${FAILED[*]}"
   exit 1
 fi
-wine_say "$PASSED of $PASSED languages rendered"
+wine_say "$PASSED of $PASSED boxes rendered"
 exit 0

@@ -7,7 +7,12 @@
 #  - an ISO image of a disc gives the same report as the folder;
 #  - the roads: the sample disc's launcher run under Wine shows the expected
 #    boxes and starts the expected programs; a disc with Language=19 shows
-#    empty boxes, reported as problems;
+#    empty boxes, reported as problems; a disc with Language=0 and
+#    AnyViewer=1 runs its roads for three users and with a PDF viewer;
+#  - the boxes' screenshots show the window frame: an active title bar with
+#    the caption and the close button (tests/kit/shot_frame.py reads them;
+#    drawn pictures of a black and of an inactive title bar show that it
+#    tells them apart);
 #  - the installer's windows: the sample disc's installer is followed; one
 #    whose windows the settings do not match gets a warning and proposals,
 #    and each proposal written into the settings makes the next run report
@@ -87,8 +92,14 @@ cases=(
   "no Start.exe|1|problem:SETUP.ini:Exe|rm Start.exe"
   "Exe names a missing file|1|problem:SETUP.ini:Exe|ini_set Exe Menu.exe"
   "Language=19|1|problem:SETUP.ini:Language|ini_set Language 19"
-  "Language=0|1|problem:SETUP.ini:Language|ini_set Language 0"
-  "Language=English|1|problem:SETUP.ini:Language;warning:SETUP.ini:Language|ini_set Language English"
+  "Language=0, the user's language|0||ini_set Language 0"
+  "Language=auto (read as 0)|0|warning:SETUP.ini:Language|ini_set Language auto"
+  "Language=0 with a menu name outside ASCII|0|warning:SETUP.ini:Exe|ini_set Language 0; mv Start.exe 'Menü.exe'; ini_del Exe; printf 'Exe=Men\\374.exe\\r\\n' >>SETUP.ini"
+  "AnyViewer=1|0||ini_set AnyViewer 1"
+  "AnyViewer=0|0||ini_set AnyViewer 0"
+  "AnyViewer=2|0|warning:SETUP.ini:AnyViewer|ini_set AnyViewer 2"
+  "AnyViewer=yes (read as 0)|0|warning:SETUP.ini:AnyViewer|ini_set AnyViewer yes"
+  "Language=English (read as 0)|0|warning:SETUP.ini:Language|ini_set Language English"
   "Language=65537 (stored as 1)|0|warning:SETUP.ini:Language|ini_set Language 0x10001"
   "Version=0|1|problem:SETUP.ini:Version|ini_set Version 0"
   "Version=100|1|problem:SETUP.ini:Version|ini_set Version 100"
@@ -252,6 +263,17 @@ PY
 # problems and warnings.
 findings_of() { sed -n 's/^| \(problem\|warning\) | \([^|]*\) | \([^|]*\) | .*/\1 | \2 | \3/p' "$1"; }
 
+# shots_seen NAME ROW...: each ROW "what|road folder/box|expected answers of
+# shot_frame.py" for the report in $work/out/NAME.
+shots_seen() {
+  local out=$work/out/$1 row what box want
+  shift
+  for row in "$@"; do
+    IFS='|' read -r what box want <<<"$row"
+    expect_eq "$what" "$want" "$(python3 "$here/shot_frame.py" "$out/roads/${box%/*}/shots/${box#*/}.png" 2>&1)"
+  done
+}
+all_yes="framed=yes title-bar=yes active=yes caption-text=yes close-button=yes"
 run_roads() { # run_roads NAME EXIT DISC: the three roads of DISC; the report in $work/out/NAME
   local out=$work/out/$1 rc=0
   "$try" --out "$out" "$3" >"$out.log" 2>&1 || rc=$?
@@ -273,6 +295,9 @@ if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
     "$(roads_seen "$work/out/roads of the sample disc/report.json")"
   expect_eq "roads of the sample disc: the HTML shows the screenshot" 1 \
     "$(grep -c '<img src="roads/no-reader/shots/box1.png"' "$work/out/roads of the sample disc/report.html")"
+  shots_seen "roads of the sample disc" \
+    "roads of the sample disc: the install question's shot has its frame and active title bar|no-reader/box1|$all_yes" \
+    "roads of the sample disc: the update question's shot has its frame and active title bar|older/box1|$all_yes"
   # Its installer shows the class the settings name: followed, no warning.
   expect_eq "roads of the sample disc: the installer's window matches Class, the launcher follows" "$(printf '%s\n' \
       "No reader installed | follows | InstallShield_Win/Sample Reader Setup/Class | -" \
@@ -290,6 +315,61 @@ if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
       'SETUP.ini | Language | road "An older reader (4.0) than Version=5": box 1 has an empty caption' \
       'SETUP.ini | Language | road "An older reader (4.0) than Version=5": box 1 has an empty text')" \
     "$(sed -n 's/^| problem | \(.* | road .*\) |$/\1/p' "$work/out/roads with Language=19/report.md")"
+
+  # The user's language and any viewer: every road for three users, and one
+  # more with a program for PDF documents on the system.
+  cp -a "$work/roads-good" "$work/roads-market"
+  (cd "$work/roads-market" && ini_set Language 0 && ini_set AnyViewer 1)
+  run_roads "roads with Language=0 and AnyViewer=1" 0 "$work/roads-market"
+  lines=()
+  for r in "No reader installed|1 box(es) | exclamation OK+Cancel | installer (stand-in), reader | opened True" \
+    "No reader installed, a program for PDF documents on the system|0 box(es) | - | PDF viewer (stand-in) | opened True" \
+    "An older reader (4.0) than Version=5|1 box(es) | question OK+Cancel | installer (stand-in), reader | opened True" \
+    "A new enough reader (5.0)|0 box(es) | - | reader | opened True"; do
+    for who in "an English user" "a Japanese user" "a Russian user"; do
+      seen=${r#*|}
+      # Japanese users are told to restart: the installer is not followed.
+      [ "$who" = "a Japanese user" ] && [[ $seen == *installer* ]] &&
+        seen="2 box(es) | question OK+Cancel | installer (stand-in) | opened False"
+      lines+=("${r%%|*}: $who | $seen")
+    done
+  done
+  expect_eq "roads with Language=0 and AnyViewer=1: boxes, commands, document" \
+    "$(printf '%s\n' "${lines[@]}")" "$(roads_seen "$work/out/roads with Language=0 and AnyViewer=1/report.json")"
+  # Each user's box in the user's language: caption (message 2) of English,
+  # Japanese and Russian.
+  expect_eq "roads with Language=0: the captions of the three users" \
+    "$(for id in 2 1102 1402; do WINE_CATALOGUE=$root/res/catalogue.rc wine_cat_text $id; echo; done)" \
+    "$(python3 -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["roads"]:
+    if r["title"].startswith("No reader installed: "):
+        print(r["boxes"][0]["caption"] if r["boxes"] else "-")' "$work/out/roads with Language=0 and AnyViewer=1/report.json")"
+  shots_seen "roads with Language=19" \
+    "roads with Language=19: the empty box's title bar has no caption|no-reader/box1|framed=yes title-bar=yes active=yes caption-text=no close-button=yes"
+fi
+
+# --- what the screenshot check tells apart, on drawn pictures -----------------------------
+# A dialog face with a frame edge of three rows and, below it, a band of 18
+# rows: black (Wine without a window manager draws no frame), or grey (the
+# caption of an inactive window) with letters and a close button.
+if [ -z "$pattern" ] || [[ "screenshot check" == *"$pattern"* ]]; then
+  shot=$work/shots
+  mkdir -p "$shot"
+  face=(-size 383x199 xc:'rgb(240,240,240)' -fill 'rgb(245,245,245)' -draw 'rectangle 0,0 382,2')
+  convert "${face[@]}" -fill black -draw 'rectangle 0,3 382,20' "$shot/black.png" &&
+    convert "${face[@]}" -fill 'rgb(128,128,128)' -draw 'rectangle 3,3 379,20' \
+      -fill white -draw 'rectangle 8,7 30,15' -fill 'rgb(212,208,200)' -draw 'rectangle 360,5 376,18' \
+      -fill black -draw 'line 363,8 373,15' "$shot/grey.png" || kit_fail "screenshot check: convert cannot draw"
+  cp "$shot/grey.png" "$shot/small.png"
+  echo 383x199+320+284 | tee "$shot/black.rect" >"$shot/grey.rect"
+  echo 400x220+310+274 >"$shot/small.rect"
+  # what | picture | expected answers
+  for row in "screenshot check: a black title bar is none|black|framed=yes title-bar=no active=no caption-text=no close-button=no" \
+             "screenshot check: a grey title bar is inactive|grey|framed=yes title-bar=yes active=no caption-text=yes close-button=yes" \
+             "screenshot check: a picture smaller than the window is not framed|small|framed=no title-bar=yes active=no caption-text=yes close-button=yes"; do
+    IFS='|' read -r what pic want <<<"$row"
+    expect_eq "$what" "$want" "$(python3 "$here/shot_frame.py" "$shot/$pic.png" 2>&1)"
+  done
 fi
 
 # --- the installer's windows: a warning, its proposals, and the road trip -------------------

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <iconv.h>
+
 namespace fake {
 
 static World *g_pWorld = nullptr;
@@ -467,11 +469,14 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefau
 static const uintptr_t KERNEL_HANDLE = 0x7000;
 static const uintptr_t VERSION_HANDLE = 0x7100;
 static const uintptr_t SHELL32_HANDLE = 0x7200;
+static const uintptr_t USER32_HANDLE = 0x7300;
 
 DWORD WINAPI StandinGetFileVersionInfoSizeA(LPCSTR, LPDWORD);
 BOOL WINAPI StandinGetFileVersionInfoA(LPCSTR, DWORD, DWORD, LPVOID);
 BOOL WINAPI StandinVerQueryValueA(LPCVOID, LPCSTR, LPVOID *, PUINT);
 HINSTANCE WINAPI StandinShellExecuteA(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+HINSTANCE WINAPI StandinFindExecutableA(LPCSTR, LPCSTR, LPSTR);
+LANGID WINAPI StandinGetUserDefaultUILanguage(void);
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
 {
@@ -492,13 +497,33 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
     return NULL;
 }
 
+// A module already in the process, without taking a reference: the
+// program itself for NULL; the kernel library (where a test lets it load)
+// and USER32, which the launcher imports and so is always there; any other
+// library is not loaded.
+HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
+{
+    if (!lpModuleName)
+        return (HMODULE)fake::TestInstance();
+    std::string s = Lower(lpModuleName);
+    if ((s == "kernel32.dll" || s == "kernel32") && W().bKernelLoads)
+        return (HMODULE)KERNEL_HANDLE;
+    if (s == "user32.dll" || s == "user32")
+        return (HMODULE)USER32_HANDLE;
+    SetLastError(126);   // ERROR_MOD_NOT_FOUND
+    return NULL;
+}
+
 static LONG_PTR WINAPI DummyExport(void) { return 0; }
 
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 {
     std::string s = lpProcName;
-    if ((uintptr_t)hModule == KERNEL_HANDLE)
+    if ((uintptr_t)hModule == KERNEL_HANDLE) {
+        if (s == "GetUserDefaultUILanguage" && W().bKernelHasUILanguage)
+            return (FARPROC)(void (*)(void))StandinGetUserDefaultUILanguage;
         return (s == "GetDiskFreeSpaceExA" && W().bKernelHasDiskFreeEx) ? DummyExport : nullptr;
+    }
     if ((uintptr_t)hModule == VERSION_HANDLE) {
         if (s == "GetFileVersionInfoSizeA")
             return (FARPROC)(void (*)(void))StandinGetFileVersionInfoSizeA;
@@ -509,8 +534,19 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
     }
     if ((uintptr_t)hModule == SHELL32_HANDLE && s == "ShellExecuteA" && W().bShell32HasShellExecute)
         return (FARPROC)(void (*)(void))StandinShellExecuteA;
+    if ((uintptr_t)hModule == USER32_HANDLE && W().bUser32HasWide) {
+        if (s == "LoadStringW")
+            return (FARPROC)(void (*)(void))LoadStringW;
+        if (s == "MessageBoxW")
+            return (FARPROC)(void (*)(void))MessageBoxW;
+        if (s == "wsprintfW")
+            return (FARPROC)(void (*)(void))wsprintfW;
+    }
+    if ((uintptr_t)hModule == SHELL32_HANDLE && s == "FindExecutableA" && W().bShell32HasFindExecutable)
+        return (FARPROC)(void (*)(void))StandinFindExecutableA;
     return nullptr;
 }
+
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule)
 {
@@ -707,6 +743,16 @@ DWORD WINAPI GetLastError(void) { return W().dwLastError; }
 
 void WINAPI SetLastError(DWORD dwErrCode) { W().dwLastError = dwErrCode; }
 
+// A file name's extension with its dot, or "" when it has none.
+static std::string Extension(const std::string &sPath)
+{
+    size_t nDot = sPath.rfind('.');
+    size_t nSlash = sPath.rfind('\\');
+    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
+        return "";
+    return sPath.substr(nDot);
+}
+
 // Reached only through GetProcAddress on the loaded SHELL32. Results of 32
 // and below are the shell's errors (SE_ERR_ACCESSDENIED, 5, when the user
 // refuses consent; SE_ERR_DLLNOTFOUND is 32).
@@ -715,16 +761,50 @@ HINSTANCE WINAPI StandinShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFi
 {
     auto Opt = [](LPCSTR p) { return p ? std::optional<std::string>(p) : std::nullopt; };
     ShellExecuteCall c{hwnd, Opt(lpOperation), Opt(lpFile), Opt(lpParameters), Opt(lpDirectory), nShowCmd};
-    W().shellExecs.push_back(c);
     UINT_PTR uResult = 42;
+    std::string sExt = lpFile ? Lower(Extension(lpFile)) : "";
+    if (sExt != ".exe" && sExt != ".com" && sExt != ".bat" && !W().associations.count(sExt))
+        uResult = SE_ERR_NOASSOC;
     if (!W().shellCodes.empty()) {
         uResult = W().shellCodes.front();
         W().shellCodes.pop_front();
     }
+    c.uResult = uResult;
+    W().shellExecs.push_back(c);
     if (W().onShellExecute)
         W().onShellExecute(c);
     return (HINSTANCE)uResult;
 }
+
+// Reached only through GetProcAddress on the loaded SHELL32. The platform
+// writes the program into lpResult, which must hold MAX_PATH characters.
+HINSTANCE WINAPI StandinFindExecutableA(LPCSTR lpFile, LPCSTR, LPSTR lpResult)
+{
+    EXPECT_NE(nullptr, lpFile);
+    EXPECT_NE(nullptr, lpResult);
+    if (!lpFile || !lpResult)
+        return (HINSTANCE)(UINT_PTR)SE_ERR_FNF;
+    W().findExecutables.push_back(lpFile);
+    lpResult[0] = '\0';
+    if (!FileExists(lpFile))
+        return (HINSTANCE)(UINT_PTR)SE_ERR_FNF;
+    auto it = W().associations.find(Lower(Extension(lpFile)));
+    if (it == W().associations.end())
+        return (HINSTANCE)(UINT_PTR)SE_ERR_NOASSOC;
+    if (it->second.size() >= MAX_PATH) {
+        ADD_FAILURE() << "the stand-in's program path does not fit MAX_PATH";
+        return (HINSTANCE)(UINT_PTR)SE_ERR_FNF;
+    }
+    memcpy(lpResult, it->second.c_str(), it->second.size() + 1);
+    return (HINSTANCE)(UINT_PTR)42;
+}
+
+// ---------------------------------------------------------------- language
+
+LANGID WINAPI GetUserDefaultLangID(void) { return W().wUserLangId; }
+
+// Reached only through GetProcAddress on the kernel library.
+LANGID WINAPI StandinGetUserDefaultUILanguage(void) { return W().wUserUILanguage; }
 
 // ---------------------------------------------------------------- registry
 
@@ -795,12 +875,18 @@ static bool IsLeadByte(UINT uCodePage, unsigned char c)
     return false;
 }
 
+static const char *IconvCodePage(UINT uCodePage);
+static std::string WideToBytes(const char *pszCodePage, const std::u16string &s);
+
 int WINAPI LoadStringA(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax)
 {
     if (cchBufferMax <= 0)
         return 0;
     auto it = W().strings.find(uID & 0xFFFF);
     std::string s = it == W().strings.end() ? "" : it->second;
+    auto itW = W().wideStrings.find(uID & 0xFFFF);
+    if (it == W().strings.end() && itW != W().wideStrings.end())
+        s = WideToBytes(IconvCodePage(CP_ACP), itW->second);
     // Whole characters, as many as fit cchBufferMax - 1 bytes.
     size_t n = 0;
     while (n < s.size()) {
@@ -816,7 +902,319 @@ int WINAPI LoadStringA(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax)
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
-    MessageBoxCall c{hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "", lpCaption == nullptr, uType};
+    MessageBoxCall c{hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "", lpCaption == nullptr, uType, false, u"", u""};
+    W().boxes.push_back(c);
+    if (W().onBox)
+        W().onBox(c);
+    int n = IDOK;
+    if (!W().boxAnswers.empty()) {
+        n = W().boxAnswers.front();
+        W().boxAnswers.pop_front();
+    }
+    return n;
+}
+
+
+// ---------------------------------------------------------------- code pages, wide strings and boxes
+
+namespace fake {
+
+std::u16string Utf8ToUtf16(const std::string &s)
+{
+    std::u16string r;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = (unsigned char)s[i];
+        uint32_t u;
+        size_t n;
+        if (c < 0x80) { u = c; n = 1; }
+        else if ((c >> 5) == 6) { u = c & 0x1F; n = 2; }
+        else if ((c >> 4) == 14) { u = c & 0x0F; n = 3; }
+        else { u = c & 0x07; n = 4; }
+        for (size_t k = 1; k < n && i + k < s.size(); k++)
+            u = (u << 6) | ((unsigned char)s[i + k] & 0x3F);
+        i += n;
+        if (u >= 0x10000) {
+            u -= 0x10000;
+            r += (char16_t)(0xD800 + (u >> 10));
+            r += (char16_t)(0xDC00 + (u & 0x3FF));
+        } else {
+            r += (char16_t)u;
+        }
+    }
+    return r;
+}
+
+std::string Utf16ToUtf8(const std::u16string &s)
+{
+    std::string r;
+    for (size_t i = 0; i < s.size(); i++) {
+        uint32_t u = s[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+            u = 0x10000 + ((u - 0xD800) << 10) + (s[++i] - 0xDC00);
+        if (u < 0x80) {
+            r += (char)u;
+        } else if (u < 0x800) {
+            r += (char)(0xC0 | (u >> 6));
+            r += (char)(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            r += (char)(0xE0 | (u >> 12));
+            r += (char)(0x80 | ((u >> 6) & 0x3F));
+            r += (char)(0x80 | (u & 0x3F));
+        } else {
+            r += (char)(0xF0 | (u >> 18));
+            r += (char)(0x80 | ((u >> 12) & 0x3F));
+            r += (char)(0x80 | ((u >> 6) & 0x3F));
+            r += (char)(0x80 | (u & 0x3F));
+        }
+    }
+    return r;
+}
+
+}  // namespace fake
+
+static const char *IconvCodePage(UINT uCodePage)
+{
+    if (uCodePage == CP_ACP)
+        uCodePage = W().uAnsiCodePage;
+    switch (uCodePage) {
+    case 1250: return "CP1250";
+    case 1251: return "CP1251";
+    case 1252: return "CP1252";
+    case 932: return "CP932";
+    case 936: return "CP936";
+    case 949: return "CP949";
+    case CP_UTF8: return "UTF-8";
+    }
+    return nullptr;
+}
+
+// Runs the bytes through iconv; false at the first that does not convert.
+static bool Convert(const char *pszTo, const char *pszFrom, const std::string &in, std::string *pOut)
+{
+    if (!pszTo || !pszFrom)
+        return false;
+    // One descriptor per pair, kept for the whole run (conversions go a
+    // character at a time).
+    static auto &descriptors = *new std::map<std::pair<std::string, std::string>, iconv_t>;
+    auto itCd = descriptors.find({pszTo, pszFrom});
+    if (itCd == descriptors.end())
+        itCd = descriptors.emplace(std::make_pair(std::string(pszTo), std::string(pszFrom)), iconv_open(pszTo, pszFrom)).first;
+    iconv_t cd = itCd->second;
+    if (cd == (iconv_t)-1)
+        return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);   // back to the initial state
+    std::vector<char> src(in.begin(), in.end());
+    std::vector<char> dst(in.size() * 4 + 16);
+    char *pIn = src.data(), *pBuf = dst.data();
+    size_t nIn = src.size(), nBuf = dst.size();
+    size_t r = iconv(cd, &pIn, &nIn, &pBuf, &nBuf);
+    if (r != (size_t)-1)
+        r = iconv(cd, nullptr, nullptr, &pBuf, &nBuf);
+    if (r == (size_t)-1)
+        return false;
+    pOut->assign(dst.data(), pBuf);
+    return true;
+}
+
+// Bytes of code page pszCodePage to UTF-16, character by character: a byte
+// (or pair) that does not convert becomes '?'.
+static std::u16string BytesToWide(const char *pszCodePage, const std::string &s, UINT uCodePage)
+{
+    std::u16string r;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = 1;
+        if (uCodePage == CP_UTF8) {
+            unsigned char c = (unsigned char)s[i];
+            n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        } else if (IsLeadByte(uCodePage, (unsigned char)s[i]) && i + 1 < s.size()) {
+            n = 2;
+        }
+        std::string out;
+        if (Convert("UTF-16LE", pszCodePage, s.substr(i, n), &out) && !out.empty()) {
+            for (size_t k = 0; k + 1 < out.size(); k += 2)
+                r += (char16_t)((unsigned char)out[k] | ((unsigned char)out[k + 1] << 8));
+        } else {
+            r += u'?';
+        }
+        i += n;
+    }
+    return r;
+}
+
+// UTF-16 to code page pszCodePage, character by character: one the code
+// page lacks becomes '?'.
+static std::string WideToBytes(const char *pszCodePage, const std::u16string &s)
+{
+    std::string r;
+    for (size_t i = 0; i < s.size(); i++) {
+        std::string in;
+        size_t n = (s[i] >= 0xD800 && s[i] < 0xDC00 && i + 1 < s.size()) ? 2 : 1;
+        for (size_t k = 0; k < n; k++) {
+            in += (char)(s[i + k] & 0xFF);
+            in += (char)(s[i + k] >> 8);
+        }
+        i += n - 1;
+        std::string out;
+        r += Convert(pszCodePage, "UTF-16LE", in, &out) && !out.empty() ? out : "?";
+    }
+    return r;
+}
+
+int WINAPI MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR lpMultiByteStr, int cbMultiByte,
+                               LPWSTR lpWideCharStr, int cchWideChar)
+{
+    const char *pszCodePage = IconvCodePage(CodePage);
+    if (!pszCodePage || !lpMultiByteStr || cbMultiByte == 0 || cchWideChar < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::string in = cbMultiByte < 0 ? std::string(lpMultiByteStr, strlen(lpMultiByteStr) + 1)
+                                     : std::string(lpMultiByteStr, (size_t)cbMultiByte);
+    std::u16string out = BytesToWide(pszCodePage, in, CodePage == CP_ACP ? W().uAnsiCodePage : CodePage);
+    if (cchWideChar == 0)
+        return (int)out.size();
+    if (out.size() > (size_t)cchWideChar) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    memcpy(lpWideCharStr, out.data(), out.size() * sizeof(WCHAR));
+    return (int)out.size();
+}
+
+int WINAPI WideCharToMultiByte(UINT CodePage, DWORD, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
+                               int cbMultiByte, LPCSTR, LPBOOL)
+{
+    const char *pszCodePage = IconvCodePage(CodePage);
+    if (!pszCodePage || !lpWideCharStr || cchWideChar == 0 || cbMultiByte < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::u16string in = cchWideChar < 0 ? std::u16string(lpWideCharStr) + u'\0'
+                                        : std::u16string(lpWideCharStr, (size_t)cchWideChar);
+    std::string out = WideToBytes(pszCodePage, in);
+    if (cbMultiByte == 0)
+        return (int)out.size();
+    if (out.size() > (size_t)cbMultiByte) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    memcpy(lpMultiByteStr, out.data(), out.size());
+    return (int)out.size();
+}
+
+// The entry as LoadStringW finds it (see fake_win32.h).
+static std::u16string WideEntry(UINT uID)
+{
+    auto it = W().wideStrings.find(uID & 0xFFFF);
+    if (it != W().wideStrings.end())
+        return it->second;
+    auto itA = W().strings.find(uID & 0xFFFF);
+    if (itA == W().strings.end())
+        return u"";
+    return BytesToWide(IconvCodePage(CP_ACP), itA->second, W().uAnsiCodePage);
+}
+
+// At most cchBufferMax - 1 units, then the NUL. A capacity of 0 asks the
+// platform for a read-only pointer into the resource instead, which the
+// launcher never wants; one of 1 writes nothing (probe/cases.h).
+int WINAPI LoadStringW(HINSTANCE, UINT uID, LPWSTR lpBuffer, int cchBufferMax)
+{
+    if (cchBufferMax <= 0) {
+        ADD_FAILURE() << "LoadStringW with capacity " << cchBufferMax
+                      << ": 0 asks for a pointer into the resource, not for a copy";
+        return 0;
+    }
+    if (cchBufferMax == 1)
+        return 0;   // Wine writes nothing, not even the NUL
+    std::u16string s = WideEntry(uID);
+    if (s.size() > (size_t)cchBufferMax - 1)
+        s.resize((size_t)cchBufferMax - 1);
+    memcpy(lpBuffer, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
+    return (int)s.size();
+}
+
+// The platform's wsprintfW: as wsprintfA, with %s a wide string and %S an
+// ANSI one; at most 1,023 units and the NUL.
+int WINAPIV wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...)
+{
+    va_list ap;
+    va_start(ap, lpFmt);
+    std::u16string out;
+    for (const WCHAR *p = lpFmt; *p; p++) {
+        if (*p != u'%') {
+            out += *p;
+            continue;
+        }
+        // The conversion's flags, width and size, as ANSI text.
+        std::string sConv = "%";
+        for (p++; *p == u'-' || *p == u'0' || *p == u'.' || (*p >= u'1' && *p <= u'9') || *p == u'l' || *p == u'h'; p++)
+            sConv += (char)*p;
+        if (*p == 0)
+            break;
+        if (*p == u's' || *p == u'S') {
+            bool bLeft = sConv.find('-') != std::string::npos;
+            int nWidth = atoi(sConv.c_str() + 1 + (bLeft ? 1 : 0));
+            size_t nDot = sConv.find('.');
+            std::u16string sv;
+            if (*p == u's') {
+                const WCHAR *ws = va_arg(ap, const WCHAR *);
+                sv = ws ? std::u16string(ws) : u"(null)";
+            } else {
+                const char *sz = va_arg(ap, const char *);
+                sv = sz ? BytesToWide(IconvCodePage(CP_ACP), sz, W().uAnsiCodePage) : u"(null)";
+            }
+            if (nDot != std::string::npos && sv.size() > (size_t)atoi(sConv.c_str() + nDot + 1))
+                sv.resize((size_t)atoi(sConv.c_str() + nDot + 1));
+            if (!bLeft && (int)sv.size() < nWidth)
+                out.append(nWidth - sv.size(), u' ');
+            out += sv;
+            if (bLeft && (int)sv.size() < nWidth)
+                out.append(nWidth - sv.size(), u' ');
+            continue;
+        }
+        char buf[64];
+        switch (*p) {
+        case u'%':
+            out += u'%';
+            continue;
+        case u'c':
+            out += (WCHAR)va_arg(ap, int);
+            continue;
+        case u'd': case u'i': case u'u': case u'x': case u'X': {
+            char szOne[2] = {(char)*p, 0};
+            // Numbers are 32 bits, whatever the size given.
+            std::string sNum;
+            for (char c : sConv)
+                if (c != 'l' && c != 'h')
+                    sNum += c;
+            sNum += szOne;
+            snprintf(buf, sizeof buf, sNum.c_str(), va_arg(ap, int));
+            for (const char *q = buf; *q; q++)
+                out += (WCHAR)*q;
+            continue;
+        }
+        default:
+            out += *p;
+        }
+    }
+    va_end(ap);
+    // A text that reaches 1,023 units is cut there and counts 1,024, as
+    // Wine's does (probe/cases.h).
+    int nCount = out.size() >= 1023 ? 1024 : (int)out.size();
+    if (out.size() > 1023)
+        out.resize(1023);
+    memcpy(lpOut, out.c_str(), (out.size() + 1) * sizeof(WCHAR));
+    return nCount;
+}
+
+int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
+{
+    MessageBoxCall c{hWnd, "", "", lpCaption == nullptr, uType, true, u"", u""};
+    c.bWide = true;
+    c.wsText = lpText ? lpText : u"";
+    c.wsCaption = lpCaption ? lpCaption : u"";
+    c.sText = Utf16ToUtf8(c.wsText);
+    c.sCaption = Utf16ToUtf8(c.wsCaption);
     W().boxes.push_back(c);
     if (W().onBox)
         W().onBox(c);

@@ -39,6 +39,11 @@ struct MessageBoxCall {
     std::string sCaption;
     bool bCaptionNull;
     UINT uType;
+    // A box of MessageBoxW: its texts as given, and as UTF-8 in sText and
+    // sCaption.
+    bool bWide = false;
+    std::u16string wsText;
+    std::u16string wsCaption;
 };
 
 struct Window {
@@ -79,6 +84,7 @@ struct ShellExecuteCall {
     std::optional<std::string> sParameters;
     std::optional<std::string> sDirectory;
     INT nShow;
+    UINT_PTR uResult = 0;   // what the call returned
 };
 
 struct World {
@@ -88,7 +94,7 @@ struct World {
     std::vector<std::string> iniReads;             // files the profile calls were asked for
 
     // Kernel library probe and dynamic loading
-    bool bKernelLoads = true;
+    bool bKernelLoads = true;                      // also: GetModuleHandleA finds it
     bool bKernelHasDiskFreeEx = true;
     std::string sSystemDir = "C:\\WINDOWS\\SYSTEM32";
     bool bVersionDllLoads = true;
@@ -142,6 +148,14 @@ struct World {
     // 932, 936, 949 or 950.
     UINT uAnsiCodePage = 1252;
     std::map<UINT, std::string> strings;
+    // The same table as stored, in UTF-16, for LoadStringW. An ID held only
+    // in strings loads through LoadStringW as its bytes read in code page
+    // uAnsiCodePage; one held only here loads through LoadStringA converted
+    // to uAnsiCodePage, a character the code page lacks becoming '?'.
+    // MultiByteToWideChar and WideCharToMultiByte know the code pages 1250,
+    // 1251, 1252, 932, 936, 949 and UTF-8 (CP_UTF8); CP_ACP is uAnsiCodePage.
+    std::map<UINT, std::u16string> wideStrings;
+    bool bUser32HasWide = true;                    // GetProcAddress finds LoadStringW, MessageBoxW, wsprintfW
     std::deque<int> boxAnswers;                    // next results; IDOK when empty
     std::vector<MessageBoxCall> boxes;
     std::function<void(const MessageBoxCall &)> onBox;
@@ -182,6 +196,22 @@ struct World {
     std::vector<ShellExecuteCall> shellExecs;
     std::deque<UINT_PTR> shellCodes;               // next results; 42 (started) when empty
     std::function<void(const ShellExecuteCall &)> onShellExecute;
+
+    // The user's languages: the locale's (GetUserDefaultLangID, every
+    // Windows) and the interface's (GetUserDefaultUILanguage, only where
+    // the kernel has it: Windows 2000 and Me on).
+    LANGID wUserLangId = 0x0409;
+    LANGID wUserUILanguage = 0x0409;
+    bool bKernelHasUILanguage = true;
+
+    // Programs for documents, by extension without regard to case (".pdf"
+    // -> "C:\Viewer\Viewer.exe"). FindExecutableA answers from it for a
+    // file that exists (SE_ERR_FNF otherwise, SE_ERR_NOASSOC without a
+    // program); ShellExecuteA refuses to open a file of another extension
+    // than .exe, .com or .bat that has none (SE_ERR_NOASSOC).
+    std::map<std::string, std::string> associations;
+    bool bShell32HasFindExecutable = true;
+    std::vector<std::string> findExecutables;      // the files asked about
 };
 
 // Ticks after which a watch that the test does not stop counts as one
@@ -203,6 +233,12 @@ const Window *FindOwnWindow();
 HINSTANCE TestInstance();
 std::string Lower(const std::string &s);
 
+}  // namespace fake
+
+namespace fake {
+// UTF-8 and UTF-16 of the same text, for tests and the wide boxes.
+std::u16string Utf8ToUtf16(const std::string &s);
+std::string Utf16ToUtf8(const std::u16string &s);
 }  // namespace fake
 
 // Formats like wsprintfA, for the trace capture.

@@ -1,7 +1,7 @@
 /* Message-box driver for the end-to-end suite.
  *
  *   boxdrv.exe --out FILE --stop FILE [--exe NAME] [--answers LIST]
- *              [--timeout MS] [--shots DIR]
+ *              [--timeout MS] [--shots DIR [--activate]]
  *
  * Watches the screen for message boxes (top-level windows of class #32770)
  * until the stop file exists or the time-out passes.  For every new box it
@@ -32,7 +32,8 @@
  * in order to the boxes of the process named by --exe (any process when
  * --exe is absent) by posting WM_COMMAND with the button's id, as a click
  * on the button does.  With --shots, a screenshot of each box is asked
- * for before it is answered (see request_shot).
+ * for before it is answered (see request_shot); with --activate as well,
+ * the box is first drawn as the active window (see show_active).
  *
  * Exit code: 0 when stopped by the stop file, 3 on time-out, 2 on bad use.
  */
@@ -49,6 +50,7 @@
 #define SHOWN_WAIT_MS  20000 /* a new box becomes visible */
 #define ICON_WAIT_MS   10000 /* its icon is painted */
 #define SHOT_WAIT_MS   30000 /* the harness has taken the screenshot */
+#define ACTIVE_WAIT_MS 5000  /* the box's caption is repainted active */
 #define CLOSE_WAIT_MS  30000 /* the box goes away after the answer */
 #define POLL_MS        50
 
@@ -56,7 +58,7 @@ static wchar_t *g_out, *g_stop, *g_exe, *g_shots;
 static wchar_t *g_answers[32];
 static int g_nanswers, g_nextAnswer;
 static HWND g_seen[MAX_SEEN];
-static int g_nseen, g_boxNo;
+static int g_nseen, g_boxNo, g_activate;
 
 /* ---- output ------------------------------------------------------------ */
 
@@ -237,6 +239,55 @@ static const wchar_t *read_icon(HWND iconWnd)
     return icon;
 }
 
+/* Whether the box's caption shows the active caption colour: one pixel at
+ * the caption's top left, left of the icon and text, is read from the
+ * screen. */
+static int caption_active(HWND box)
+{
+    WINDOWINFO wi;
+    DWORD *px;
+    int yes;
+
+    wi.cbSize = sizeof wi;
+    if (!GetWindowInfo(box, &wi))
+        return 0;
+    px = grab(wi.rcWindow.left + (int)wi.cxWindowBorders + 1,
+              wi.rcWindow.top + (int)wi.cyWindowBorders + 1, 1, 1);
+    if (!px)
+        return 0;
+    /* the bitmap is BGRX, a COLORREF is RGB: compare channel by channel */
+    {
+        COLORREF c = GetSysColor(COLOR_ACTIVECAPTION);
+        DWORD want = (DWORD)GetBValue(c) | (DWORD)GetGValue(c) << 8 | (DWORD)GetRValue(c) << 16;
+        yes = near_px(*px, want, 8);
+    }
+    free(px);
+    return yes;
+}
+
+/* In Wine's own virtual desktop, without a window manager, a box comes up
+ * as the foreground window but keeps the caption it was first painted
+ * with, before it was foreground: the inactive one, where Windows shows
+ * the box of the program just started as the active window.  The box is
+ * made the foreground window (when it is not) and told, as activation
+ * tells it, to draw its caption active; then the caption is read until it
+ * is repainted (or ACTIVE_WAIT_MS). */
+static void show_active(HWND box)
+{
+    DWORD start = GetTickCount();
+    DWORD_PTR res;
+
+    if (caption_active(box))
+        return;
+    if (GetForegroundWindow() != box)
+        SetForegroundWindow(box);
+    if (GetForegroundWindow() != box)
+        return; /* not allowed: it stays as Wine drew it */
+    SendMessageTimeoutW(box, WM_NCACTIVATE, TRUE, 0, SMTO_ABORTIFHUNG, ACTIVE_WAIT_MS, &res);
+    while (!caption_active(box) && IsWindow(box) && GetTickCount() - start < ACTIVE_WAIT_MS)
+        Sleep(POLL_MS);
+}
+
 /* Screenshots are taken outside Wine (a screen grab from inside does not
  * show every part of another process's window): the driver writes the box's
  * screen rectangle to DIR\box<N>.rect as WxH+X+Y and waits up to 30 s for
@@ -370,8 +421,11 @@ static void handle_box(HWND box)
         icon = read_icon(bi.icon);
 
     g_boxNo++;
-    if (g_shots)
+    if (g_shots) {
+        if (g_activate)
+            show_active(box);
         request_shot(box, g_boxNo);
+    }
 
     mine = !g_exe || !_wcsicmp(exe, g_exe);
     if (!mine) {
@@ -457,7 +511,14 @@ int wmain(int argc, wchar_t **argv)
     wchar_t *answers = NULL;
     FILE *f;
 
-    for (i = 1; i + 1 < argc; i += 2) {
+    for (i = 1; i < argc; i += 2) {
+        if (!wcscmp(argv[i], L"--activate")) {
+            g_activate = 1; /* a flag: no value follows */
+            i--;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
         if (!wcscmp(argv[i], L"--out")) g_out = argv[i + 1];
         else if (!wcscmp(argv[i], L"--stop")) g_stop = argv[i + 1];
         else if (!wcscmp(argv[i], L"--exe")) g_exe = argv[i + 1];
@@ -471,7 +532,7 @@ int wmain(int argc, wchar_t **argv)
     }
     if (i != argc || !g_out || !g_stop) {
         fwprintf(stderr, L"usage: boxdrv --out FILE --stop FILE [--exe NAME] "
-                         L"[--answers ok,cancel,...] [--timeout MS] [--shots DIR]\n");
+                         L"[--answers ok,cancel,...] [--timeout MS] [--shots DIR [--activate]]\n");
         return 2;
     }
     if (answers && *answers) {

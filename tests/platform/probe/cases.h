@@ -104,5 +104,78 @@ static const struct LoadStringCase kLoadStringCases[] = {
     {949, PROBE_ID_949, 5, 3}, {949, PROBE_ID_949, 6, 5},
 };
 
+/* LoadStringW of a PROBE_TEXT_* entry into a buffer of nCapacity characters
+ * (UTF-16 units), on any system: the count of units written, at most
+ * nCapacity - 1, and whether a NUL follows them. A capacity of 1 leaves the
+ * buffer as it was. PROBE_TEXT_932 is 4 units. */
+struct LoadStringWCase {
+    unsigned nId;
+    int nCapacity;
+    int nCount;
+    int bTerminated;
+};
+
+static const struct LoadStringWCase kLoadStringWCases[] = {
+    {PROBE_ID_932, 1, 0, 0}, {PROBE_ID_932, 2, 1, 1}, {PROBE_ID_932, 3, 2, 1}, {PROBE_ID_932, 4, 3, 1},
+    {PROBE_ID_932, 5, 4, 1}, {PROBE_ID_932, 80, 4, 1}, {PROBE_ID_949, 2, 1, 1}, {PROBE_ID_949, 3, 2, 1},
+};
+
+/* WideCharToMultiByte(nCodePage, 0, text, -1 without its NUL, NULL, 0):
+ * the bytes the UTF-8 text takes in that code page, whatever the system's.
+ * A character the code page lacks takes one byte (its default character). */
+struct WideBytesCase {
+    unsigned nCodePage;
+    const char *szUtf8;
+    int nBytes;
+};
+
+static const struct WideBytesCase kWideBytesCases[] = {
+    {932, "a\xef\xbd\xbe\xe6\xb3\xa8\xe6\x84\x8f", 6},   /* a, half-width se, two kanji */
+    {936, "\xe6\xb3\xa8\xe6\x84\x8f", 4},
+    {949, "\xec\xa3\xbc\xec\x9d\x98", 4},
+    {1251, "\xd0\x9f\xd1\x80\xd0\xb8", 3},              /* Cyrillic Pri */
+    {1250, "\xc5\x82\xc3\xa1\xc5\x91", 3},              /* l with stroke, a acute, o double acute */
+    {1252, "\xd0\x9f\xd1\x80\xd0\xb8", 3},              /* Cyrillic, lacking in 1252 */
+    {1252, "\xe6\xb3\xa8\xe6\x84\x8f", 2},              /* kanji, lacking in 1252 */
+    {1251, "\xe6\xb3\xa8", 1},
+};
+
+/* MultiByteToWideChar(nCodePage, 0, bytes, -1, buffer, nCapacity): the
+ * count of units written, the NUL included, or 0 when they do not fit; the
+ * text (UTF-8) it reads as. */
+struct MultiToWideCase {
+    unsigned nCodePage;
+    const char *szBytes;
+    int nCapacity;
+    int nCount;
+    const char *szUtf8;
+};
+
+static const struct MultiToWideCase kMultiToWideCases[] = {
+    {1252, "Men\xfc.exe", 260, 9, "Men\xc3\xbc.exe"},
+    {1252, "Men\xfc.exe", 9, 9, "Men\xc3\xbc.exe"},
+    {1252, "Men\xfc.exe", 8, 0, ""},
+    {1251, "\xcc\xe5\xed\xfe.exe", 260, 9, "\xd0\x9c\xd0\xb5\xd0\xbd\xd1\x8e.exe"},
+    {932, "\x83\x81\x83\x6a\x83\x85\x81\x5b.exe", 260, 9,
+     "\xe3\x83\xa1\xe3\x83\x8b\xe3\x83\xa5\xe3\x83\xbc.exe"},              /* menyu- in katakana */
+    {932, "\xbd\xc0.exe", 260, 7, "\xef\xbd\xbd\xef\xbe\x80.exe"},         /* half-width su, ta */
+};
+
+/* wsprintfW(buffer, format, argument, argument): the count it returns and
+ * the length of the text written, at most 1,023 units and the NUL. The
+ * argument is nArgLength units of 'x'. A text that reaches 1,023 units
+ * (cut there or not) gives the count 1,024. */
+struct WsprintfWCase {
+    const char *szFormat;
+    int nArgLength;
+    int nCount;
+    int nLength;
+};
+
+static const struct WsprintfWCase kWsprintfWCases[] = {
+    {"%s", 3, 3, 3}, {"a%sb", 3, 5, 5}, {"%s%s", 3, 6, 6}, {"%%%s", 1, 2, 2}, {"%s", 1022, 1022, 1022},
+    {"%s", 1023, 1024, 1023}, {"%s", 1024, 1024, 1023}, {"%s%s", 600, 1024, 1023}, {"ab%s", 1022, 1024, 1023},
+};
+
 #endif /* RC_INVOKED */
 #endif

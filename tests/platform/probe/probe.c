@@ -194,6 +194,58 @@ static void LoadStrings(void)
     }
 }
 
+/* The wide calls: LoadStringW, the conversions and wsprintfW (cases.h). */
+static void WideCalls(void)
+{
+    static WCHAR wszArg[2048], wszOut[2048], wszFormat[64];
+    WCHAR wsz[300];
+    char sz[1200], szCase[96];
+    size_t i;
+    int k, n;
+
+    for (i = 0; i < COUNT(kLoadStringWCases); i++) {
+        const struct LoadStringWCase *c = &kLoadStringWCases[i];
+        for (k = 0; k < 300; k++)
+            wsz[k] = 0x5555;
+        n = LoadStringW(GetModuleHandleA(NULL), c->nId, wsz, c->nCapacity);
+        snprintf(szCase, sizeof szCase, "ID %u, capacity %d", c->nId, c->nCapacity);
+        Expect("LoadStringW", szCase, (unsigned long)n, (unsigned long)c->nCount);
+        Expect("LoadStringW NUL after the count", szCase, n >= 0 && n < 300 && wsz[n] == 0,
+               (unsigned long)c->bTerminated);
+    }
+    for (i = 0; i < COUNT(kWideBytesCases); i++) {
+        const struct WideBytesCase *c = &kWideBytesCases[i];
+        int nWide = MultiByteToWideChar(CP_UTF8, 0, c->szUtf8, -1, wsz, 300) - 1;
+        n = WideCharToMultiByte(c->nCodePage, 0, wsz, nWide, NULL, 0, NULL, NULL);
+        snprintf(szCase, sizeof szCase, "code page %u, case %u", c->nCodePage, (unsigned)i);
+        Expect("WideCharToMultiByte", szCase, (unsigned long)n, (unsigned long)c->nBytes);
+    }
+    for (i = 0; i < COUNT(kMultiToWideCases); i++) {
+        const struct MultiToWideCase *c = &kMultiToWideCases[i];
+        for (k = 0; k < 300; k++)
+            wsz[k] = 0x5555;
+        n = MultiByteToWideChar(c->nCodePage, 0, c->szBytes, -1, wsz, c->nCapacity);
+        snprintf(szCase, sizeof szCase, "code page %u, case %u, capacity %d", c->nCodePage, (unsigned)i,
+                 c->nCapacity);
+        Expect("MultiByteToWideChar", szCase, (unsigned long)n, (unsigned long)c->nCount);
+        if (n > 0) {
+            WideCharToMultiByte(CP_UTF8, 0, wsz, -1, sz, sizeof sz, NULL, NULL);
+            Check(strcmp(sz, c->szUtf8) == 0, "MultiByteToWideChar text", szCase, sz);
+        }
+    }
+    for (i = 0; i < COUNT(kWsprintfWCases); i++) {
+        const struct WsprintfWCase *c = &kWsprintfWCases[i];
+        for (k = 0; k < c->nArgLength; k++)
+            wszArg[k] = 'x';
+        wszArg[c->nArgLength] = 0;
+        MultiByteToWideChar(CP_ACP, 0, c->szFormat, -1, wszFormat, 64);
+        n = wsprintfW(wszOut, wszFormat, wszArg, wszArg);
+        snprintf(szCase, sizeof szCase, "\"%s\", argument of %d", c->szFormat, c->nArgLength);
+        Expect("wsprintfW", szCase, (unsigned long)n, (unsigned long)c->nCount);
+        Expect("wsprintfW length", szCase, (unsigned long)lstrlenW(wszOut), (unsigned long)c->nLength);
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -204,6 +256,7 @@ int main(int argc, char **argv)
     OpenFiles(argv[1]);
     ShortPaths(argv[1]);
     LoadStrings();
+    WideCalls();
     printf("%d disagreement(s)\n", g_nFailed);
     return g_nFailed ? 1 : 0;
 }
