@@ -44,7 +44,13 @@
 # others have none. Every box is answered OK. When the disc's
 # installer is the project's stand-in (wine/programs/installer.c), the
 # launcher's watch of it is followed to its end with timer ticks; any other
-# installer runs as it will, and the road says how far it got. Each road
+# installer runs as it will. An installer still running 30 s after its start
+# (a real one waits for the user) is ended, with the launcher; a launcher
+# still waiting 15 s after the installer has ended (it did not see it) is
+# ended; the road says so. Each road records every top-level window the
+# installer's processes show, marks those the launcher's Class or Wnd1/Wnd2
+# match, says whether the launcher follows the installer and, when it does
+# not, proposes settings that would (a warning). Each road
 # records its boxes (caption, text, icon, buttons, a screenshot), the
 # programs the launcher started with their command lines, and whether the
 # document opened; an empty box, a launcher that does not end, or a
@@ -55,7 +61,7 @@
 # The report: DIR/report.html, its Markdown twin DIR/report.md (also printed
 # here) and the model they are made from, DIR/report.json. Problems come
 # first, then what each launcher reads and the command lines it builds, then
-# the roads the disc was run on.
+# the roads the disc was run on, each with the installer's windows.
 #
 # Exit codes: 0 no problem (warnings allowed); 1 problems; 2 could not run
 # (no such disc, an image xorriso cannot read, python3 or xorriso missing, the
@@ -140,7 +146,7 @@ stage_roads() {
   # shellcheck source=../wine/wine.sh
   . "$ROOT/wine/wine.sh"
   wine_build_programs "$ROOT/build/wine-programs" || die "the stand-in programs could not be built (scripts/install-deps.sh)"
-  cp "$ROOT/build/wine-programs/boxdrv.exe" "$ROOT/build/wine-programs/poke.exe" "$tools/" &&
+  cp "$ROOT/build/wine-programs/"{boxdrv,poke,winrec}.exe "$tools/" &&
     cp -a "$DISC_ROOT" "$work/disc" || die "cannot copy the disc to $work"
   # Wine's font of the boxes' close buttons (Debian's fonts-wine), which the
   # root has not: without it the button shows a letter instead of the cross.
@@ -164,7 +170,7 @@ stage_roads() {
   for road in "$work"/*/result; do
     road=${road%/result}
     mkdir -p "$OUT/roads/${road##*/}"
-    cp -a "$road"/{boxes.txt,events.log,result,launcher.out,poke.txt,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
+    cp -a "$road"/{boxes.txt,events.log,windows.txt,result,launcher.out,poke.txt,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
   done
   rm -rf "$work"
   [ "$rc" = 0 ] || { tail -n 5 "$OUT/roads/roads.log" >&2; die "the roads could not run (see $OUT/roads/roads.log)"; }

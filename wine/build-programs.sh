@@ -7,8 +7,8 @@
 # The programs the launcher starts (the readers, planted.exe, installer.exe)
 # are built with E2E_STANDIN_CC and E2E_STANDIN_WINDRES, for the launcher's
 # platform: a 32-bit installer writes the 32-bit registry view, as the
-# reader's real installer does. The suite's own tools (boxdrv, poke,
-# shortpath) are built with E2E_CC and E2E_WINDRES. All default to x86_64.
+# reader's real installer does. The tools that watch them (boxdrv, poke,
+# winrec, shortpath) are built with E2E_CC and E2E_WINDRES. All default to x86_64.
 #
 # OUTDIR receives:
 #   reader-45.exe reader-50.exe reader-60.exe   reader stand-ins with version
@@ -20,6 +20,7 @@
 #   installer.exe                               installer stand-in (reads <name>.cfg)
 #   boxdrv.exe                                  message-box driver
 #   poke.exe                                    hands timer ticks to a window
+#   winrec.exe                                  records an installer's windows
 #   shortpath.exe                               prints a path's short form
 # Everything is linked statically, so no MinGW runtime DLL is needed under Wine.
 # Rebuilds only what is older than its sources, and everything when the
@@ -64,6 +65,8 @@ stale "$out/installer.exe" "$src/installer.c" "$src/runlog.h" &&
   "$STANDIN_CC" "${CFLAGS[@]}" -mwindows -o "$out/installer.exe" "$src/installer.c"
 stale "$out/boxdrv.exe" "$src/boxdrv.c" &&
   build_console "$out/boxdrv.exe" "$src/boxdrv.c" -lgdi32 -luser32
+stale "$out/winrec.exe" "$src/winrec.c" &&
+  build_console "$out/winrec.exe" "$src/winrec.c" -luser32
 # poke and shortpath use a narrow main.
 stale "$out/poke.exe" "$src/poke.c" "$src/runlog.h" &&
   "$CC" "${CFLAGS[@]}" -o "$out/poke.exe" "$src/poke.c"

@@ -16,7 +16,12 @@ The model (JSON, written by disccheck.py and extended by later stages):
   roads       [{title, setup: [text], outcome, document_opened (true, false
                 or null when unknown), boxes: [{caption, text, icon,
                 buttons: [text], answer, screenshot (path relative to the
-                report)}], commands: [{program, command_line}]}]
+                report)}], commands: [{program, command_line}],
+                installer (when the road started one): {windows: [{class,
+                title, shown, gone (null: still there at the end), visible,
+                program, matches: [setting]}], end, watched_by, follows,
+                line, note, proposals: [{settings: {key: value}, lines:
+                [settings file line], needs}]}}]
   roads_note  why there are no roads, when there are none
 
 Exit codes: 0 written, no problem; 1 written, with problems; 2 could not run.
@@ -48,6 +53,31 @@ def source_line(model):
 
 def yes_no(value):
     return {True: "yes", False: "no"}.get(value, "unknown")
+
+
+INSTALLER_HEAD = ["Class", "Title", "Shown", "Gone", "Visible", "Program", "Matches"]
+
+
+def installer_intro(seen):
+    return ("Windows the installer showed (seconds from its start; the launcher watches for %s):"
+            % seen["watched_by"]) if seen["windows"] else "The installer showed no window."
+
+
+def installer_rows(seen):
+    # A blank at an end of a title is part of it: such a title is shown quoted.
+    return [[w["class"], '"%s"' % w["title"] if w["title"] != w["title"].strip() else w["title"], "%.1f" % w["shown"],
+             "still there at %.1f" % seen["end"] if w["gone"] is None else "%.1f" % w["gone"],
+             "yes" if w["visible"] else "no", w["program"], ", ".join(w["matches"]) or "-"]
+            for w in seen["windows"]]
+
+
+def installer_lines(seen):
+    """The verdict, the note and the proposals, one line each."""
+    out = [seen["line"][0].upper() + seen["line"][1:] + "."]
+    if seen.get("note"):
+        out.append(seen["note"][0].upper() + seen["note"][1:] + ".")
+    out += ["Proposal: %s (needs %s)." % (", ".join(p["lines"]), p["needs"]) for p in seen["proposals"]]
+    return out
 
 
 # --- Markdown ------------------------------------------------------------------
@@ -111,6 +141,12 @@ def markdown(model):
         if road.get("commands"):
             out += md_table(["Started", "Command line"], [[c["program"], c["command_line"]] for c in road["commands"]])
             out.append("")
+        seen = road.get("installer")
+        if seen:
+            out += [md(installer_intro(seen)), ""]
+            if seen["windows"]:
+                out += md_table(INSTALLER_HEAD, installer_rows(seen)) + [""]
+            out += ["- %s" % md(line) for line in installer_lines(seen)] + [""]
     return "\n".join(out).rstrip() + "\n"
 
 
@@ -196,6 +232,17 @@ def html_page(model):
         if road.get("commands"):
             out += html_table(["Started", "Command line"],
                               [[h(c["program"]), "<code>%s</code>" % h(c["command_line"])] for c in road["commands"]])
+        seen = road.get("installer")
+        if seen:
+            out.append("<p>%s</p>" % h(installer_intro(seen)))
+            if seen["windows"]:
+                out += html_table(INSTALLER_HEAD, [["<code>%s</code>" % h(c) if i < 2 else h(c)
+                                                    for i, c in enumerate(row)] for row in installer_rows(seen)],
+                                  ["good" if w["matches"] else "" for w in seen["windows"]])
+            lines = installer_lines(seen)
+            out.append('<p class="%s">%s</p>' % ("good" if seen["follows"] else "warn", h(lines[0])))
+            if lines[1:]:
+                out.append("<ul>%s</ul>" % "".join("<li>%s</li>" % h(line) for line in lines[1:]))
     out.append("</body></html>")
     return "\n".join(out) + "\n"
 

@@ -13,7 +13,11 @@ Version; a reader of Version's major. Each runs in the locale whose ANSI code
 page is the disc's language's; with Language=0 (the user's language) each
 runs three times, for a Western, a Japanese and a Russian user. With
 AnyViewer=1 a fourth road has no reader but a program for PDF documents (a
-stand-in), and the other roads have none. Every box is answered OK.
+stand-in), and the other roads have none. Every box is answered OK. The
+installer runs for INSTALLER_WAIT seconds at most, and the launcher for
+LAUNCHER_GRACE seconds after the installer has ended; the windows the
+installer showed are matched against the launcher's settings
+(installerwindows.py).
 
 Exit codes: 0 done; 2 could not run (no launcher with settings, bad files).
 """
@@ -22,6 +26,8 @@ import os
 import re
 import shlex
 import sys
+
+import installerwindows
 
 # Language -> the locale whose code page the boxes of that language need.
 LOCALES = {12: "ja_JP.UTF-8", 13: "zh_CN.UTF-8", 14: "ko_KR.UTF-8", 15: "ru_RU.UTF-8",
@@ -33,6 +39,10 @@ USERS = [("en", WESTERN, "an English user", 1), ("ja", "ja_JP.UTF-8", "a Japanes
 VIEWER = "C:\\Program Files\\PDF Viewer\\Viewer.exe"
 WATCH_CLASS = "QorpdfCDWClass"
 LIMIT = 150
+# How long an installer may run before it is ended (a real one waits for the
+# user), and how long the launcher may go on after the installer has ended.
+INSTALLER_WAIT = 30
+LAUNCHER_GRACE = 15
 READER_DIR = "C:\\Program Files\\Adobe\\Acrobat %d.0\\Reader\\AcroRd32.exe"
 BUTTONS = {"1": "OK", "2": "Cancel", "3": "Abort", "4": "Retry", "5": "Ignore", "6": "Yes", "7": "No"}
 PROGRAMS = {"installer": "installer (stand-in)", "reader": "reader", "menu": "menu program", "planted": "planted"}
@@ -129,6 +139,8 @@ def plan(model, disc, work, tools):
     lines = {
         "DISC": disc, "LAUNCHER": launcher["path"].replace("/", "\\"), "LOCALE": LOCALES.get(language, WESTERN),
         "WORK": work, "TOOLS": tools, "INSTALLER_STANDIN": "yes" if register is not None else "no",
+        "INSTALLER_EXE": re.split(r"[\\/]", setting(launcher, "AppPath"))[-1] or "-",
+        "INSTALLER_WAIT": str(INSTALLER_WAIT), "LAUNCHER_GRACE": str(LAUNCHER_GRACE),
         "WATCH_CLASS": WATCH_CLASS, "LIMIT": str(LIMIT), "MACHINE": launcher.get("machine", ""),
         "REG_SOFTWARE": "HKEY_LOCAL_MACHINE\\SOFTWARE" + ("\\Wow6432Node" if launcher.get("machine") == "i386" else ""),
     }
@@ -188,6 +200,7 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer)
     opened = any(k == "reader" and pdf and pdf in v.lower() for k, v in events)
     kinds = [k for k, _ in events]
     ended = result.get("ended") == "yes"
+    windows, started, end = installerwindows.read(os.path.join(dirpath, "windows.txt"))
     how = ["%s shown" % {0: "no box", 1: "1 box"}.get(len(boxes), "%d boxes" % len(boxes))]
     if "installer" in kinds:
         how.append("the installer stand-in started")
@@ -195,16 +208,40 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer)
             how.append("its watch followed with timer ticks")
         if "installer-registered" in kinds:
             how.append("it registered the reader")
+    elif result.get("installer") == "other" and started:
+        how.append("the installer started (not one of the project's stand-ins: its watch was not followed)")
     elif result.get("installer") == "other" and boxes:
-        how.append("the installer is not one of the project's stand-ins: its start is not logged and its "
-                   "watch was not followed")
+        how.append("the installer is not one of the project's stand-ins: it was not seen to start")
+    stopped = result.get("stopped", "none")
+    if stopped == "installer-waits":
+        how.append("the installer was still running %d s after its start (it waits for the user): it was "
+                   "ended, and the launcher with it" % INSTALLER_WAIT)
+    elif stopped == "launcher-waits":
+        how.append("the launcher was still waiting %d s after the installer had ended: it was ended"
+                   % LAUNCHER_GRACE)
     how.append("the document opened" if opened else "no document opened")
-    how.append("the launcher ended with exit code %s" % result.get("exit", "?") if ended else
-               "the launcher did not end within %d s and was stopped" % LIMIT)
+    if stopped == "none":
+        how.append("the launcher ended with exit code %s" % result.get("exit", "?") if ended else
+                   "the launcher did not end within %d s and was stopped" % LIMIT)
     road = {"title": title, "setup": setup, "outcome": "; ".join(how),
             "document_opened": opened if (ended or opened or result.get("installer") == "standin") else None,
             "boxes": boxes, "commands": commands}
+    if started or "installer" in kinds:
+        road["installer"] = installer_seen(windows, end, launcher)
     return road, result
+
+
+def installer_seen(windows, end, launcher):
+    """The installer's windows on a road, marked with the settings of the
+    launcher's that match them, and the verdict."""
+    version = number(setting(launcher, "Version"), 4)
+    cls, wnd1, wnd2 = (setting(launcher, k) for k in ("Class", "Wnd1", "Wnd2"))
+    verdict = installerwindows.judge(windows, end, version, cls, wnd1, wnd2)
+    for w in windows:
+        w["matches"] = installerwindows.marks(w, version, cls, wnd1, wnd2)
+    verdict.update(windows=windows, end=end, watched_by=(
+        "Class=%s" % cls if installerwindows.by_class(version) else "Wnd1=%s and Wnd2=%s" % (wnd1, wnd2)))
+    return verdict
 
 
 def collect(model, work, out):
@@ -230,16 +267,40 @@ def collect(model, work, out):
             for part in ("caption", "text"):
                 if not box[part].strip():
                     problem("Language", "box %d has an empty %s" % (n, part))
-        if result.get("ended") != "yes" and result.get("installer") == "standin":
+        # A road ended for an installer that waits for the user, or for a
+        # launcher that does not see the installer (the warning below says
+        # so), shows nothing more of the disc.
+        stopped = result.get("stopped", "none")
+        explained = stopped == "installer-waits" or (
+            stopped == "launcher-waits" and not road.get("installer", {}).get("follows", True))
+        if stopped == "launcher-waits" and not explained:
+            problem("", "the launcher follows the installer, yet was still waiting %d s after it had ended"
+                    % LAUNCHER_GRACE)
+        elif result.get("ended") != "yes" and result.get("installer") == "standin" and not explained:
             problem("", "the launcher did not end within %d s" % LIMIT)
         # Japanese and Chinese users are told to restart and run the menu
         # program: the launcher does not wait to open the document.
         restart = spoken in (12, 13) and major != version
-        if road["document_opened"] is False and not restart and (
+        if road["document_opened"] is False and not restart and not explained and (
                 major == version or viewer or result.get("installer") == "standin"):
             problem("PDF", "the document did not open")
         if viewer and road["boxes"]:
             problem("AnyViewer", "a box showed, though the system has a program for PDF documents")
+    unseen = next((r for r in roads if "installer" in r and not r["installer"]["follows"]
+                   and r["installer"]["windows"]), None)
+    if unseen:
+        seen = unseen["installer"]
+        props = seen["proposals"]
+        text = "the launcher does not see the disc's installer (road \"%s\"): it watches for %s, which none " \
+               "of the installer's windows matches for a tick" % (unseen["title"], seen["watched_by"])
+        if seen["note"]:
+            text += "; " + seen["note"]
+        if props:
+            text += "; " + "; or ".join("set %s (needs %s)" % (installerwindows.settings_text(p), p["needs"])
+                                        for p in props)
+        model["findings"].append({"severity": "warning", "file": ini,
+                                  "key": next(iter(props[0]["settings"])) if props else "Class",
+                                  "text": text})
     model["roads"] = roads
     return 0
 

@@ -8,8 +8,9 @@
 #   roads.sh PLAN
 #
 # PLAN is a file of shell assignments (written by roads.py plan):
-#   DISC LAUNCHER LOCALE WORK TOOLS INSTALLER_STANDIN WATCH_CLASS LIMIT
-#   REG_SOFTWARE ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
+#   DISC LAUNCHER LOCALE WORK TOOLS INSTALLER_STANDIN INSTALLER_EXE
+#   INSTALLER_WAIT LAUNCHER_GRACE WATCH_CLASS LIMIT REG_SOFTWARE
+#   ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
 #   reader registered before the launcher starts, or empty),
 #   PUT_<NAME> (WINPATH=FILE: a stand-in put in the prefix, or empty),
 #   LOCALE_<NAME> (the road's locale; empty: LOCALE) and VIEWER_<NAME>
@@ -19,8 +20,17 @@
 # Each road gets WORK/NAME/: disc/ (a copy of the disc), pfx/ (a Wine
 # prefix), boxes.txt (wine/programs/boxdrv.c's lines), shots/boxN.png (the
 # box with its frame and title bar, as Windows draws it),
-# events.log (the stand-ins' event log) and result (exit=, ended=yes|no,
-# watch=followed|not-followed|none, installer=standin|other).
+# events.log (the stand-ins' event log), windows.txt (the installer's
+# windows, wine/programs/winrec.c) and result (exit=, ended=yes|no,
+# watch=followed|not-followed|none, installer=standin|other,
+# stopped=installer-waits|launcher-waits|none).
+#
+# The installer (INSTALLER_EXE and what it starts) runs for INSTALLER_WAIT
+# seconds from its start at most: one still running then (it waits for the
+# user, as a real one does) is ended with the launcher (installer-waits). A
+# launcher still running LAUNCHER_GRACE seconds after the installer has
+# ended has not seen it go, and would wait minutes more: it is ended too
+# (launcher-waits).
 #
 # Exit codes: 0 every road ran (whatever it showed); 2 could not run.
 set -uo pipefail
@@ -68,9 +78,13 @@ trap 'wine_stop_xvfb "$WINE_XVFB_PID"' EXIT
 c_path() { local w=${2:3}; printf '%s/drive_c/%s' "$1" "${w//\\//}"; }
 
 drv_ended() { ! kill -0 "$drv" 2>/dev/null; }
+rec_ended() { ! kill -0 "$rec" 2>/dev/null; }
+# True while a process of the installer's runs, by the recorder's lines.
+installer_runs() { [ "$(grep -c '^proc' "$1")" -gt "$(grep -c '^exit' "$1")" ]; }
 
 run_road() {
-  local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes watch=none drv shots
+  local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes watch=none drv shots rec
+  local started="" gone="" stopped=none
   local rvar=READER_${name//-/_} pvar=PUT_${name//-/_} lvar=LOCALE_${name//-/_} vvar=VIEWER_${name//-/_} viewer
   reader=${!rvar:-} put=${!pvar:-} viewer=${!vvar:-}
   export LANG=${!lvar:-$LOCALE}
@@ -112,23 +126,43 @@ run_road() {
     --answers ok,ok,ok,ok --timeout $(((LIMIT + 50) * 1000)) \
     --shots "$(wine_winpath "$dir/shots")" --activate >"$dir/boxdrv.out" 2>&1 &
   drv=$!
-  for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && break; sleep 0.1; done
+  # The installer's windows, from before the launcher starts it.
+  "$WINE" "$(wine_winpath "$TOOLS/winrec.exe")" --out "$(wine_winpath "$dir/windows.txt")" \
+    --stop "$(wine_winpath "$dir/stop")" --exe "$INSTALLER_EXE" --parent "${LAUNCHER##*\\}" >"$dir/winrec.out" 2>&1 &
+  rec=$!
+  for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && [ -e "$dir/windows.txt" ] && break; sleep 0.1; done
 
   ( cd "$dir/disc" && exec timeout -k 5 "$LIMIT" "$WINE" "D:\\$LAUNCHER" ) >"$dir/launcher.out" 2>&1 &
   local lpid=$!
   # Follow the watch of a stand-in installer: once it has started, post the
   # watch window timer ticks until the launcher ends, so that the road does
-  # not wait 5 s a tick. Any other installer runs as it will, until LIMIT.
+  # not wait 5 s a tick. Any other installer runs as it will. Either is
+  # held to the bounds above; the windows are recorded up to then.
   while kill -0 "$lpid" 2>/dev/null; do
     if [ "$INSTALLER_STANDIN" = yes ] && grep -q '^installer|' "$log" 2>/dev/null; then
       watch=followed
       timeout 30 "$WINE" "$(wine_winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" 3 2000 300 >>"$dir/poke.txt" 2>&1
     fi
+    [ -n "$started" ] || ! grep -q '^proc' "$dir/windows.txt" 2>/dev/null || started=$SECONDS
+    if [ -n "$started" ]; then
+      if installer_runs "$dir/windows.txt"; then
+        [ $((SECONDS - started)) -lt "$INSTALLER_WAIT" ] || stopped=installer-waits
+      else
+        gone=${gone:-$SECONDS}
+        [ $((SECONDS - gone)) -lt "$LAUNCHER_GRACE" ] || stopped=launcher-waits
+      fi
+      if [ "$stopped" != none ]; then
+        : >"$dir/stop"
+        wine_wait_until 10 rec_ended
+        wine_kill_server "$pfx" 30
+        break
+      fi
+    fi
     sleep 0.3
   done
   wait "$lpid"
   rc=$?
-  [ "$rc" -ge 124 ] && ended=no
+  [ "$rc" -ge 124 ] || [ "$stopped" != none ] && ended=no
   # A program the launcher started last (the reader) may still be on its
   # way to its log line: stop the box driver, then wait until every process
   # of the prefix has ended; only then is the log complete. An installer
@@ -137,11 +171,12 @@ run_road() {
   : >"$dir/stop"
   wine_wait_until 10 drv_ended
   wine_wait_server "$pfx" 60 || wine_kill_server "$pfx" 30
-  kill "$drv" "$shots" 2>/dev/null
-  wait "$drv" "$shots" 2>/dev/null
+  wine_wait_until 10 rec_ended
+  kill "$drv" "$shots" "$rec" 2>/dev/null
+  wait "$drv" "$shots" "$rec" 2>/dev/null
   wine_kill_server "$pfx" 30 wait
-  printf 'exit=%s\nended=%s\nwatch=%s\ninstaller=%s\n' "$rc" "$ended" "$watch" \
-    "$([ "$INSTALLER_STANDIN" = yes ] && echo standin || echo other)" >"$dir/result"
+  printf 'exit=%s\nended=%s\nwatch=%s\ninstaller=%s\nstopped=%s\n' "$rc" "$ended" "$watch" \
+    "$([ "$INSTALLER_STANDIN" = yes ] && echo standin || echo other)" "$stopped" >"$dir/result"
   rm -rf "$pfx"
   wine_say "road $name: launcher exit code $rc"
 }

@@ -99,6 +99,37 @@ class Roads(unittest.TestCase):
             self.assertIn(want, page)
         self.assertNotIn("Not run (--no-run).", page)
 
+    def test_the_installers_windows_verdict_and_proposals(self):
+        seen = {"windows": [
+            {"class": "#32770", "title": "Reader | <Setup> ", "shown": 0.4, "gone": None, "visible": True,
+             "program": "Setup.exe", "matches": []},
+            {"class": "IME", "title": "Default IME", "shown": 0.4, "gone": 12.25, "visible": False,
+             "program": "Setup.exe", "matches": ["Wnd1", "Wnd2"]}],
+            "end": 30.0, "watched_by": "Class=InstallShield_Win", "follows": False,
+            "line": "the launcher does not see this installer: it opens late",
+            "note": "with Version=5 the launcher cannot follow this installer reliably",
+            "proposals": [{"settings": {"Wnd1": "Reader | <Setup> ", "Wnd2": "Reader | <Setup> "},
+                           "lines": ['Wnd1="Reader | <Setup> "', 'Wnd2="Reader | <Setup> "'], "needs": "Version 6"}]}
+        road = dict(ROAD, installer=seen)
+        text = report.markdown(model(roads=[road]))
+        for want in ("Windows the installer showed (seconds from its start; the launcher watches for "
+                     "Class=InstallShield_Win):",
+                     "| #32770 | \"Reader \\| \\<Setup> \" | 0.4 | still there at 30.0 | yes | Setup.exe | - |",
+                     "| IME | Default IME | 0.4 | 12.2 | no | Setup.exe | Wnd1, Wnd2 |",
+                     "- The launcher does not see this installer: it opens late.",
+                     "- With Version=5 the launcher cannot follow this installer reliably.",
+                     '- Proposal: Wnd1="Reader \\| \\<Setup> ", Wnd2="Reader \\| \\<Setup> " (needs Version 6).'):
+            self.assertIn(want, text)
+        page = report.html_page(model(roads=[road]))
+        self.assertIn("<td><code>&quot;Reader | &lt;Setup&gt; &quot;</code></td>", page)
+        self.assertIn('<p class="warn">The launcher does not see this installer: it opens late.</p>', page)
+        followed = dict(seen, follows=True, line="the launcher follows this installer", note="", proposals=[])
+        page = report.html_page(model(roads=[dict(ROAD, installer=followed)]))
+        self.assertIn('<p class="good">The launcher follows this installer.</p>', page)
+        self.assertNotIn("Proposal", page)
+        empty = dict(seen, windows=[], proposals=[], note="")
+        self.assertIn("The installer showed no window.", report.markdown(model(roads=[dict(ROAD, installer=empty)])))
+
     def test_unknown_outcome_of_the_document(self):
         road = dict(ROAD, document_opened=None)
         self.assertIn("- Document opened: unknown", report.markdown(model(roads=[road])))

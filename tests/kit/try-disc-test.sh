@@ -13,6 +13,11 @@
 #    the caption and the close button (tests/kit/shot_frame.py reads them;
 #    drawn pictures of a black and of an inactive title bar show that it
 #    tells them apart);
+#  - the installer's windows: the sample disc's installer is followed; one
+#    whose windows the settings do not match gets a warning and proposals,
+#    and each proposal written into the settings makes the next run report
+#    that the launcher follows it; a real installer (NSIS) shows only
+#    dialogs of class #32770, and its titles are proposed, never the class;
 #  - what it cannot run on gives exit code 2.
 # Works in build/try-disc-test/.
 #
@@ -225,6 +230,39 @@ for r in json.load(open(sys.argv[1]))["roads"]:
         ", ".join(c["program"] for c in r["commands"]) or "-", r["document_opened"]))
 PY
 }
+# What each road that started an installer says of it, one line a road:
+# title | follows or not | its visible windows (class/title/matching
+# settings, ";" between) | the proposals.
+installer_seen() {
+  python3 - "$1" <<'PY'
+import json, sys
+for r in json.load(open(sys.argv[1]))["roads"]:
+    i = r.get("installer")
+    if i is None:
+        continue
+    print("%s | %s | %s | %s" % (
+        r["title"], "follows" if i["follows"] else "not seen",
+        "; ".join("%s/%s/%s" % (w["class"], w["title"], ",".join(w["matches"]) or "-")
+                  for w in sorted(i["windows"], key=lambda w: w["title"]) if w["visible"]),
+        "; ".join(", ".join(p["lines"]) for p in i["proposals"]) or "-"))
+PY
+}
+# proposal REPORT.json N: the settings file lines of the Nth proposal (from
+# 0) of the first road with proposals; nothing when there is no such one.
+proposal() {
+  python3 - "$@" <<'PY'
+import json, sys
+for r in json.load(open(sys.argv[1]))["roads"]:
+    p = r.get("installer", {}).get("proposals", [])
+    if len(p) > int(sys.argv[2]):
+        print("\n".join(p[int(sys.argv[2])]["lines"]))
+        break
+PY
+}
+# findings_of REPORT.md: "severity | file | key" of each row of the table of
+# problems and warnings.
+findings_of() { sed -n 's/^| \(problem\|warning\) | \([^|]*\) | \([^|]*\) | .*/\1 | \2 | \3/p' "$1"; }
+
 # shots_seen NAME ROW...: each ROW "what|road folder/box|expected answers of
 # shot_frame.py" for the report in $work/out/NAME.
 shots_seen() {
@@ -260,6 +298,12 @@ if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
   shots_seen "roads of the sample disc" \
     "roads of the sample disc: the install question's shot has its frame and active title bar|no-reader/box1|$all_yes" \
     "roads of the sample disc: the update question's shot has its frame and active title bar|older/box1|$all_yes"
+  # Its installer shows the class the settings name: followed, no warning.
+  expect_eq "roads of the sample disc: the installer's window matches Class, the launcher follows" "$(printf '%s\n' \
+      "No reader installed | follows | InstallShield_Win/Sample Reader Setup/Class | -" \
+      "An older reader (4.0) than Version=5 | follows | InstallShield_Win/Sample Reader Setup/Class | -")" \
+    "$(installer_seen "$work/out/roads of the sample disc/report.json")"
+  expect_eq "roads of the sample disc: no finding" "" "$(findings_of "$work/out/roads of the sample disc/report.md")"
 
   # A language the launcher has no texts for: its boxes come up empty.
   cp -a "$work/roads-good" "$work/roads-lang19"
@@ -326,6 +370,110 @@ if [ -z "$pattern" ] || [[ "screenshot check" == *"$pattern"* ]]; then
     IFS='|' read -r what pic want <<<"$row"
     expect_eq "$what" "$want" "$(python3 "$here/shot_frame.py" "$shot/$pic.png" 2>&1)"
   done
+fi
+
+# --- the installer's windows: a warning, its proposals, and the road trip -------------------
+# An installer whose two windows are of class MsiDialogCloseClass: the
+# sample settings (Version 5, the default Class) do not see it. It is
+# Reader\Setup.exe, of the launcher's name: only its own windows are listed,
+# none of the launcher's (its boxes, its watch window).
+if [ -z "$pattern" ] || [[ "installer windows" == *"$pattern"* ]]; then
+  msi=$work/roads-msi
+  cp -a "$good" "$msi"
+  rm -f "$msi/Reader/AcroRdr.exe" "$msi/Reader/AcroRdr.cfg"
+  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$msi/Reader/Setup.exe" "$root/wine/programs/installer.c" ||
+    kit_fail "installer windows: the 32-bit installer stand-in could not be built"
+  printf '%s\r\n' '[Installer]' 'Show=titles' 'Class=MsiDialogCloseClass' 'Title1=Sample Reader Setup' \
+    'Title2=Preparing to install' "ShowMs=$SAMPLE_INSTALLER_SHOW_MS" "Register=$SAMPLE_READER_WIN" >"$msi/Reader/Setup.cfg"
+  (cd "$msi" && ini_set AppPath 'Reader\Setup.exe' && ini_set AppPath95A 'Reader\Setup.exe')
+  run_roads "installer windows: not matched" 0 "$msi"
+  out=$work/out/"installer windows: not matched"
+  expect_eq "installer windows: not matched: both windows listed, none matched, two proposals" "$(printf '%s\n' \
+      "No reader installed | not seen | MsiDialogCloseClass/Preparing to install/-; MsiDialogCloseClass/Sample Reader Setup/- | Class=MsiDialogCloseClass; Wnd1=Sample Reader Setup, Wnd2=Preparing to install" \
+      "An older reader (4.0) than Version=5 | not seen | MsiDialogCloseClass/Preparing to install/-; MsiDialogCloseClass/Sample Reader Setup/- | Class=MsiDialogCloseClass; Wnd1=Sample Reader Setup, Wnd2=Preparing to install")" \
+    "$(installer_seen "$out/report.json")"
+  expect_eq "installer windows: not matched: one warning, on Class" "warning | SETUP.ini | Class" "$(findings_of "$out/report.md")"
+  expect_eq "installer windows: not matched: the warning names the proposal and its Version" 1 \
+    "$(grep -c '^| warning | SETUP.ini | Class | .*does not see.*set Class=MsiDialogCloseClass (needs Version 4 or 5)' "$out/report.md")"
+  expect_eq "installer windows: not matched: each installer road says the launcher does not see it" 2 \
+    "$(grep -c '^- The launcher does not see this installer: it opens the document only from 3 min 20 s on' "$out/report.md")"
+
+  # The road trip: each proposal written into the settings, the next run
+  # follows the installer and warns no more. The titles need Version 6.
+  trip=0
+  for extra in "" "Version=6"; do
+    fixed=$work/roads-msi-fixed$trip
+    cp -a "$msi" "$fixed"
+    mapfile -t sets < <(proposal "$out/report.json" "$trip")
+    trip=$((trip + 1))
+    [ ${#sets[@]} -gt 0 ] || { kit_fail "installer windows: no proposal $trip to apply"; continue; }
+    [ -z "$extra" ] || sets+=("$extra")
+    for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
+    name="installer windows: proposal $trip applied (${sets[*]})"
+    run_roads "$name" 0 "$fixed"
+    expect_eq "$name: every installer road follows, no finding" "follows follows|" \
+      "$(installer_seen "$work/out/$name/report.json" | cut -d'|' -f2 | xargs)|$(findings_of "$work/out/$name/report.md")"
+  done
+fi
+
+# --- a real installer: NSIS, built here ---------------------------------------------------
+# A Modern UI wizard of two pages (folder, progress) that installs the
+# stand-in reader and registers its application path. It waits for the user
+# on its first page, so each road ends it at the bound. Its windows are
+# dialogs of class #32770: the report must propose its title, never the
+# class. (Named apart from SETUP.EXE: the box driver answers the dialogs of
+# programs of the launcher's name, and would click through the wizard.)
+if [ -z "$pattern" ] || [[ "NSIS installer" == *"$pattern"* ]]; then
+  if ! command -v makensis >/dev/null; then
+    kit_fail "NSIS installer: no makensis (scripts/install-deps.sh)"
+  else
+    nsis=$work/roads-nsis
+    cp -a "$good" "$nsis"
+    rm -f "$nsis/Reader/AcroRdr.exe" "$nsis/Reader/AcroRdr.cfg"
+    mkdir -p "$work/nsis" && cp "$tools/reader-50.exe" "$work/nsis/AcroRd32.exe"
+    sed -e "s|@OUT@|$nsis/Reader/RdrSetup.exe|" -e "s|@READER@|$work/nsis/AcroRd32.exe|" >"$work/nsis/reader.nsi" <<'NSI'
+!include MUI2.nsh
+Name "Stand-in Reader"
+OutFile "@OUT@"
+InstallDir "$PROGRAMFILES\Stand-in Reader"
+RequestExecutionLevel admin
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+Section
+  SetOutPath "$INSTDIR"
+  File "@READER@"
+  WriteRegStr HKLM "Software\Microsoft\Windows\CurrentVersion\App Paths\AcroRd32.exe" "" "$INSTDIR\AcroRd32.exe"
+SectionEnd
+NSI
+    if makensis -V2 "$work/nsis/reader.nsi" >"$work/nsis/makensis.log" 2>&1; then
+      (cd "$nsis" && ini_set AppPath 'Reader\RdrSetup.exe' && ini_set AppPath95A 'Reader\RdrSetup.exe')
+      run_roads "NSIS installer" 0 "$nsis"
+      out=$work/out/"NSIS installer"
+      expect_eq "NSIS installer: its dialogs listed, its title proposed, not the class" "$(printf '%s\n' \
+          'No reader installed | not seen | #32770/Stand-in Reader Setup /- | Wnd1="Stand-in Reader Setup ", Wnd2="Stand-in Reader Setup "' \
+          'An older reader (4.0) than Version=5 | not seen | #32770/Stand-in Reader Setup /- | Wnd1="Stand-in Reader Setup ", Wnd2="Stand-in Reader Setup "')" \
+        "$(installer_seen "$out/report.json")"
+      expect_eq "NSIS installer: the warning says Class cannot serve, and proposes the titles" 1 \
+        "$(grep -c '^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*set Wnd1="Stand-in Reader Setup ", Wnd2="Stand-in Reader Setup " (needs a Version other than 4 and 5' "$out/report.md")"
+      expect_eq "NSIS installer: each installer road ended the waiting installer at the bound" 2 \
+        "$(grep -c '^- Outcome: .*the installer was still running 30 s after its start (it waits for the user): it was ended' "$out/report.md")"
+      # Its title ends in a blank: the proposal quotes it, and written so,
+      # with the Version that titles need, it is followed.
+      fixed=$work/roads-nsis-fixed
+      cp -a "$nsis" "$fixed"
+      mapfile -t sets < <(proposal "$out/report.json" 0)
+      [ ${#sets[@]} -gt 0 ] || kit_fail "NSIS installer: no proposal to apply"
+      sets+=(Version=6)
+      for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
+      run_roads "NSIS installer: titles applied" 0 "$fixed"
+      expect_eq "NSIS installer: titles applied (${sets[*]}): every installer road follows, no finding" "follows follows|" \
+        "$(installer_seen "$work/out/NSIS installer: titles applied/report.json" | cut -d'|' -f2 | xargs)|$(findings_of "$work/out/NSIS installer: titles applied/report.md")"
+    else
+      kit_fail "NSIS installer: makensis could not build it"
+      tail -5 "$work/nsis/makensis.log" | sed 's/^/    /'
+    fi
+  fi
 fi
 
 # --- what it cannot run on --------------------------------------------------------------

@@ -4,7 +4,8 @@
  * with the extension ".cfg" (setup.exe reads setup.cfg), section [Installer]:
  *
  *   Show      = class | titles | none     what to put on the screen
- *   Class     = window class of the one window of "class"   (InstallShield_Win)
+ *   Class     = window class of the one window of "class"   (InstallShield_Win),
+ *               and of both windows of "titles"             (E2EInstallerWindow)
  *   Title     = title of that window                       (Reader Setup)
  *   Title1    = first window's title for "titles"          (InstallShield Wizard)
  *   Title2    = second window's title; "-" shows only the first window
@@ -111,9 +112,9 @@ static void show_windows(void)
         g_wnd[0] = make_window(g_class, g_title, 0);
         snprintf(shown, sizeof shown, "class=%s title=%s", g_class, g_title);
     } else {
-        g_wnd[0] = make_window("E2EInstallerWindow", g_title1, 0);
+        g_wnd[0] = make_window(g_class, g_title1, 0);
         if (strcmp(g_title2, "-") != 0)
-            g_wnd[1] = make_window("E2EInstallerWindow", g_title2, 60);
+            g_wnd[1] = make_window(g_class, g_title2, 60);
         snprintf(shown, sizeof shown, "titles=%s/%s", g_title1, g_title2);
     }
     e2e_log("installer-shown", shown);
@@ -168,7 +169,8 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR args, int show)
     lstrcatA(g_cfg, ".cfg");
 
     cfg_str("Show", "class", g_show, sizeof g_show);
-    cfg_str("Class", "InstallShield_Win", g_class, sizeof g_class);
+    cfg_str("Class", !lstrcmpiA(g_show, "class") ? "InstallShield_Win" : "E2EInstallerWindow",
+            g_class, sizeof g_class);
     cfg_str("Title", "Reader Setup", g_title, sizeof g_title);
     cfg_str("Title1", "InstallShield Wizard", g_title1, sizeof g_title1);
     cfg_str("Title2", "Netopsystems FEAD Optimizer", g_title2, sizeof g_title2);
@@ -191,7 +193,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR args, int show)
     wc.hInstance = inst;
     wc.hCursor = LoadCursor(NULL, IDC_ARROW);
     wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.lpszClassName = !lstrcmpiA(g_show, "class") ? g_class : "E2EInstallerWindow";
+    wc.lpszClassName = g_class;
     if (!RegisterClassA(&wc)) {
         sprintf(num, "%lu", (unsigned long)GetLastError());
         e2e_log("installer-class-failed", num);

@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""The installer's windows on a road (scripts/kit/installerwindows.py): the
+recorder's file read back, matched against the launcher's settings with the
+launcher's rules (Class with Version 4 or 5, else Wnd1 and Wnd2 at the same
+tick), and the settings proposed when nothing matches: never a class that
+other programs' windows carry.
+
+  python3 tests/kit/installerwindows_test.py
+"""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "kit"))
+import installerwindows as iw  # noqa: E402
+
+
+def win(cls, title, shown, gone, visible=True):
+    return {"class": cls, "title": title, "shown": shown, "gone": gone, "visible": visible, "program": "setup.exe"}
+
+
+# An installer of the MSI kind: a long-lived window of its own class and a
+# short splash, both titled.
+MSI = [win("MsiDialogCloseClass", "Reader Setup", 1.0, 40.0),
+       win("MsiDialogCloseClass", "Preparing", 1.5, 12.0),
+       win("IME", "Default IME", 1.0, 40.0, visible=False)]
+# An NSIS wizard: one dialog, still up at the end of the road (30 s).
+NSIS = [win("#32770", "Reader Setup", 0.5, None), win("IME", "Default IME", 0.5, None, visible=False)]
+# A window of its own class, but too short for the launcher's 5-second look.
+BLINK = [win("SplashWnd", "Starting", 0.0, 3.0)]
+
+
+class Follows(unittest.TestCase):
+    def test_rules(self):
+        # name, windows, end, Version, Class, Wnd1, Wnd2, follows
+        cases = [
+            ("class matches, Version 5", MSI, 40, 5, "MsiDialogCloseClass", "", "", True),
+            ("class in another case", MSI, 40, 4, "msidialogcloseclass", "", "", True),
+            ("class matches, but Version 6 looks at titles", MSI, 40, 6, "MsiDialogCloseClass", "x", "y", False),
+            ("titles match, Version 6", MSI, 40, 6, "", "Reader Setup", "preparing", True),
+            ("titles match, but Version 5 looks at the class", MSI, 40, 5, "InstallShield_Win",
+             "Reader Setup", "Preparing", False),
+            ("one title only", MSI, 40, 6, "", "Reader Setup", "Extracting", False),
+            ("a title is whole, not a part", MSI, 40, 6, "", "Reader", "Preparing", False),
+            ("both titles, never at once", [win("A", "One", 0, 10), win("A", "Two", 10, 20)], 20, 6, "",
+             "One", "Two", False),
+            ("both titles at once for less than a tick", [win("A", "One", 0, 10), win("A", "Two", 6, 20)], 20, 6,
+             "", "One", "Two", False),
+            ("the same title twice: one window serves both", NSIS, 30, 7, "", "Reader Setup", "Reader Setup", True),
+            ("a window still there at the end counts up to the end", NSIS, 30, 5, "#32770", "", "", True),
+            ("hidden windows count, as FindWindowA finds them", MSI, 40, 5, "IME", "", "", True),
+            ("shorter than a tick", BLINK, 10, 5, "SplashWnd", "", "", False),
+            ("Version 65541 is 5 to the launcher", MSI, 40, 65541, "MsiDialogCloseClass", "", "", True),
+            ("no window", [], 30, 5, "InstallShield_Win", "", "", False),
+        ]
+        for name, rows, end, version, cls, w1, w2, want in cases:
+            with self.subTest(name):
+                self.assertEqual(iw.follows(rows, end, version, cls, w1, w2), want)
+
+    def test_marks(self):
+        self.assertEqual(iw.marks(MSI[0], 5, "msidialogcloseclass", "", ""), ["Class"])
+        self.assertEqual(iw.marks(MSI[0], 6, "MsiDialogCloseClass", "Reader Setup", "reader setup"),
+                         ["Wnd1", "Wnd2"])
+        self.assertEqual(iw.marks(MSI[1], 6, "", "Reader Setup", "Preparing"), ["Wnd2"])
+        self.assertEqual(iw.marks(MSI[1], 5, "InstallShield_Win", "Preparing", ""), [])
+
+
+class Proposals(unittest.TestCase):
+    def settings(self, verdict):
+        return [(p["settings"], p["needs"]) for p in verdict["proposals"]]
+
+    def test_class_first_where_the_version_looks_at_classes(self):
+        v = iw.judge(MSI, 40, 5, "InstallShield_Win", "InstallShield Wizard", "Netopsystems FEAD Optimizer")
+        self.assertFalse(v["follows"])
+        self.assertEqual(v["line"], iw.NOT_SEEN)
+        self.assertEqual(self.settings(v), [({"Class": "MsiDialogCloseClass"}, iw.BY_CLASS),
+                                            ({"Wnd1": "Reader Setup", "Wnd2": "Preparing"}, iw.BY_TITLES)])
+        self.assertEqual(v["note"], "")
+
+    def test_titles_first_where_the_version_looks_at_titles(self):
+        v = iw.judge(MSI, 40, 7, "InstallShield_Win", "InstallShield Wizard", "Netopsystems FEAD Optimizer")
+        self.assertEqual([list(s) for s, _ in self.settings(v)], [["Wnd1", "Wnd2"], ["Class"]])
+
+    def test_windows_first_seen_together_the_older_first(self):
+        # EnumWindows lists the newest window first.
+        rows = [win("A", "Second", 1.0, 30.0), win("A", "First", 1.0, 30.0)]
+        self.assertEqual(iw.propose_titles(rows, 30), ("First", "Second"))
+
+    def test_a_title_with_a_blank_at_an_end_is_proposed_in_quotes(self):
+        # The launcher reads its settings trimmed and unquoted: unquoted, it
+        # would look for "Reader Setup" and never find "Reader Setup ".
+        v = iw.judge([win("#32770", "Reader Setup ", 0.0, 30.0)], 30, 6, "", "x", "y")
+        self.assertEqual([p["lines"] for p in v["proposals"]],
+                         [['Wnd1="Reader Setup "', 'Wnd2="Reader Setup "']])
+        self.assertEqual(v["proposals"][0]["settings"], {"Wnd1": "Reader Setup ", "Wnd2": "Reader Setup "})
+        for value, line in (("Setup", "Setup"), (" Setup", '" Setup"'), ('"Setup"', '""Setup""'),
+                            ("It's", "It's")):
+            with self.subTest(value=value):
+                self.assertEqual(iw.ini_value(value), line)
+
+    def test_only_dialogs_never_propose_their_class(self):
+        v = iw.judge(NSIS, 30, 5, "InstallShield_Win", "", "")
+        self.assertEqual(self.settings(v), [({"Wnd1": "Reader Setup", "Wnd2": "Reader Setup"}, iw.BY_TITLES)])
+        self.assertIn("cannot follow this installer reliably", v["note"])
+        self.assertIn("#32770", v["note"])
+        # With a Version that looks at titles there is nothing to excuse.
+        self.assertEqual(iw.judge(NSIS, 30, 6, "", "x", "y")["note"], "")
+
+    def test_every_proposal_makes_the_launcher_follow(self):
+        for rows, end in ((MSI, 40), (NSIS, 30)):
+            for version in (5, 6):
+                for p in iw.judge(rows, end, version, "InstallShield_Win", "a", "b")["proposals"]:
+                    s = p["settings"]
+                    with self.subTest(rows=rows[0]["title"], settings=s):
+                        v = 5 if "Class" in s else 6
+                        self.assertTrue(iw.judge(rows, end, v, s.get("Class", ""), s.get("Wnd1", ""),
+                                                 s.get("Wnd2", ""))["follows"])
+
+    def test_nothing_to_propose(self):
+        for rows in ([], BLINK, [win("MyClass", "", 0, 30, visible=False)]):
+            with self.subTest(rows=rows):
+                v = iw.judge(rows, 30, 5, "InstallShield_Win", "", "")
+                self.assertFalse(v["follows"])
+                self.assertEqual(v["proposals"], [])
+
+    def test_followed_needs_no_proposal(self):
+        v = iw.judge(MSI, 40, 5, "MsiDialogCloseClass", "", "")
+        self.assertEqual((v["follows"], v["line"], v["proposals"]), (True, iw.FOLLOWS, []))
+
+
+class Read(unittest.TestCase):
+    def test_the_recorders_file(self):
+        text = ("proc\t2000\t352\t300\tsetup.exe\n"
+                "show\t2100\t0001\t352\t0\tMsiDialogCloseClass\tReader\\tSetup\n"
+                "show\t2100\t0002\t352\t1\tIME\tDefault IME\n"
+                "show\t2200\t0003\t999\t1\tOther\tNot of the installer's\n"
+                "visible\t2300\t0001\n"
+                "gone\t4100\t0002\n"
+                "gone\t5000\t0001\n"
+                "show\t5000\t0001\t352\t1\tMsiDialogCloseClass\tDone\n"
+                "exit\t9000\t352\n"
+                "stop\t9500\n")
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False, encoding="utf-8") as f:
+            f.write(text)
+        try:
+            rows, started, end = iw.read(f.name)
+        finally:
+            os.unlink(f.name)
+        self.assertTrue(started)
+        self.assertEqual(end, 7.5)
+        self.assertEqual([(r["class"], r["title"], r["shown"], r["gone"], r["visible"], r["program"])
+                          for r in rows],
+                         [("MsiDialogCloseClass", "Reader\tSetup", 0.1, 3.0, True, "setup.exe"),
+                          ("IME", "Default IME", 0.1, 2.1, True, "setup.exe"),
+                          ("Other", "Not of the installer's", 0.2, None, True, ""),
+                          ("MsiDialogCloseClass", "Done", 3.0, None, True, "setup.exe")])
+
+    def test_no_file(self):
+        self.assertEqual(iw.read("/nonexistent/windows.txt"), ([], False, 0.0))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)

@@ -1,0 +1,320 @@
+/* Records the top-level windows that an installer's processes show.
+ *
+ *   winrec.exe --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]
+ *
+ * The installer is every process whose file is named NAME (the disc's
+ * installer, matched without regard to case) and, with --parent, that a
+ * process whose file is named so started (the launcher, which may bear the
+ * installer's name: SETUP.EXE starting Setup.exe), and every process that
+ * one of them starts, and so on down.  Every MS milliseconds (default 100) the
+ * recorder lists the processes and the top-level windows, as EnumWindows
+ * sees them (the same windows FindWindow searches), and writes to FILE, one
+ * line per event, fields separated by tabs, times in milliseconds since the
+ * recorder started:
+ *
+ *   proc    TIME PID PARENT EXE       a process of the installer's is first seen
+ *   exit    TIME PID                  it has ended
+ *   show    TIME HWND PID VISIBLE CLASS TITLE
+ *                                     a window of one of them is first seen, or
+ *                                     has changed its class or title (the old
+ *                                     one then gets a "gone" line first)
+ *   visible TIME HWND                 a window first seen hidden is now visible
+ *   gone    TIME HWND                 the window is gone
+ *   stop    TIME                      the file FILE of --stop exists: the
+ *                                     recorder ends after this line
+ *
+ * Texts are UTF-8, with tab, line break, carriage return and backslash
+ * written as \t \n \r \\.  Each line is flushed as it is written, so a
+ * recorder that is killed leaves every line up to then.
+ *
+ * Exit code: 0 stopped by the stop file; 2 bad use or FILE cannot be made.
+ */
+#include <windows.h>
+#include <tlhelp32.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+
+#define MAX_PROCS 1024
+#define MAX_WINS  1024
+#define TEXT_CAP  512
+
+typedef struct {
+    DWORD pid, parent;
+    int family, alive, seen;
+    ULONGLONG created;
+    WCHAR exe[MAX_PATH];
+} Proc;
+
+typedef struct {
+    HWND hwnd;
+    DWORD pid;
+    int visible, present;
+    WCHAR cls[TEXT_CAP], title[TEXT_CAP];
+} Win;
+
+static Proc g_procs[MAX_PROCS];
+static int g_nprocs;
+static Win g_wins[MAX_WINS];
+static int g_nwins;
+static FILE *g_out;
+static DWORD g_start;
+static const WCHAR *g_exe, *g_parent;
+
+static DWORD now_ms(void) { return GetTickCount() - g_start; }
+
+/* Writes TEXT as UTF-8 with the escapes above. */
+static void put_text(const WCHAR *text)
+{
+    char buf[TEXT_CAP * 4];
+    const char *p;
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, buf, sizeof buf, NULL, NULL);
+    if (n <= 0)
+        buf[0] = 0;
+    for (p = buf; *p; p++) {
+        switch (*p) {
+        case '\t': fputs("\\t", g_out); break;
+        case '\n': fputs("\\n", g_out); break;
+        case '\r': fputs("\\r", g_out); break;
+        case '\\': fputs("\\\\", g_out); break;
+        default: fputc(*p, g_out);
+        }
+    }
+}
+
+static Proc *find_proc(DWORD pid)
+{
+    int i;
+    for (i = 0; i < g_nprocs; i++)
+        if (g_procs[i].pid == pid && g_procs[i].alive)
+            return &g_procs[i];
+    return NULL;
+}
+
+static const WCHAR *base_name(const WCHAR *path)
+{
+    const WCHAR *b = wcsrchr(path, L'\\');
+    return b ? b + 1 : path;
+}
+
+/* When the process was created; 0 when it cannot be asked. */
+static ULONGLONG created_at(DWORD pid)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    FILETIME c, e, k, u;
+    ULONGLONG t = 0;
+    if (h) {
+        if (GetProcessTimes(h, &c, &e, &k, &u))
+            t = ((ULONGLONG)c.dwHighDateTime << 32) | c.dwLowDateTime;
+        CloseHandle(h);
+    }
+    return t;
+}
+
+static void ended(Proc *p)
+{
+    p->alive = 0;
+    if (p->family == 1)
+        fprintf(g_out, "exit\t%lu\t%lu\n", (unsigned long)now_ms(), (unsigned long)p->pid);
+}
+
+/* Lists the processes: new ones of the installer's get a "proc" line, ended
+ * ones an "exit" line.  Process ids are reused at once, so a process is
+ * known by its id, parent, file and creation time together. */
+static void scan_processes(void)
+{
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W pe;
+    int i, changed;
+    static PROCESSENTRY32W list[MAX_PROCS];
+    int n = 0;
+
+    if (snap == INVALID_HANDLE_VALUE)
+        return;
+    pe.dwSize = sizeof pe;
+    if (Process32FirstW(snap, &pe)) {
+        do {
+            if (n < MAX_PROCS)
+                list[n++] = pe;
+            pe.dwSize = sizeof pe;
+        } while (Process32NextW(snap, &pe));
+    }
+    CloseHandle(snap);
+
+    for (i = 0; i < g_nprocs; i++)
+        g_procs[i].seen = 0;
+    for (i = 0; i < n; i++) {
+        Proc *p = find_proc(list[i].th32ProcessID);
+        ULONGLONG created = created_at(list[i].th32ProcessID);
+        if (p && (p->parent != list[i].th32ParentProcessID ||
+                  _wcsicmp(p->exe, base_name(list[i].szExeFile)) ||
+                  (created && p->created && created != p->created))) {
+            ended(p);
+            p = NULL;
+        }
+        if (!p) {
+            /* An ended process's place is taken first. */
+            int k;
+            for (k = 0; k < g_nprocs && g_procs[k].alive; k++)
+                ;
+            if (k == MAX_PROCS)
+                continue;
+            if (k == g_nprocs)
+                g_nprocs++;
+            p = &g_procs[k];
+            p->pid = list[i].th32ProcessID;
+            p->parent = list[i].th32ParentProcessID;
+            p->family = -1; /* decided below, once every parent is known */
+            p->alive = 1;
+            p->created = created;
+            lstrcpynW(p->exe, base_name(list[i].szExeFile), MAX_PATH);
+        }
+        if (p)
+            p->seen = 1;
+    }
+    /* A process belongs to the installer when it is the installer's file or
+     * its parent belongs; a parent may be listed after its child. */
+    do {
+        changed = 0;
+        for (i = 0; i < n; i++) {
+            Proc *p = find_proc(list[i].th32ProcessID), *parent;
+            if (!p || p->family != -1)
+                continue;
+            parent = p->parent ? find_proc(p->parent) : NULL;
+            if (parent == p)
+                parent = NULL;
+            if (!_wcsicmp(p->exe, g_exe) &&
+                (!g_parent || (parent && !_wcsicmp(parent->exe, g_parent)))) {
+                p->family = 1;
+            } else {
+                if (parent && parent->family == -1)
+                    continue;
+                p->family = parent && parent->family == 1;
+            }
+            changed = 1;
+            if (p->family == 1) {
+                fprintf(g_out, "proc\t%lu\t%lu\t%lu\t", (unsigned long)now_ms(),
+                        (unsigned long)p->pid, (unsigned long)p->parent);
+                put_text(list[i].szExeFile);
+                fputc('\n', g_out);
+            }
+        }
+    } while (changed);
+    for (i = 0; i < g_nprocs; i++) {
+        if (g_procs[i].family == -1)
+            g_procs[i].family = 0;
+        if (g_procs[i].alive && !g_procs[i].seen)
+            ended(&g_procs[i]);
+    }
+    fflush(g_out);
+}
+
+static void line_gone(Win *w)
+{
+    fprintf(g_out, "gone\t%lu\t%p\n", (unsigned long)now_ms(), (void *)w->hwnd);
+    w->present = 0;
+}
+
+static BOOL CALLBACK visit(HWND hwnd, LPARAM lp)
+{
+    DWORD pid = 0;
+    Proc *p;
+    WCHAR cls[TEXT_CAP], title[TEXT_CAP];
+    int visible, i;
+    Win *w = NULL;
+    (void)lp;
+
+    GetWindowThreadProcessId(hwnd, &pid);
+    p = find_proc(pid);
+    if (!p || p->family != 1)
+        return TRUE;
+    cls[0] = title[0] = 0;
+    GetClassNameW(hwnd, cls, TEXT_CAP);
+    GetWindowTextW(hwnd, title, TEXT_CAP);
+    visible = IsWindowVisible(hwnd) ? 1 : 0;
+    for (i = 0; i < g_nwins; i++)
+        if (g_wins[i].present && g_wins[i].hwnd == hwnd)
+            w = &g_wins[i];
+    if (w && (wcscmp(w->cls, cls) || wcscmp(w->title, title))) {
+        line_gone(w);
+        w = NULL;
+    }
+    if (w) {
+        w->present = 2; /* seen on this pass */
+        if (visible && !w->visible) {
+            w->visible = 1;
+            fprintf(g_out, "visible\t%lu\t%p\n", (unsigned long)now_ms(), (void *)hwnd);
+        }
+        return TRUE;
+    }
+    for (i = 0; i < g_nwins && g_wins[i].present; i++)
+        ;
+    if (i == MAX_WINS)
+        return TRUE;
+    if (i == g_nwins)
+        g_nwins++;
+    w = &g_wins[i];
+    w->hwnd = hwnd;
+    w->pid = pid;
+    w->visible = visible;
+    w->present = 2;
+    lstrcpynW(w->cls, cls, TEXT_CAP);
+    lstrcpynW(w->title, title, TEXT_CAP);
+    fprintf(g_out, "show\t%lu\t%p\t%lu\t%d\t", (unsigned long)now_ms(), (void *)hwnd, (unsigned long)pid, visible);
+    put_text(cls);
+    fputc('\t', g_out);
+    put_text(title);
+    fputc('\n', g_out);
+    return TRUE;
+}
+
+static void scan_windows(void)
+{
+    int i;
+    EnumWindows(visit, 0);
+    for (i = 0; i < g_nwins; i++) {
+        if (g_wins[i].present == 1)
+            line_gone(&g_wins[i]);
+        else if (g_wins[i].present == 2)
+            g_wins[i].present = 1;
+    }
+    fflush(g_out);
+}
+
+int wmain(int argc, WCHAR **argv)
+{
+    const WCHAR *out = NULL, *stop = NULL;
+    DWORD poll = 100;
+    int i;
+
+    for (i = 1; i + 1 < argc; i += 2) {
+        if (!wcscmp(argv[i], L"--out")) out = argv[i + 1];
+        else if (!wcscmp(argv[i], L"--stop")) stop = argv[i + 1];
+        else if (!wcscmp(argv[i], L"--exe")) g_exe = argv[i + 1];
+        else if (!wcscmp(argv[i], L"--parent")) g_parent = base_name(argv[i + 1]);
+        else if (!wcscmp(argv[i], L"--poll")) poll = (DWORD)_wtoi(argv[i + 1]);
+        else break;
+    }
+    if (i != argc || !out || !stop || !g_exe || !g_exe[0] || poll == 0) {
+        fprintf(stderr, "usage: winrec --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]\n");
+        return 2;
+    }
+    g_exe = base_name(g_exe);
+    g_out = _wfopen(out, L"wb");
+    if (!g_out) {
+        fprintf(stderr, "winrec: cannot write %ls\n", out);
+        return 2;
+    }
+    g_start = GetTickCount();
+    for (;;) {
+        scan_processes();
+        scan_windows();
+        if (GetFileAttributesW(stop) != INVALID_FILE_ATTRIBUTES)
+            break;
+        Sleep(poll);
+    }
+    fprintf(g_out, "stop\t%lu\n", (unsigned long)now_ms());
+    fclose(g_out);
+    return 0;
+}
