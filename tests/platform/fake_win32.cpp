@@ -532,8 +532,12 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         if (s == "VerQueryValueA")
             return (FARPROC)(void (*)(void))StandinVerQueryValueA;
     }
-    if ((uintptr_t)hModule == SHELL32_HANDLE && s == "ShellExecuteA" && W().bShell32HasShellExecute)
-        return (FARPROC)(void (*)(void))StandinShellExecuteA;
+    if ((uintptr_t)hModule == SHELL32_HANDLE) {
+        if (s == "ShellExecuteA" && W().bShell32HasShellExecute)
+            return (FARPROC)(void (*)(void))StandinShellExecuteA;
+        if (s == "FindExecutableA" && W().bShell32HasFindExecutable)
+            return (FARPROC)(void (*)(void))StandinFindExecutableA;
+    }
     if ((uintptr_t)hModule == USER32_HANDLE && W().bUser32HasWide) {
         if (s == "LoadStringW")
             return (FARPROC)(void (*)(void))LoadStringW;
@@ -542,8 +546,6 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         if (s == "wsprintfW")
             return (FARPROC)(void (*)(void))wsprintfW;
     }
-    if ((uintptr_t)hModule == SHELL32_HANDLE && s == "FindExecutableA" && W().bShell32HasFindExecutable)
-        return (FARPROC)(void (*)(void))StandinFindExecutableA;
     return nullptr;
 }
 
@@ -972,11 +974,9 @@ std::string Utf16ToUtf8(const std::u16string &s)
 
 }  // namespace fake
 
-static const char *IconvCodePage(UINT uCodePage)
+const char *fake::IconvName(unsigned nCodePage)
 {
-    if (uCodePage == CP_ACP)
-        uCodePage = W().uAnsiCodePage;
-    switch (uCodePage) {
+    switch (nCodePage) {
     case 1250: return "CP1250";
     case 1251: return "CP1251";
     case 1252: return "CP1252";
@@ -986,6 +986,11 @@ static const char *IconvCodePage(UINT uCodePage)
     case CP_UTF8: return "UTF-8";
     }
     return nullptr;
+}
+
+static const char *IconvCodePage(UINT uCodePage)
+{
+    return fake::IconvName(uCodePage == CP_ACP ? W().uAnsiCodePage : uCodePage);
 }
 
 // Runs the bytes through iconv; false at the first that does not convert.

@@ -239,6 +239,9 @@ namespace fake {
 // UTF-8 and UTF-16 of the same text, for tests and the wide boxes.
 std::u16string Utf8ToUtf16(const std::string &s);
 std::string Utf16ToUtf8(const std::u16string &s);
+// iconv's name of a code page the stand-in knows (1250-1252, 932, 936,
+// 949, UTF-8), or nullptr.
+const char *IconvName(unsigned nCodePage);
 }  // namespace fake
 
 // Formats like wsprintfA, for the trace capture.

@@ -1,4 +1,5 @@
 #include "catalogue.h"
+#include "fake_win32.h"
 
 #include <iconv.h>
 
@@ -253,18 +254,6 @@ bool IsValidUtf8(const std::string& s)
     return true;
 }
 
-const char* IconvName(unsigned nCodePage)
-{
-    switch (nCodePage) {
-    case 1250: return "CP1250";
-    case 1251: return "CP1251";
-    case 1252: return "CP1252";
-    case 932: return "CP932";
-    case 936: return "CP936";
-    case 949: return "CP949";
-    default: return nullptr;
-    }
-}
 
 // Runs the whole of sUtf8 through cd; false on any character that does not
 // convert.
@@ -398,7 +387,7 @@ unsigned CodePageOfLanguage(unsigned nLanguage)
 
 bool Utf8ToCodePage(const std::string& sUtf8, unsigned nCodePage, std::string* pOut)
 {
-    const char* pszName = IconvName(nCodePage);
+    const char* pszName = fake::IconvName(nCodePage);
     if (!pszName || !IsValidUtf8(sUtf8))
         return false;
     iconv_t cd = iconv_open(pszName, "UTF-8");
@@ -413,7 +402,7 @@ std::map<unsigned, std::string> CatalogueForCodePage(const std::vector<Catalogue
                                                      unsigned nCodePage)
 {
     std::map<unsigned, std::string> result;
-    const char* pszName = IconvName(nCodePage);
+    const char* pszName = fake::IconvName(nCodePage);
     iconv_t cd = pszName ? iconv_open(pszName, "UTF-8") : reinterpret_cast<iconv_t>(-1);
 
     for (const CatalogueEntry& e : entries) {
