@@ -43,7 +43,7 @@
 # has no reader but a program for PDF documents (a stand-in), and the
 # others have none. Every box is answered OK. When the disc's
 # installer is the project's stand-in (wine/programs/installer.c), the
-# launcher's watch of it is followed to its end with timer ticks; any other
+# launcher watches it on its own 5-second timer to the end; any other
 # installer runs as it will. An installer still running 30 s after its start
 # (a real one waits for the user) is ended, with the launcher; a launcher
 # still waiting 15 s after the installer has ended (it did not see it) is
@@ -146,7 +146,7 @@ stage_roads() {
   # shellcheck source=../wine/wine.sh
   . "$ROOT/wine/wine.sh"
   wine_build_programs "$ROOT/build/wine-programs" || die "the stand-in programs could not be built (scripts/install-deps.sh)"
-  cp "$ROOT/build/wine-programs/"{boxdrv,poke,winrec}.exe "$tools/" &&
+  cp "$ROOT/build/wine-programs/"{boxdrv,winrec}.exe "$tools/" &&
     cp -a "$DISC_ROOT" "$work/disc" || die "cannot copy the disc to $work"
   # Wine's font of the boxes' close buttons (Debian's fonts-wine), which the
   # root has not: without it the button shows a letter instead of the cross.
@@ -170,7 +170,7 @@ stage_roads() {
   for road in "$work"/*/result; do
     road=${road%/result}
     mkdir -p "$OUT/roads/${road##*/}"
-    cp -a "$road"/{boxes.txt,events.log,windows.txt,result,launcher.out,poke.txt,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
+    cp -a "$road"/{boxes.txt,events.log,windows.txt,result,launcher.out,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
   done
   rm -rf "$work"
   [ "$rc" = 0 ] || { tail -n 5 "$OUT/roads/roads.log" >&2; die "the roads could not run (see $OUT/roads/roads.log)"; }

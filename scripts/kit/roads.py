@@ -37,7 +37,6 @@ WESTERN = "en_US.UTF-8"
 USERS = [("en", WESTERN, "an English user", 1), ("ja", "ja_JP.UTF-8", "a Japanese user", 12),
          ("ru", "ru_RU.UTF-8", "a Russian user", 15)]
 VIEWER = "C:\\Program Files\\PDF Viewer\\Viewer.exe"
-WATCH_CLASS = "QorpdfCDWClass"
 LIMIT = 150
 # How long an installer may run before it is ended (a real one waits for the
 # user), and how long the launcher may go on after the installer has ended.
@@ -141,7 +140,7 @@ def plan(model, disc, work, tools):
         "WORK": work, "TOOLS": tools, "INSTALLER_STANDIN": "yes" if register is not None else "no",
         "INSTALLER_EXE": re.split(r"[\\/]", setting(launcher, "AppPath"))[-1] or "-",
         "INSTALLER_WAIT": str(INSTALLER_WAIT), "LAUNCHER_GRACE": str(LAUNCHER_GRACE),
-        "WATCH_CLASS": WATCH_CLASS, "LIMIT": str(LIMIT), "MACHINE": launcher.get("machine", ""),
+        "LIMIT": str(LIMIT), "MACHINE": launcher.get("machine", ""),
         "REG_SOFTWARE": "HKEY_LOCAL_MACHINE\\SOFTWARE" + ("\\Wow6432Node" if launcher.get("machine") == "i386" else ""),
     }
     out = ["%s=%s" % (k, shlex.quote(v)) for k, v in lines.items()]
@@ -205,7 +204,7 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer)
     if "installer" in kinds:
         how.append("the installer stand-in started")
         if result.get("watch") == "followed":
-            how.append("its watch followed with timer ticks")
+            how.append("the launcher watched it on its own 5-second timer")
         if "installer-registered" in kinds:
             how.append("it registered the reader")
     elif result.get("installer") == "other" and started:

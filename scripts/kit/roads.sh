@@ -9,7 +9,7 @@
 #
 # PLAN is a file of shell assignments (written by roads.py plan):
 #   DISC LAUNCHER LOCALE WORK TOOLS INSTALLER_STANDIN INSTALLER_EXE
-#   INSTALLER_WAIT LAUNCHER_GRACE WATCH_CLASS LIMIT REG_SOFTWARE
+#   INSTALLER_WAIT LAUNCHER_GRACE LIMIT REG_SOFTWARE
 #   ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
 #   reader registered before the launcher starts, or empty),
 #   PUT_<NAME> (WINPATH=FILE: a stand-in put in the prefix, or empty),
@@ -134,14 +134,16 @@ run_road() {
 
   ( cd "$dir/disc" && exec timeout -k 5 "$LIMIT" "$WINE" "D:\\$LAUNCHER" ) >"$dir/launcher.out" 2>&1 &
   local lpid=$!
-  # Follow the watch of a stand-in installer: once it has started, post the
-  # watch window timer ticks until the launcher ends, so that the road does
-  # not wait 5 s a tick. Any other installer runs as it will. Either is
-  # held to the bounds above; the windows are recorded up to then.
+  # The launcher follows a stand-in installer on its own 5-second timer:
+  # ticks handed to it from outside would run its count ahead of the
+  # installer's windows (a cyclic check could open an older reader before
+  # the installer is done). The stand-in shows its window for a few
+  # seconds, so the road still takes seconds. Any other installer runs as
+  # it will. Either is held to the bounds above; the windows are recorded
+  # up to then.
   while kill -0 "$lpid" 2>/dev/null; do
     if [ "$INSTALLER_STANDIN" = yes ] && grep -q '^installer|' "$log" 2>/dev/null; then
       watch=followed
-      timeout 30 "$WINE" "$(wine_winpath "$TOOLS/poke.exe")" "$WATCH_CLASS" 3 2000 300 >>"$dir/poke.txt" 2>&1
     fi
     [ -n "$started" ] || ! grep -q '^proc' "$dir/windows.txt" 2>/dev/null || started=$SECONDS
     if [ -n "$started" ]; then
