@@ -902,9 +902,9 @@ int WINAPI LoadStringA(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax)
     return (int)n;
 }
 
-int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+// Records a box and answers it: the test's next answer, else OK.
+static int ShowBox(const MessageBoxCall &c)
 {
-    MessageBoxCall c{hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "", lpCaption == nullptr, uType, false, u"", u""};
     W().boxes.push_back(c);
     if (W().onBox)
         W().onBox(c);
@@ -914,6 +914,11 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
         W().boxAnswers.pop_front();
     }
     return n;
+}
+
+int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+{
+    return ShowBox({hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "", lpCaption == nullptr, uType, false, u"", u""});
 }
 
 
@@ -1215,20 +1220,11 @@ int WINAPIV wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...)
 int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 {
     MessageBoxCall c{hWnd, "", "", lpCaption == nullptr, uType, true, u"", u""};
-    c.bWide = true;
     c.wsText = lpText ? lpText : u"";
     c.wsCaption = lpCaption ? lpCaption : u"";
     c.sText = Utf16ToUtf8(c.wsText);
     c.sCaption = Utf16ToUtf8(c.wsCaption);
-    W().boxes.push_back(c);
-    if (W().onBox)
-        W().onBox(c);
-    int n = IDOK;
-    if (!W().boxAnswers.empty()) {
-        n = W().boxAnswers.front();
-        W().boxAnswers.pop_front();
-    }
-    return n;
+    return ShowBox(c);
 }
 
 // ---------------------------------------------------------------- windows
