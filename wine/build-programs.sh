@@ -63,9 +63,9 @@ for kind in planted menu; do
 done
 stale "$out/installer.exe" "$src/installer.c" "$src/runlog.h" &&
   "$STANDIN_CC" "${CFLAGS[@]}" -mwindows -o "$out/installer.exe" "$src/installer.c"
-stale "$out/boxdrv.exe" "$src/boxdrv.c" &&
+stale "$out/boxdrv.exe" "$src/boxdrv.c" "$src/escape.h" &&
   build_console "$out/boxdrv.exe" "$src/boxdrv.c" -lgdi32 -luser32
-stale "$out/winrec.exe" "$src/winrec.c" &&
+stale "$out/winrec.exe" "$src/winrec.c" "$src/escape.h" &&
   build_console "$out/winrec.exe" "$src/winrec.c" -luser32
 # poke and shortpath use a narrow main.
 stale "$out/poke.exe" "$src/poke.c" "$src/runlog.h" &&

@@ -42,6 +42,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
+#include "escape.h"
 
 #define MAX_SEEN 64
 
@@ -62,23 +63,6 @@ static int g_nseen, g_boxNo, g_activate;
 
 /* ---- output ------------------------------------------------------------ */
 
-static void put_utf8(FILE *f, const wchar_t *s)
-{
-    char buf[8192];
-    int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, buf, sizeof buf, NULL, NULL);
-    const char *p;
-    if (n <= 0)
-        return;
-    for (p = buf; *p; p++) {
-        switch (*p) {
-        case '\\': fputs("\\\\", f); break;
-        case '\t': fputs("\\t", f); break;
-        case '\r': fputs("\\r", f); break;
-        case '\n': fputs("\\n", f); break;
-        default: fputc(*p, f);
-        }
-    }
-}
 
 /* ---- screen capture ---------------------------------------------------- */
 
@@ -450,19 +434,19 @@ static void handle_box(HWND box)
     f = _wfopen(g_out, L"ab");
     if (!f)
         return;
-    put_utf8(f, exe);
+    put_escaped(f, exe);
     fputc('\t', f);
     fputs(GetWindow(box, GW_OWNER) && IsWindow(box) ? "owned" : "none", f);
     fputc('\t', f);
-    put_utf8(f, caption);
+    put_escaped(f, caption);
     fputc('\t', f);
-    put_utf8(f, text);
+    put_escaped(f, text);
     fputc('\t', f);
-    put_utf8(f, icon);
+    put_escaped(f, icon);
     fputc('\t', f);
-    put_utf8(f, buttons);
+    put_escaped(f, buttons);
     fputc('\t', f);
-    put_utf8(f, pressed);
+    put_escaped(f, pressed);
     fputc('\t', f);
     fputs(closed ? "yes" : "no", f);
     fputc('\n', f);

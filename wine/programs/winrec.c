@@ -35,6 +35,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
+#include "escape.h"
 
 #define MAX_PROCS 1024
 #define MAX_WINS  1024
@@ -64,24 +65,6 @@ static const WCHAR *g_exe, *g_parent;
 
 static DWORD now_ms(void) { return GetTickCount() - g_start; }
 
-/* Writes TEXT as UTF-8 with the escapes above. */
-static void put_text(const WCHAR *text)
-{
-    char buf[TEXT_CAP * 4];
-    const char *p;
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, buf, sizeof buf, NULL, NULL);
-    if (n <= 0)
-        buf[0] = 0;
-    for (p = buf; *p; p++) {
-        switch (*p) {
-        case '\t': fputs("\\t", g_out); break;
-        case '\n': fputs("\\n", g_out); break;
-        case '\r': fputs("\\r", g_out); break;
-        case '\\': fputs("\\\\", g_out); break;
-        default: fputc(*p, g_out);
-        }
-    }
-}
 
 static Proc *find_proc(DWORD pid)
 {
@@ -196,7 +179,7 @@ static void scan_processes(void)
             if (p->family == 1) {
                 fprintf(g_out, "proc\t%lu\t%lu\t%lu\t", (unsigned long)now_ms(),
                         (unsigned long)p->pid, (unsigned long)p->parent);
-                put_text(list[i].szExeFile);
+                put_escaped(g_out, list[i].szExeFile);
                 fputc('\n', g_out);
             }
         }
@@ -262,9 +245,9 @@ static BOOL CALLBACK visit(HWND hwnd, LPARAM lp)
     lstrcpynW(w->cls, cls, TEXT_CAP);
     lstrcpynW(w->title, title, TEXT_CAP);
     fprintf(g_out, "show\t%lu\t%p\t%lu\t%d\t", (unsigned long)now_ms(), (void *)hwnd, (unsigned long)pid, visible);
-    put_text(cls);
+    put_escaped(g_out, cls);
     fputc('\t', g_out);
-    put_text(title);
+    put_escaped(g_out, title);
     fputc('\n', g_out);
     return TRUE;
 }
