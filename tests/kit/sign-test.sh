@@ -76,6 +76,7 @@ expect_rc "Windows 95 checks pass on the signed file" 0 "$root/tests/compat/chec
 out=$("$root/tests/compat/check-resources.sh" SETUP.EXE 2>&1)
 rc=$?
 expect_eq "resource and size checks pass on the signed file" 0 "$rc"
+[ "$rc" = 0 ] || sed 's/^/    /' <<<"$out"
 expect_eq "the size budget leaves the signature out" "$unsigned bytes of 32768, not counting its $((signed - unsigned))-byte signature" \
   "$(grep -o '[0-9]* bytes of 32768.*signature' <<<"$out")"
 
