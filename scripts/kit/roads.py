@@ -203,8 +203,6 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer)
     how = ["%s shown" % {0: "no box", 1: "1 box"}.get(len(boxes), "%d boxes" % len(boxes))]
     if "installer" in kinds:
         how.append("the installer stand-in started")
-        if result.get("watch") == "followed":
-            how.append("the launcher watched it on its own 5-second timer")
         if "installer-registered" in kinds:
             how.append("it registered the reader")
     elif result.get("installer") == "other" and started:

@@ -22,8 +22,7 @@
 # box with its frame and title bar, as Windows draws it),
 # events.log (the stand-ins' event log), windows.txt (the installer's
 # windows, wine/programs/winrec.c) and result (exit=, ended=yes|no,
-# watch=followed|not-followed|none, installer=standin|other,
-# stopped=installer-waits|launcher-waits|none).
+# installer=standin|other, stopped=installer-waits|launcher-waits|none).
 #
 # The installer (INSTALLER_EXE and what it starts) runs for INSTALLER_WAIT
 # seconds from its start at most: one still running then (it waits for the
@@ -83,7 +82,7 @@ rec_ended() { ! kill -0 "$rec" 2>/dev/null; }
 installer_runs() { [ "$(grep -c '^proc' "$1")" -gt "$(grep -c '^exit' "$1")" ]; }
 
 run_road() {
-  local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes watch=none drv shots rec
+  local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes drv shots rec
   local started="" gone="" stopped=none
   local rvar=READER_${name//-/_} pvar=PUT_${name//-/_} lvar=LOCALE_${name//-/_} vvar=VIEWER_${name//-/_} viewer
   reader=${!rvar:-} put=${!pvar:-} viewer=${!vvar:-}
@@ -142,9 +141,6 @@ run_road() {
   # it will. Either is held to the bounds above; the windows are recorded
   # up to then.
   while kill -0 "$lpid" 2>/dev/null; do
-    if [ "$INSTALLER_STANDIN" = yes ] && grep -q '^installer|' "$log" 2>/dev/null; then
-      watch=followed
-    fi
     [ -n "$started" ] || ! grep -q '^proc' "$dir/windows.txt" 2>/dev/null || started=$SECONDS
     if [ -n "$started" ]; then
       if installer_runs "$dir/windows.txt"; then
@@ -177,7 +173,7 @@ run_road() {
   kill "$drv" "$shots" "$rec" 2>/dev/null
   wait "$drv" "$shots" "$rec" 2>/dev/null
   wine_kill_server "$pfx" 30 wait
-  printf 'exit=%s\nended=%s\nwatch=%s\ninstaller=%s\nstopped=%s\n' "$rc" "$ended" "$watch" \
+  printf 'exit=%s\nended=%s\ninstaller=%s\nstopped=%s\n' "$rc" "$ended" \
     "$([ "$INSTALLER_STANDIN" = yes ] && echo standin || echo other)" "$stopped" >"$dir/result"
   rm -rf "$pfx"
   wine_say "road $name: launcher exit code $rc"
