@@ -13,11 +13,12 @@ Version; a reader of Version's major. Each runs in the locale whose ANSI code
 page is the disc's language's; with Language=0 (the user's language) each
 runs three times, for a Western, a Japanese and a Russian user. With
 AnyViewer=1 a fourth road has no reader but a program for PDF documents (a
-stand-in), and the other roads have none. Every box is answered OK. The
-installer runs for INSTALLER_WAIT seconds at most, and the launcher for
-LAUNCHER_GRACE seconds after the installer has ended; the windows the
-installer showed are matched against the launcher's settings
-(installerwindows.py).
+stand-in), and the other roads have none. Every box is answered OK, and
+the default button of each of the installer's pages is pressed once the
+page has been up PAGE_HOLD_MS. The installer runs for INSTALLER_WAIT seconds
+at most, and the launcher for LAUNCHER_GRACE seconds after the installer
+has ended; the windows the installer showed are matched against the
+launcher's settings (installerwindows.py).
 
 Exit codes: 0 done; 2 could not run (no launcher with settings, bad files).
 """
@@ -38,10 +39,16 @@ USERS = [("en", WESTERN, "an English user", 1), ("ja", "ja_JP.UTF-8", "a Japanes
          ("ru", "ru_RU.UTF-8", "a Russian user", 15)]
 VIEWER = "C:\\Program Files\\PDF Viewer\\Viewer.exe"
 LIMIT = 150
-# How long an installer may run before it is ended (a real one waits for the
-# user), and how long the launcher may go on after the installer has ended.
-INSTALLER_WAIT = 30
-LAUNCHER_GRACE = 15
+# How long an installer may run before it is ended (one that never ends, or
+# asks for what the kit cannot answer), and how long the launcher may go on
+# after the installer has ended: a launcher that saw it takes it for gone at
+# its next 5-second look, then opens the document.
+INSTALLER_WAIT = 60
+LAUNCHER_GRACE = 10
+# How long each page of the installer is up before its default button is
+# pressed: longer than the launcher's 5-second look, so that the launcher
+# sees every page, as it would a user's.
+PAGE_HOLD_MS = 5500
 READER_DIR = "C:\\Program Files\\Adobe\\Acrobat %d.0\\Reader\\AcroRd32.exe"
 BUTTONS = {"1": "OK", "2": "Cancel", "3": "Abort", "4": "Retry", "5": "Ignore", "6": "Yes", "7": "No"}
 PROGRAMS = {"installer": "installer (stand-in)", "reader": "reader", "menu": "menu program", "planted": "planted"}
@@ -140,6 +147,7 @@ def plan(model, disc, work, tools):
         "WORK": work, "TOOLS": tools, "INSTALLER_STANDIN": "yes" if register is not None else "no",
         "INSTALLER_EXE": re.split(r"[\\/]", setting(launcher, "AppPath"))[-1] or "-",
         "INSTALLER_WAIT": str(INSTALLER_WAIT), "LAUNCHER_GRACE": str(LAUNCHER_GRACE),
+        "PAGE_HOLD_MS": str(PAGE_HOLD_MS),
         "LIMIT": str(LIMIT), "MACHINE": launcher.get("machine", ""),
         "REG_SOFTWARE": "HKEY_LOCAL_MACHINE\\SOFTWARE" + ("\\Wow6432Node" if launcher.get("machine") == "i386" else ""),
     }
@@ -184,7 +192,9 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
     boxes = []
     for n, line in enumerate(read_lines(os.path.join(dirpath, "boxes.txt"), "utf-8"), 1):
         f = line.split("\t")
-        if len(f) < 8:
+        # Another program's dialog (the installer's pages) is no box of the
+        # launcher's: the installer's windows list it.
+        if len(f) < 8 or f[6] == "foreign":
             continue
         shot = os.path.join(dirpath, "shots", "box%d.png" % n)
         boxes.append({"caption": unescape(f[2]), "text": unescape(f[3]), "icon": f[4],
@@ -209,10 +219,13 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
         how.append("the installer started (not one of the project's stand-ins: its watch was not followed)")
     elif result.get("installer") == "other" and boxes:
         how.append("the installer is not one of the project's stand-ins: it was not seen to start")
+    pressed = [p for w in windows for p in w.get("presses", [])]
+    if pressed:
+        how.append("its pages were pressed through (%s)" % ", ".join(pressed))
     stopped = result.get("stopped", "none")
     if stopped == "installer-waits":
-        how.append("the installer was still running %d s after its start (it waits for the user): it was "
-                   "ended, and the launcher with it" % INSTALLER_WAIT)
+        how.append("the installer was still running %d s after its start (it never ends, or waits for an "
+                   "answer the kit does not give): it was ended, and the launcher with it" % INSTALLER_WAIT)
     elif stopped == "launcher-waits":
         how.append("the launcher was still waiting %d s after the installer had ended: it was ended"
                    % LAUNCHER_GRACE)
@@ -220,7 +233,8 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
     if stopped == "none":
         how.append("the launcher ended with exit code %s" % result.get("exit", "?") if ended else
                    "the launcher did not end within %d s and was stopped" % LIMIT)
-    road = {"title": title, "setup": setup, "outcome": "; ".join(how),
+    road = {"name": os.path.basename(dirpath), "title": title, "setup": setup, "outcome": "; ".join(how),
+            "seconds": float(result["seconds"]) if re.match(r"^\d+(\.\d+)?$", result.get("seconds", "")) else None,
             "document_opened": opened if (ended or opened or result.get("installer") == "standin") else None,
             "boxes": boxes, "commands": commands}
     if started or "installer" in kinds:

@@ -29,8 +29,8 @@ def model():
 
 def write_road(work, name, shown_ms, gone_ms, stop_ms):
     """A road of the stand-in installer, whose window of the watched class
-    showed at shown_ms (gone at gone_ms, or still there) until the road
-    ended at stop_ms; the document opened."""
+    showed at shown_ms (gone at gone_ms with the installer, or still there)
+    until the road ended at stop_ms; the document opened."""
     d = os.path.join(work, name)
     os.makedirs(d)
     files = {
@@ -39,7 +39,8 @@ def write_road(work, name, shown_ms, gone_ms, stop_ms):
                       'reader|"C:\\Reader\\AcroRd32.exe" "D:\\SETUP.pdf"\n',
         "windows.txt": "proc\t1000\t332\t324\tAcroRdr.exe\n"
                        "show\t%d\t0000000000030082\t332\t1\tInstallShield_Win\tSample Reader Setup\n" % shown_ms
-                       + ("gone\t%d\t0000000000030082\n" % gone_ms if gone_ms else "") + "stop\t%d\n" % stop_ms,
+                       + ("gone\t%d\t0000000000030082\nexit\t%d\t332\n" % (gone_ms, gone_ms + 100)
+                          if gone_ms else "") + "stop\t%d\n" % stop_ms,
     }
     for f, text in files.items():
         with open(os.path.join(d, f), "w", encoding="utf-8") as out:
