@@ -2,7 +2,7 @@
 # Tries a disc before it is pressed: checks its layout the way the launcher
 # and Windows will read it, and writes a report.
 #
-#   scripts/try-disc.sh [--out DIR] [--no-run] DISC
+#   scripts/try-disc.sh [--out DIR] [--no-run] [--times] DISC
 #
 #   DISC         a folder laid out as the disc will be, or an ISO 9660 image
 #                of it (read with xorriso, as Windows reads a disc: the Joliet
@@ -10,6 +10,8 @@
 #   --out DIR    where the report goes (default build/try-disc/NAME/, NAME
 #                being the folder's or the image's name)
 #   --no-run     check the layout only, without running the disc
+#   --times      after the report, how long each road took, its steps, and
+#                the roads' total (on stderr)
 #   -h, --help   this text
 #
 # The layout checks run nothing. They find every launcher on the disc (the
@@ -74,11 +76,12 @@ KIT=$ROOT/scripts/kit
 die() { printf 'try-disc.sh: %s\n' "$*" >&2; exit 2; }
 usage() { sed -n '2,/^set -uo/p' "$0" | sed -e '/^set -uo/d' -e 's/^# \{0,1\}//'; }
 
-OUT="" RUN_ROADS=1 DISC=""
+OUT="" RUN_ROADS=1 DISC="" TIMES=0
 while [ $# -gt 0 ]; do
   case $1 in
     --out) [ $# -ge 2 ] || die "--out needs a folder"; OUT=$2; shift 2 ;;
     --no-run) RUN_ROADS=0; shift ;;
+    --times) TIMES=1; shift ;;
     -h|--help) usage; exit 0 ;;
     -*) die "unknown option $1 (see --help)" ;;
     *) [ -z "$DISC" ] || die "more than one disc given: $DISC, $1"; DISC=$1; shift ;;
@@ -102,6 +105,7 @@ DISC_KIND=""    # how they were read, for the report
 DISC_TREE=""
 ROADS_NOTE=""
 VERDICT=""
+ROADS_MS=""     # the roads' wall time, for --times
 
 # --- stage: open the disc ---------------------------------------------------------
 stage_open() {
@@ -161,7 +165,8 @@ stage_roads() {
       die "the stand-in reader $v.0 could not be built"
   done
   machine=$(sed -n 's/^MACHINE=//p' "$work/plan")
-  echo "try-disc.sh: running the launcher on its roads under Wine (a few minutes) ..." >&2
+  echo "try-disc.sh: running the launcher on its roads under Wine ..." >&2
+  ROADS_START=$(date +%s%N)
   if [ "$machine" = i386 ] && [ -z "${WOW64_ROOT_INSIDE:-}" ]; then
     "$ROOT/scripts/wow64-root.sh" run "$KIT/roads.sh" "$work/plan" >"$OUT/roads/roads.log" 2>&1 || rc=$?
   else
@@ -170,8 +175,9 @@ stage_roads() {
   for road in "$work"/*/result; do
     road=${road%/result}
     mkdir -p "$OUT/roads/${road##*/}"
-    cp -a "$road"/{boxes.txt,events.log,windows.txt,result,launcher.out,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
+    cp -a "$road"/{boxes.txt,events.log,windows.txt,result,steps,launcher.out,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
   done
+  ROADS_MS=$((($(date +%s%N) - ROADS_START) / 1000000))
   rm -rf "$work"
   [ "$rc" = 0 ] || { tail -n 5 "$OUT/roads/roads.log" >&2; die "the roads could not run (see $OUT/roads/roads.log)"; }
   "$KIT/roads.py" collect "$MODEL" "$OUT/roads" "$OUT" || die "the roads' results could not be read"
@@ -191,7 +197,24 @@ stage_layout
 [ "$RUN_ROADS" = 0 ] || stage_roads
 stage_report
 
+# --times: each road's wall time and the steps it took to get there (seconds
+# from the road's start), then the roads' total.
+print_times() {
+  local d
+  {
+    echo "road times (seconds from each road's start):"
+    for d in "$OUT"/roads/*/; do
+      [ -f "$d/result" ] || continue
+      printf '  %-16s %6s s   %s\n' "$(basename "$d")" "$(sed -n 's/^seconds=//p' "$d/result")" \
+        "$(awk -F'\t' '{ printf "%s%s %s", sep, $1, $2; sep = ", " }' "$d/steps" 2>/dev/null)"
+    done
+    printf '  %-16s %6.1f s   (the roads side by side, %s at a time)\n' total "$(awk -v ms="$ROADS_MS" 'BEGIN { print ms / 1000 }')" \
+      "${KIT_ROAD_JOBS:-4}"
+  } >&2
+}
+
 cat "$OUT/report.md"
 echo
 echo "report: $OUT/report.html"
+[ "$TIMES" = 0 ] || [ -z "$ROADS_MS" ] || print_times
 exit "$VERDICT"

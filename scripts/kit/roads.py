@@ -216,7 +216,7 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
         if "installer-registered" in kinds:
             how.append("it registered the reader")
     elif result.get("installer") == "other" and started:
-        how.append("the installer started (not one of the project's stand-ins: its watch was not followed)")
+        how.append("the installer started (not one of the project's stand-ins)")
     elif result.get("installer") == "other" and boxes:
         how.append("the installer is not one of the project's stand-ins: it was not seen to start")
     pressed = [p for w in windows for p in w.get("presses", [])]
@@ -297,8 +297,11 @@ def collect(model, work, out):
         # Japanese and Chinese users are told to restart and run the menu
         # program: the launcher does not wait to open the document.
         restart = spoken in (12, 13) and major != version
+        # An installer that ran to its end (its pages pressed through) has
+        # put the reader in place: the document is due then too.
+        through = "installer" in road and stopped == "none"
         if road["document_opened"] is False and not restart and not explained and (
-                major == version or viewer or result.get("installer") == "standin"):
+                major == version or viewer or result.get("installer") == "standin" or through):
             problem("PDF", "the document did not open")
         if viewer and road["boxes"]:
             problem("AnyViewer", "a box showed, though the system has a program for PDF documents")
@@ -307,8 +310,8 @@ def collect(model, work, out):
     if unseen:
         seen = unseen["installer"]
         props = seen["proposals"]
-        text = "the launcher does not see the disc's installer (road \"%s\"): it watches for %s, which none " \
-               "of the installer's windows matches for a tick" % (unseen["title"], seen["watched_by"])
+        text = "the launcher does not follow the disc's installer to its end (road \"%s\"): it watches for " \
+               "%s; %s" % (unseen["title"], seen["watched_by"], seen["line"])
         if seen["note"]:
             text += "; " + seen["note"]
         if props:

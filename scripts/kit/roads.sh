@@ -119,6 +119,10 @@ exec 8>&-
 c_path() { local w=${2:3}; printf '%s/drive_c/%s' "$1" "${w//\\//}"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# mark WHAT: the time from the road's start to the end of one of its steps,
+# in WORK/NAME/steps (what try-disc.sh --times shows).
+mark() { printf '%s\t%s\n' "$1" "$(awk -v ms=$(($(now_ms) - t0)) 'BEGIN { printf "%.1f", ms / 1000 }')" >>"$dir/steps"; }
+
 # True while a process of the installer's runs, by the recorder's lines.
 installer_runs() { [ "$(grep -c '^proc' "$1")" -gt "$(grep -c '^exit' "$1")" ]; }
 
@@ -133,9 +137,11 @@ run_road() {
   pfx=$dir/pfx log=$dir/events.log reg=$dir/road.reg
   rm -rf "$dir"
   mkdir -p "$dir/shots"
+  : >"$dir/steps"
   cp -a "$DISC" "$dir/disc" && chmod -R u+w "$dir/disc" || wine_die "cannot copy the disc to $dir/disc"
   wine_clone_prefix "$template" "$pfx" || wine_die "cannot copy the prefix to $pfx"
   ln -sfn "$dir/disc" "$pfx/dosdevices/d:"
+  mark copied
   export WINEPREFIX=$pfx E2E_LOG
   E2E_LOG=$(wine_winpath "$log")
   # Displays are numbered from the first free one: roads start them one at a time.
@@ -146,6 +152,7 @@ run_road() {
   exec 9>&-
   xvfb=$WINE_XVFB_PID
   export DISPLAY=$WINE_XVFB_DISPLAY
+  mark display
   # shellcheck disable=SC2064 # this road's own
   trap "wine_kill_server '$pfx' 10; wine_stop_xvfb $xvfb" EXIT
 
@@ -167,6 +174,7 @@ run_road() {
   if [ -n "$reader$viewer" ]; then
     wine_regedit "$reg" || wine_die "regedit could not set the reader and viewer of road $name"
   fi
+  mark registry
   # The reader a stand-in installer registers when it ends.
   if [ -n "$put" ]; then
     mkdir -p "$(dirname "$(c_path "$pfx" "${put%%=*}")")"
@@ -187,6 +195,7 @@ run_road() {
     --press "$PAGE_HOLD_MS" >"$dir/winrec.out" 2>&1 &
   rec=$!
   for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && [ -e "$dir/windows.txt" ] && break; sleep 0.1; done
+  mark watchers
 
   ( cd "$dir/disc" && exec timeout -k 5 "$LIMIT" "$WINE" "D:\\$LAUNCHER" ) >"$dir/launcher.out" 2>&1 &
   lpid=$!
@@ -197,7 +206,7 @@ run_road() {
   # pressed through. The road is over when the launcher and the installer
   # have both ended, or at the bounds above.
   while :; do
-    [ -n "$started" ] || ! grep -q '^proc' "$dir/windows.txt" 2>/dev/null || started=$SECONDS
+    [ -n "$started" ] || ! grep -q '^proc' "$dir/windows.txt" 2>/dev/null || { started=$SECONDS; mark installer-started; }
     if kill -0 "$lpid" 2>/dev/null; then
       if [ -n "$started" ] && ! installer_runs "$dir/windows.txt"; then
         gone=${gone:-$SECONDS}
@@ -219,6 +228,7 @@ run_road() {
   done
   wait "$lpid"
   rc=$?
+  mark launcher-and-installer-ended
   [ "$rc" -ge 124 ] || [ "$stopped" != none ] && ended=no
   # A program the launcher started last (the reader) may still be on its
   # way to its log line: stop the box driver and the recorder, then wait
@@ -228,6 +238,7 @@ run_road() {
   wine_wait_until 10 eval '! kill -0 '"$drv"' 2>/dev/null'
   wine_wait_until 10 eval '! kill -0 '"$rec"' 2>/dev/null'
   wine_wait_server "$pfx" 60 || wine_kill_server "$pfx" 30
+  mark wine-ended
   kill "$drv" "$shots" "$rec" 2>/dev/null
   wait "$drv" "$shots" "$rec" 2>/dev/null
   wine_kill_server "$pfx" 30 wait
