@@ -208,8 +208,8 @@ print_times() {
       printf '  %-16s %6s s   %s\n' "$(basename "$d")" "$(sed -n 's/^seconds=//p' "$d/result")" \
         "$(awk -F'\t' '{ printf "%s%s %s", sep, $1, $2; sep = ", " }' "$d/steps" 2>/dev/null)"
     done
-    printf '  %-16s %6.1f s   (the roads side by side, %s at a time)\n' total "$(awk -v ms="$ROADS_MS" 'BEGIN { print ms / 1000 }')" \
-      "${KIT_ROAD_JOBS:-4}"
+    LC_ALL=C printf '  %-16s %6.1f s   (the roads side by side, %s at a time)\n' total \
+      "$(LC_ALL=C awk -v ms="$ROADS_MS" 'BEGIN { print ms / 1000 }')" "${KIT_ROAD_JOBS:-6}"
   } >&2
 }
 

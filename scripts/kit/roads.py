@@ -153,7 +153,10 @@ def plan(model, disc, work, tools):
     }
     out = ["%s=%s" % (k, shlex.quote(v)) for k, v in lines.items()]
     roads = roads_of(launcher)
-    out.append("ROADS=(%s)" % " ".join(r[0] for r in roads))
+    # The roads run side by side: those that start the installer take
+    # longest (its pages, the launcher's looks), so they start first.
+    run_order = sorted(roads, key=lambda r: r[2] == version or r[4] is True)
+    out.append("ROADS=(%s)" % " ".join(r[0] for r in run_order))
     for name, _, major, locale, viewer, _ in roads:
         reader = "" if major is None else "%s=%s/reader-%d.exe" % (READER_DIR % major, tools, major)
         put = "%s=%s/reader-%d.exe" % (register, tools, version) if register else ""

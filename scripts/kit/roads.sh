@@ -28,7 +28,9 @@
 # wall time).
 #
 # The roads run side by side, JOBS at a time (the environment's
-# KIT_ROAD_JOBS, default 4: a road mostly waits on the launcher's timer),
+# KIT_ROAD_JOBS, default 6: a road mostly waits on the launcher's timer),
+# in the order of ROADS (the plan puts the long ones, with an installer,
+# first)
 # each in its own prefix and its own virtual display. The prefix they are
 # copied from is made once and kept in build/kit-prefixes/, one for each
 # Wine build, locale and registry settings (the visual style among them).
@@ -65,7 +67,7 @@ wine_env clear-locale
 export LANG=$LOCALE
 
 PAGE_HOLD_MS=${PAGE_HOLD_MS:-5500}
-JOBS=${KIT_ROAD_JOBS:-4}
+JOBS=${KIT_ROAD_JOBS:-6}
 [[ $JOBS =~ ^[1-9][0-9]*$ ]] || wine_die "KIT_ROAD_JOBS=$JOBS: not a number of roads"
 
 # The prefix every road is copied from. Its programs run in Wine's own
@@ -121,7 +123,9 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # mark WHAT: the time from the road's start to the end of one of its steps,
 # in WORK/NAME/steps (what try-disc.sh --times shows).
-mark() { printf '%s\t%s\n' "$1" "$(awk -v ms=$(($(now_ms) - t0)) 'BEGIN { printf "%.1f", ms / 1000 }')" >>"$dir/steps"; }
+mark() { printf '%s\t%s\n' "$1" "$(seconds_since "$t0")" >>"$dir/steps"; }
+# Seconds, to a tenth, since the time $1 (ms), with a point whatever the road's locale.
+seconds_since() { LC_ALL=C awk -v ms=$(($(now_ms) - $1)) 'BEGIN { printf "%.1f", ms / 1000 }'; }
 
 # True while a process of the installer's runs, by the recorder's lines.
 installer_runs() { [ "$(grep -c '^proc' "$1")" -gt "$(grep -c '^exit' "$1")" ]; }
@@ -246,7 +250,7 @@ run_road() {
   trap - EXIT
   printf 'exit=%s\nended=%s\ninstaller=%s\nstopped=%s\nseconds=%s\n' "$rc" "$ended" \
     "$([ "$INSTALLER_STANDIN" = yes ] && echo standin || echo other)" "$stopped" \
-    "$(awk -v ms=$(($(now_ms) - t0)) 'BEGIN { printf "%.1f", ms / 1000 }')" >"$dir/result"
+    "$(seconds_since "$t0")" >"$dir/result"
   rm -rf "$pfx"
   wine_say "road $name: launcher exit code $rc, $(sed -n 's/^seconds=//p' "$dir/result") s"
 }
