@@ -127,13 +127,25 @@ mark() { printf '%s\t%s\n' "$1" "$(seconds_since "$t0")" >>"$dir/steps"; }
 # Seconds, to a tenth, since the time $1 (ms), with a point whatever the road's locale.
 seconds_since() { LC_ALL=C awk -v ms=$(($(now_ms) - $1)) 'BEGIN { printf "%.1f", ms / 1000 }'; }
 
-# True while a process of the installer's runs, by the recorder's lines.
-installer_runs() { [ "$(grep -c '^proc' "$1")" -gt "$(grep -c '^exit' "$1")" ]; }
+# The recorder's file read with the shell alone (it is read every quarter
+# second, on each road at once): REC_PROCS and REC_EXITS, its "proc" and
+# "exit" lines.
+read_rec() {
+  local line
+  REC_PROCS=0 REC_EXITS=0
+  [ -f "$1" ] || return 0
+  while IFS= read -r line; do
+    case $line in
+      proc*) REC_PROCS=$((REC_PROCS + 1)) ;;
+      exit*) REC_EXITS=$((REC_EXITS + 1)) ;;
+    esac
+  done <"$1"
+}
 
 # run_road NAME: one road, in its own display; its result in WORK/NAME/.
 run_road() {
   local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes drv shots rec lpid t0 reg
-  local started="" gone="" stopped=none xvfb
+  local started="" gone="" stopped=none xvfb runs last_look=""
   local rvar=READER_${name//-/_} pvar=PUT_${name//-/_} lvar=LOCALE_${name//-/_} vvar=VIEWER_${name//-/_} viewer
   reader=${!rvar:-} put=${!pvar:-} viewer=${!vvar:-}
   export LANG=${!lvar:-$LOCALE}
@@ -157,8 +169,10 @@ run_road() {
   xvfb=$WINE_XVFB_PID
   export DISPLAY=$WINE_XVFB_DISPLAY
   mark display
-  # shellcheck disable=SC2064 # this road's own
-  trap "wine_kill_server '$pfx' 10; wine_stop_xvfb $xvfb" EXIT
+  # A road that cannot go on leaves nothing running (each road is a
+  # subshell of its own: these are its own).
+  ROAD_PFX=$pfx ROAD_XVFB=$xvfb ROAD_SHOTS=""
+  trap 'wine_kill_server "$ROAD_PFX" 10; [ -z "$ROAD_SHOTS" ] || kill "$ROAD_SHOTS" 2>/dev/null; wine_stop_xvfb "$ROAD_XVFB"' EXIT
 
   # The road's registry in one import: the reader of the road, registered
   # where the launcher looks; the program for PDF documents, or none.
@@ -175,10 +189,13 @@ run_road() {
     fi
     WINE_REG_SOFTWARE=$REG_SOFTWARE wine_pdf_program "${viewer%%=*}" | sed 1d >>"$reg"
   fi
+  # Imported while the watchers below start: the first Wine programs of a
+  # prefix bring up its server and services, and they do so once for all.
+  local regpid=""
   if [ -n "$reader$viewer" ]; then
-    wine_regedit "$reg" || wine_die "regedit could not set the reader and viewer of road $name"
+    wine_regedit "$reg" &
+    regpid=$!
   fi
-  mark registry
   # The reader a stand-in installer registers when it ends.
   if [ -n "$put" ]; then
     mkdir -p "$(dirname "$(c_path "$pfx" "${put%%=*}")")"
@@ -186,7 +203,7 @@ run_road() {
   fi
 
   wine_shot_server "$dir/shots" 0.1 &
-  shots=$!
+  shots=$! ROAD_SHOTS=$!
   timeout $((LIMIT + 60)) "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
     --out "$(wine_winpath "$dir/boxes.txt")" --stop "$(wine_winpath "$dir/stop")" --exe "${LAUNCHER##*\\}" \
     --answers ok,ok,ok,ok --timeout $(((LIMIT + 50) * 1000)) \
@@ -198,7 +215,11 @@ run_road() {
     --stop "$(wine_winpath "$dir/stop")" --exe "$INSTALLER_EXE" --parent "${LAUNCHER##*\\}" \
     --press "$PAGE_HOLD_MS" >"$dir/winrec.out" 2>&1 &
   rec=$!
-  for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && [ -e "$dir/windows.txt" ] && break; sleep 0.1; done
+  if [ -n "$regpid" ]; then
+    wait "$regpid" || wine_die "regedit could not set the reader and viewer of road $name"
+    mark registry
+  fi
+  for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && [ -e "$dir/windows.txt" ] && break; wine_nap 0.1; done
   mark watchers
 
   ( cd "$dir/disc" && exec timeout -k 5 "$LIMIT" "$WINE" "D:\\$LAUNCHER" ) >"$dir/launcher.out" 2>&1 &
@@ -210,16 +231,22 @@ run_road() {
   # pressed through. The road is over when the launcher and the installer
   # have both ended, or at the bounds above.
   while :; do
-    [ -n "$started" ] || ! grep -q '^proc' "$dir/windows.txt" 2>/dev/null || { started=$SECONDS; mark installer-started; }
+    read_rec "$dir/windows.txt"
+    [ -n "$started" ] || [ "$REC_PROCS" = 0 ] || { started=$SECONDS; mark installer-started; }
+    runs=""
+    [ "$REC_PROCS" -le "$REC_EXITS" ] || runs=1
     if kill -0 "$lpid" 2>/dev/null; then
-      if [ -n "$started" ] && ! installer_runs "$dir/windows.txt"; then
+      if [ -n "$started" ] && [ -z "$runs" ]; then
         gone=${gone:-$SECONDS}
         [ $((SECONDS - gone)) -lt "$LAUNCHER_GRACE" ] || stopped=launcher-waits
       fi
-    elif [ -z "$started" ] || ! installer_runs "$dir/windows.txt"; then
+    elif [ -z "$runs" ]; then
+      # The launcher has ended, and no installer of its runs (one it
+      # started a moment before it ended is in the recorder's next look).
+      [ -n "$started" ] || [ -n "$last_look" ] || { last_look=1; wine_nap 0.5; continue; }
       break
     fi
-    if [ -n "$started" ] && installer_runs "$dir/windows.txt" && [ $((SECONDS - started)) -ge "$INSTALLER_WAIT" ]; then
+    if [ -n "$runs" ] && [ $((SECONDS - started)) -ge "$INSTALLER_WAIT" ]; then
       stopped=installer-waits
     fi
     if [ "$stopped" != none ]; then
@@ -228,7 +255,7 @@ run_road() {
       wine_kill_server "$pfx" 30
       break
     fi
-    sleep 0.2
+    wine_nap 0.25
   done
   wait "$lpid"
   rc=$?
