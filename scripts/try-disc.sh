@@ -160,9 +160,15 @@ stage_roads() {
     rm -rf "$work"
     return
   fi
+  # The stand-in readers of the versions the roads need, built once for
+  # each version and kept beside the other stand-ins.
   for v in $(sed -n 's/^VERSIONS=(\(.*\))$/\1/p' "$work/plan"); do
-    wine_build_reader x86_64-w64-mingw32-gcc x86_64-w64-mingw32-windres "$tools/reader-$v.exe" "$v.0" ||
-      die "the stand-in reader $v.0 could not be built"
+    road=$ROOT/build/wine-programs/reader-kit-$v.exe
+    if wine_stale "$road" "${WINE_READER_SOURCES[@]}"; then
+      wine_build_reader x86_64-w64-mingw32-gcc x86_64-w64-mingw32-windres "$road" "$v.0" ||
+        { rm -f "$road"; die "the stand-in reader $v.0 could not be built"; }
+    fi
+    cp "$road" "$tools/reader-$v.exe" || die "cannot copy the stand-in reader to $tools"
   done
   machine=$(sed -n 's/^MACHINE=//p' "$work/plan")
   echo "try-disc.sh: running the launcher on its roads under Wine ..." >&2
