@@ -43,20 +43,30 @@
 # of the disc's Language; with Language=0 each road runs three times, for
 # an English, a Japanese and a Russian user. With AnyViewer=1 a fourth road
 # has no reader but a program for PDF documents (a stand-in), and the
-# others have none. Every box is answered OK. When the disc's
-# installer is the project's stand-in (wine/programs/installer.c), the
-# launcher watches it on its own 5-second timer to the end; any other
-# installer runs as it will. An installer still running 30 s after its start
-# (a real one waits for the user) is ended, with the launcher; a launcher
-# still waiting 15 s after the installer has ended (it did not see it) is
-# ended; the road says so. Each road records every top-level window the
-# installer's processes show, marks those the launcher's Class or Wnd1/Wnd2
-# match, says whether the launcher follows the installer and, when it does
-# not, proposes settings that would (a warning). Each road
+# others have none. Every box is answered OK. The installer runs as its
+# user would run it: each of its pages, once up 5.5 s (longer than the
+# launcher's 5-second look), gets its default button pressed (Next,
+# Install, Finish: what a user accepting the defaults presses), up to 20
+# presses; the launcher watches it on its own 5-second timer. A road ends
+# when its outcome is known: the installer and the launcher have both
+# ended. An installer still running 60 s after its start (one that never
+# ends, or waits for an answer the kit does not give) is ended, with the
+# launcher; a launcher still waiting 10 s after the installer has ended
+# (it did not see it go) is ended; the road says so. The roads run side by
+# side, six at a time (KIT_ROAD_JOBS=N for another number), each in its
+# own Wine prefix and virtual display, copied from a prefix made once and
+# kept in build/kit-prefixes/ (one per Wine build, locale and visual
+# style). Each road records every top-level window the installer's
+# processes show, with the button pressed on it, marks those the
+# launcher's Class or Wnd1/Wnd2 match, says whether the launcher follows
+# the installer to its end and, when it does not, proposes settings that
+# would: only windows still on the screen when the installer ends (a
+# wizard's last page), a warning. Each road
 # records its boxes (caption, text, icon, buttons, a screenshot), the
 # programs the launcher started with their command lines, and whether the
 # document opened; an empty box, a launcher that does not end, or a
-# document that does not open with a new enough reader is a problem. The
+# document that does not open with a new enough reader, or after the
+# installer ran to its end, is a problem. The
 # 32-bit launcher runs in the root of scripts/wow64-root.sh (made on first
 # use, several minutes), whose Wine runs 32-bit programs.
 #
