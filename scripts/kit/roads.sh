@@ -30,8 +30,7 @@
 # The roads run side by side, JOBS at a time (the environment's
 # KIT_ROAD_JOBS, default 6: a road mostly waits on the launcher's timer),
 # in the order of ROADS (the plan puts the long ones, with an installer,
-# first)
-# each in its own prefix and its own virtual display. The prefix they are
+# first), each in its own prefix and its own virtual display. The prefix they are
 # copied from is made once and kept in build/kit-prefixes/, one for each
 # Wine build, locale and registry settings (the visual style among them).
 #
@@ -107,11 +106,14 @@ flock 8
 if [ ! -f "$template/.made" ]; then
   rm -rf "$template" "$template.new"
   mkdir -p "$template.new"
+  # shellcheck disable=SC2064 # the folder is known now
+  trap "rm -rf '$template.new'" EXIT
   wine_boot_prefix "$template.new" 300 "$LOCALE" "$WORK/wine.reg" || wine_die "wineboot did not make a prefix in $template.new"
   grep -q '"ThemeActive"="1"' "$template.new/user.reg" || wine_die "the prefix in $template.new did not take the Light visual style"
   [ -z "$font" ] || cp "$font" "$template.new/drive_c/windows/Fonts/"
   { wine_build_id; echo "$LOCALE"; } >"$template.new/.made"
   mv "$template.new" "$template"
+  trap - EXIT
   echo "roads.sh: made the roads' prefix $template"
 fi
 flock -u 8

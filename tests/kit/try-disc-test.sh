@@ -442,6 +442,7 @@ fi
 nsis_build() { # nsis_build OUT [PAGE-LINE...]: the wizard, with those pages before the folder page
   local out=$1
   shift
+  # shellcheck disable=SC2016 # $PROGRAMFILES and $INSTDIR are NSIS's own
   {
     printf '%s\n' 'Name "Stand-in Reader"' "OutFile \"$out\"" 'InstallDir "$PROGRAMFILES\Stand-in Reader"' \
       'RequestExecutionLevel admin' "$@" 'Page directory' 'Page instfiles' 'Section' '  SetOutPath "$INSTDIR"' \
