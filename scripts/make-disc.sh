@@ -9,7 +9,7 @@
 #                        [--add FILE-OR-FOLDER]... [--reader-add FILE-OR-FOLDER]...
 #                        [--installer95 FILE] [--label TEXT] [--launcher SETUP.EXE]
 #                        [--name NAME] [--keep-pdf-name] [--date DATE]
-#                        [--force] [--no-run]
+#                        [--force] [--no-run] [--times]
 #
 # What it lays out in DIR/disc/ (NAME is SETUP unless --name says otherwise):
 #   NAME.EXE        the launcher: --launcher, default dist/win32/SETUP.EXE (a
@@ -87,6 +87,8 @@
 #                       report/ and every .iso and .iso.sha256
 #   --no-run            try-disc checks the layout only, without running
 #                       the disc under Wine
+#   --times             try-disc prints how long each road took, and the
+#                       roads' total (try-disc.sh --times)
 #   -h, --help          this text
 #
 # Names on the disc must be Windows file names of up to 103 characters

@@ -2,7 +2,7 @@
 # Tries a disc before it is pressed: checks its layout the way the launcher
 # and Windows will read it, and writes a report.
 #
-#   scripts/try-disc.sh [--out DIR] [--no-run] DISC
+#   scripts/try-disc.sh [--out DIR] [--no-run] [--times] DISC
 #
 #   DISC         a folder laid out as the disc will be, or an ISO 9660 image
 #                of it (read with xorriso, as Windows reads a disc: the Joliet
@@ -10,6 +10,8 @@
 #   --out DIR    where the report goes (default build/try-disc/NAME/, NAME
 #                being the folder's or the image's name)
 #   --no-run     check the layout only, without running the disc
+#   --times      after the report, how long each road took, its steps, and
+#                the roads' total (on stderr)
 #   -h, --help   this text
 #
 # The layout checks run nothing. They find every launcher on the disc (the
@@ -41,20 +43,30 @@
 # of the disc's Language; with Language=0 each road runs three times, for
 # an English, a Japanese and a Russian user. With AnyViewer=1 a fourth road
 # has no reader but a program for PDF documents (a stand-in), and the
-# others have none. Every box is answered OK. When the disc's
-# installer is the project's stand-in (wine/programs/installer.c), the
-# launcher watches it on its own 5-second timer to the end; any other
-# installer runs as it will. An installer still running 30 s after its start
-# (a real one waits for the user) is ended, with the launcher; a launcher
-# still waiting 15 s after the installer has ended (it did not see it) is
-# ended; the road says so. Each road records every top-level window the
-# installer's processes show, marks those the launcher's Class or Wnd1/Wnd2
-# match, says whether the launcher follows the installer and, when it does
-# not, proposes settings that would (a warning). Each road
+# others have none. Every box is answered OK. The installer runs as its
+# user would run it: each of its pages, once up 5.5 s (longer than the
+# launcher's 5-second look), gets its default button pressed (Next,
+# Install, Finish: what a user accepting the defaults presses), up to 20
+# presses; the launcher watches it on its own 5-second timer. A road ends
+# when its outcome is known: the installer and the launcher have both
+# ended. An installer still running 60 s after its start (one that never
+# ends, or waits for an answer the kit does not give) is ended, with the
+# launcher; a launcher still waiting 10 s after the installer has ended
+# (it did not see it go) is ended; the road says so. The roads run side by
+# side, six at a time (KIT_ROAD_JOBS=N for another number), each in its
+# own Wine prefix and virtual display, copied from a prefix made once and
+# kept in build/kit-prefixes/ (one per Wine build, locale and visual
+# style). Each road records every top-level window the installer's
+# processes show, with the button pressed on it, marks those the
+# launcher's Class or Wnd1/Wnd2 match, says whether the launcher follows
+# the installer to its end and, when it does not, proposes settings that
+# would: only windows still on the screen when the installer ends (a
+# wizard's last page), a warning. Each road
 # records its boxes (caption, text, icon, buttons, a screenshot), the
 # programs the launcher started with their command lines, and whether the
 # document opened; an empty box, a launcher that does not end, or a
-# document that does not open with a new enough reader is a problem. The
+# document that does not open with a new enough reader, or after the
+# installer ran to its end, is a problem. The
 # 32-bit launcher runs in the root of scripts/wow64-root.sh (made on first
 # use, several minutes), whose Wine runs 32-bit programs.
 #
@@ -74,11 +86,12 @@ KIT=$ROOT/scripts/kit
 die() { printf 'try-disc.sh: %s\n' "$*" >&2; exit 2; }
 usage() { sed -n '2,/^set -uo/p' "$0" | sed -e '/^set -uo/d' -e 's/^# \{0,1\}//'; }
 
-OUT="" RUN_ROADS=1 DISC=""
+OUT="" RUN_ROADS=1 DISC="" TIMES=0
 while [ $# -gt 0 ]; do
   case $1 in
     --out) [ $# -ge 2 ] || die "--out needs a folder"; OUT=$2; shift 2 ;;
     --no-run) RUN_ROADS=0; shift ;;
+    --times) TIMES=1; shift ;;
     -h|--help) usage; exit 0 ;;
     -*) die "unknown option $1 (see --help)" ;;
     *) [ -z "$DISC" ] || die "more than one disc given: $DISC, $1"; DISC=$1; shift ;;
@@ -102,6 +115,7 @@ DISC_KIND=""    # how they were read, for the report
 DISC_TREE=""
 ROADS_NOTE=""
 VERDICT=""
+ROADS_MS=""     # the roads' wall time, for --times
 
 # --- stage: open the disc ---------------------------------------------------------
 stage_open() {
@@ -156,12 +170,19 @@ stage_roads() {
     rm -rf "$work"
     return
   fi
+  # The stand-in readers of the versions the roads need, built once for
+  # each version and kept beside the other stand-ins.
   for v in $(sed -n 's/^VERSIONS=(\(.*\))$/\1/p' "$work/plan"); do
-    wine_build_reader x86_64-w64-mingw32-gcc x86_64-w64-mingw32-windres "$tools/reader-$v.exe" "$v.0" ||
-      die "the stand-in reader $v.0 could not be built"
+    road=$ROOT/build/wine-programs/reader-kit-$v.exe
+    if wine_stale "$road" "${WINE_READER_SOURCES[@]}"; then
+      wine_build_reader x86_64-w64-mingw32-gcc x86_64-w64-mingw32-windres "$road" "$v.0" ||
+        { rm -f "$road"; die "the stand-in reader $v.0 could not be built"; }
+    fi
+    cp "$road" "$tools/reader-$v.exe" || die "cannot copy the stand-in reader to $tools"
   done
   machine=$(sed -n 's/^MACHINE=//p' "$work/plan")
-  echo "try-disc.sh: running the launcher on its roads under Wine (a few minutes) ..." >&2
+  echo "try-disc.sh: running the launcher on its roads under Wine ..." >&2
+  ROADS_START=$(date +%s%N)
   if [ "$machine" = i386 ] && [ -z "${WOW64_ROOT_INSIDE:-}" ]; then
     "$ROOT/scripts/wow64-root.sh" run "$KIT/roads.sh" "$work/plan" >"$OUT/roads/roads.log" 2>&1 || rc=$?
   else
@@ -170,8 +191,9 @@ stage_roads() {
   for road in "$work"/*/result; do
     road=${road%/result}
     mkdir -p "$OUT/roads/${road##*/}"
-    cp -a "$road"/{boxes.txt,events.log,windows.txt,result,launcher.out,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
+    cp -a "$road"/{boxes.txt,events.log,windows.txt,result,steps,launcher.out,shots} "$OUT/roads/${road##*/}/" 2>/dev/null
   done
+  ROADS_MS=$((($(date +%s%N) - ROADS_START) / 1000000))
   rm -rf "$work"
   [ "$rc" = 0 ] || { tail -n 5 "$OUT/roads/roads.log" >&2; die "the roads could not run (see $OUT/roads/roads.log)"; }
   "$KIT/roads.py" collect "$MODEL" "$OUT/roads" "$OUT" || die "the roads' results could not be read"
@@ -191,7 +213,24 @@ stage_layout
 [ "$RUN_ROADS" = 0 ] || stage_roads
 stage_report
 
+# --times: each road's wall time and the steps it took to get there (seconds
+# from the road's start), then the roads' total.
+print_times() {
+  local d
+  {
+    echo "road times (seconds from each road's start):"
+    for d in "$OUT"/roads/*/; do
+      [ -f "$d/result" ] || continue
+      printf '  %-16s %6s s   %s\n' "$(basename "$d")" "$(sed -n 's/^seconds=//p' "$d/result")" \
+        "$(awk -F'\t' '{ printf "%s%s %s", sep, $1, $2; sep = ", " }' "$d/steps" 2>/dev/null)"
+    done
+    LC_ALL=C printf '  %-16s %6.1f s   (the roads side by side, %s at a time)\n' total \
+      "$(LC_ALL=C awk -v ms="$ROADS_MS" 'BEGIN { print ms / 1000 }')" "${KIT_ROAD_JOBS:-6}"
+  } >&2
+}
+
 cat "$OUT/report.md"
 echo
 echo "report: $OUT/report.html"
+[ "$TIMES" = 0 ] || [ -z "$ROADS_MS" ] || print_times
 exit "$VERDICT"

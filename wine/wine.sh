@@ -28,6 +28,15 @@ wine_env() {
   return 0
 }
 
+# wine_nap SECONDS: sleeps without starting a process (a read that times
+# out on a pipe nobody writes to): pollers that look many times a second
+# would otherwise start a "sleep" each time, and on a busy machine those
+# starts cost more than the looks.
+wine_nap() {
+  [ -n "${WINE_NAP_FD:-}" ] || exec {WINE_NAP_FD}<> <(:)
+  read -rt "$1" -u "$WINE_NAP_FD" _ 2>/dev/null || true
+}
+
 # wine_wait_until SECONDS CMD [ARG...]: runs CMD every 0.1 s until it
 # succeeds, for at most SECONDS; fails when the deadline came first.
 wine_wait_until() {
@@ -156,7 +165,7 @@ wine_shot_server() {
         : >"$png"
       fi
     done
-    sleep "$pause"
+    wine_nap "$pause"
   done
 }
 

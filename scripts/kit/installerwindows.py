@@ -7,12 +7,20 @@ The launcher looks for the installer every 5 s (a tick) with FindWindowA:
 with Version 4 or 5 for any top-level window of class Class; with any other
 Version for a window titled Wnd1 and one titled Wnd2 at the same tick.
 FindWindowA finds hidden windows too and compares class and title as whole
-texts, without regard to case. The launcher follows the installer when what
-it looks for is on the screen for at least one tick.
+texts, without regard to case. Once it has seen what it looks for (on the
+screen for at least one tick), the launcher takes the installer for gone at
+the first tick that no longer finds it. So it follows the installer only
+when what it looks for stays until the installer ends: a wizard page that
+another page follows, matched, makes the launcher go on while the installer
+still runs, before the reader is in place.
 """
 import re
 
 TICK = 5.0
+# A window that goes this little before the installer's last process ends
+# goes with the installer (the process ends a moment after its window); a
+# page that another page follows goes at least one page's hold earlier.
+WITH_THE_END = 2.5
 # Classes that windows of every program carry: a launcher watching for one
 # of them would take any such window for the installer. "#32770" is the
 # dialog class of every message box (the launcher's own included) and of
@@ -22,6 +30,12 @@ SHARED_CLASSES = {c.lower() for c in (
     "tooltips_class32", "ComboLBox", "GDI+ Hook Window Class", "Static", "Button", "Edit", "Message")}
 NOT_SEEN = ("the launcher does not see this installer: it opens the document only from 3 min 20 s on, "
             "when the reader is in place by then")
+EARLY = ("the launcher takes this installer for gone at about %.0f s, when %s goes, though the installer runs "
+         "until %.1f s: it then looks for the reader before the installer has put it in place (on a PC "
+         "without a reader it ends without opening the document)")
+NONE_HOLDS = ("no setting holds to this installer's end: none of its windows is still on the screen for one of "
+              "the launcher's 5-second looks when it ends, so the launcher cannot follow it; the user sees the "
+              "document at the first cyclic check after the reader is in place, 3 min 20 s after the start")
 FOLLOWS = "the launcher follows this installer"
 NOT_WATCHED = ("the launcher does not watch the installer for a user of this language: it tells the user to "
                "restart and run the menu program, and ends")
@@ -35,17 +49,19 @@ def unescape(text):
 
 def read(path):
     """The recorder's file as (windows, installer_started, end): windows a
-    list of {class, title, shown, gone, visible, program} with times in
-    seconds from the installer's start (gone None: still there at the end),
-    installer_started whether a process of the installer's ran, end the
-    time of the last line."""
+    list of {class, title, shown, gone, visible, program, presses} with
+    times in seconds from the installer's start (gone None: still there
+    when the road ended; presses the texts of the buttons pressed on it,
+    without their "&"), installer_started whether a process of the
+    installer's ran, end the installer's end: when its last process ended,
+    else (still running, or ended by the road) the time of the last line."""
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
             lines = [line.rstrip("\n").split("\t") for line in f]
     except OSError:
         return [], False, 0.0
     procs, open_rows, rows = {}, {}, []
-    start, end = None, 0.0
+    start, end, running, ended = None, 0.0, 0, None
     for f in lines:
         if len(f) < 2 or not f[1].isdigit():
             continue
@@ -54,9 +70,15 @@ def read(path):
         if f[0] == "proc" and len(f) >= 5:
             start = t if start is None else start
             procs[f[2]] = unescape(f[4])
+            running, ended = running + 1, None
+        elif f[0] == "exit" and len(f) >= 3:
+            running = max(0, running - 1)
+            ended = t if running == 0 else None
+        elif f[0] == "press" and len(f) >= 5 and f[2] in open_rows:
+            open_rows[f[2]]["presses"].append(unescape(f[4]).replace("&", ""))
         elif f[0] == "show" and len(f) >= 7:
             row = {"class": unescape(f[5]), "title": unescape(f[6]), "shown": t, "gone": None,
-                   "visible": f[4] == "1", "program": procs.get(f[3], "")}
+                   "visible": f[4] == "1", "program": procs.get(f[3], ""), "presses": []}
             open_rows[f[2]] = row
             rows.append(row)
         elif f[0] == "visible" and f[2] in open_rows:
@@ -68,7 +90,7 @@ def read(path):
         row["shown"] = round(row["shown"] - start, 1)
         if row["gone"] is not None:
             row["gone"] = round(row["gone"] - start, 1)
-    return rows, bool(procs), round(end - start, 1)
+    return rows, bool(procs), round((end if ended is None else ended) - start, 1)
 
 
 def same(a, b):
@@ -93,6 +115,25 @@ def longest(a, b=None):
     return max((min(g1, g2) - max(s1, s2) for s1, g1 in a for s2, g2 in b), default=0.0)
 
 
+def together(a, b):
+    """The stretches of a and b at once."""
+    return sorted([max(s1, s2), min(g1, g2)] for s1, g1 in a for s2, g2 in b if min(g1, g2) > max(s1, s2))
+
+
+def seen_until(stretches):
+    """When the launcher takes the installer for gone: the end of the first
+    stretch it sees (one a tick long); None when it sees none."""
+    return next((g for s, g in stretches if g - s >= TICK), None)
+
+
+def watched(rows, end, version, cls, wnd1, wnd2):
+    """The stretches during which what the launcher looks for is there."""
+    if by_class(version):
+        return spans(rows, lambda r: same(r["class"], cls), end)
+    return together(spans(rows, lambda r: same(r["title"], wnd1), end),
+                    spans(rows, lambda r: same(r["title"], wnd2), end))
+
+
 def by_class(version):
     return version & 0xFFFF in (4, 5)
 
@@ -105,10 +146,15 @@ def marks(row, version, cls, wnd1, wnd2):
 
 
 def follows(rows, end, version, cls, wnd1, wnd2):
-    if by_class(version):
-        return longest(spans(rows, lambda r: same(r["class"], cls), end)) >= TICK
-    return longest(spans(rows, lambda r: same(r["title"], wnd1), end),
-                   spans(rows, lambda r: same(r["title"], wnd2), end)) >= TICK
+    """Whether the launcher sees the installer and takes it for gone only
+    when it ends (end: the installer's end)."""
+    until = seen_until(watched(rows, end, version, cls, wnd1, wnd2))
+    return until is not None and until >= end - WITH_THE_END
+
+
+def at_the_end(row, end):
+    """Whether the window is still on the screen when the installer ends."""
+    return row["gone"] is None or row["gone"] >= end - WITH_THE_END
 
 
 def propose_class(rows, end):
@@ -116,7 +162,7 @@ def propose_class(rows, end):
     other program's windows carry it; None when there is none."""
     best, best_time = None, 0.0
     for r in rows:
-        if not r["visible"] or not r["class"] or r["class"].lower() in SHARED_CLASSES:
+        if not r["visible"] or not r["class"] or r["class"].lower() in SHARED_CLASSES or not at_the_end(r, end):
             continue
         t = longest(spans(rows, lambda x, c=r["class"]: same(x["class"], c), end))
         if t > best_time:
@@ -125,15 +171,16 @@ def propose_class(rows, end):
 
 
 def propose_titles(rows, end):
-    """The titles of the installer's first two windows that are on the
-    screen together for a tick; one title twice when only one window stays
-    that long. None when no titled window does."""
+    """The titles of the installer's first two windows still on the screen
+    when it ends that are there together for a tick; one title twice when
+    only one window stays that long (a wizard whose title changes with each
+    page: its last page's). None when no titled window does."""
     titles = []
     # Windows first seen at the same look are in the order EnumWindows gave,
     # the topmost, that is the newest, first: the older comes first here.
     order = sorted(range(len(rows)), key=lambda i: (rows[i]["shown"], -i))
     for r in (rows[i] for i in order):
-        if r["visible"] and r["title"] and not any(same(r["title"], t) for t in titles):
+        if r["visible"] and r["title"] and at_the_end(r, end) and not any(same(r["title"], t) for t in titles):
             titles.append(r["title"])
     span = {t: spans(rows, lambda x, t=t: same(x["title"], t), end) for t in titles}
     for i, a in enumerate(titles):
@@ -152,6 +199,11 @@ def judge(rows, end, version, cls, wnd1, wnd2):
     the same rules the verdict is."""
     if follows(rows, end, version, cls, wnd1, wnd2):
         return {"follows": True, "line": FOLLOWS, "proposals": [], "note": ""}
+    line = NOT_SEEN
+    until = seen_until(watched(rows, end, version, cls, wnd1, wnd2))
+    if until is not None:
+        went = [r for r in rows if r["gone"] == until and marks(r, version, cls, wnd1, wnd2)]
+        line = EARLY % (until, "its window \"%s\"" % went[0]["title"] if went else "what it looks for", end)
     proposals = []
     c = propose_class(rows, end)
     if c and follows(rows, end, 5, c, "", ""):
@@ -173,7 +225,9 @@ def judge(rows, end, version, cls, wnd1, wnd2):
                 "launcher's own included): the launcher cannot follow this installer reliably; it waits, "
                 "and opens the document only from 3 min 20 s on, when the reader is in place by then, or "
                 "gives up after 15 minutes" % (version & 0xFFFF, ", ".join(shared)))
-    return {"follows": False, "line": NOT_SEEN, "proposals": proposals, "note": note}
+    if not proposals and any(r["visible"] for r in rows):
+        note = "; ".join(n for n in (note, NONE_HOLDS) if n)
+    return {"follows": False, "line": line, "proposals": proposals, "note": note}
 
 
 def ini_value(value):

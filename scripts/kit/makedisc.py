@@ -33,7 +33,7 @@ PROG = "make-disc.sh"
 VALUE_OPTIONS = ("--pdf", "--installer", "--installer95", "--out", "--language", "--version", "--class",
                  "--wnd1", "--wnd2", "--menu", "--label", "--launcher", "--name", "--date")
 LIST_OPTIONS = ("--add", "--reader-add")
-FLAGS = ("--any-viewer", "--keep-pdf-name", "--force", "--no-run")
+FLAGS = ("--any-viewer", "--keep-pdf-name", "--force", "--no-run", "--times")
 READER_FOLDER = "Reader"
 LABEL_MAX = 32          # the ISO 9660 volume id
 JOLIET_LABEL_MAX = 16   # UCS-2 characters of the Joliet volume id
@@ -589,7 +589,7 @@ def main(argv):
                                 disc.epoch_from))
     say("checking the image with scripts/try-disc.sh%s ..." % (" --no-run" if opts["--no-run"] else ""))
     cmd = [os.path.join(ROOT, "scripts", "try-disc.sh"), "--out", report] + \
-        (["--no-run"] if opts["--no-run"] else []) + [image]
+        (["--no-run"] if opts["--no-run"] else []) + (["--times"] if opts["--times"] else []) + [image]
     try:
         rc = subprocess.call(cmd)
     except KeyboardInterrupt:

@@ -13,13 +13,16 @@ The model (JSON, written by disccheck.py and extended by later stages):
   launchers   [{path, machine, settings_file, code_page,
                 settings: [{section, key, value, source, note}],
                 paths: [{what, text, length, limit}]}]
-  roads       [{title, setup: [text], outcome, document_opened (true, false
+  roads       [{name, title, seconds (the road's wall time), setup: [text],
+                outcome, document_opened (true, false
                 or null when unknown), boxes: [{caption, text, icon,
                 buttons: [text], answer, screenshot (path relative to the
                 report)}], commands: [{program, command_line}],
                 installer (when the road started one): {windows: [{class,
                 title, shown, gone (null: still there at the end), visible,
-                program, matches: [setting]}], end, watched_by, follows
+                program, presses: [the texts of the buttons pressed on
+                it], matches: [setting]}], end (the installer's),
+                watched_by, follows
                 (null: the launcher does not watch it on this road),
                 line, note, proposals: [{settings: {key: value}, lines:
                 [settings file line], needs}]}}]
@@ -56,7 +59,7 @@ def yes_no(value):
     return {True: "yes", False: "no"}.get(value, "unknown")
 
 
-INSTALLER_HEAD = ["Class", "Title", "Shown", "Gone", "Visible", "Program", "Matches"]
+INSTALLER_HEAD = ["Class", "Title", "Shown", "Gone", "Visible", "Program", "Pressed", "Matches"]
 
 
 def installer_intro(seen):
@@ -68,7 +71,8 @@ def installer_rows(seen):
     # A blank at an end of a title is part of it: such a title is shown quoted.
     return [[w["class"], '"%s"' % w["title"] if w["title"] != w["title"].strip() else w["title"], "%.1f" % w["shown"],
              "still there at %.1f" % seen["end"] if w["gone"] is None else "%.1f" % w["gone"],
-             "yes" if w["visible"] else "no", w["program"], ", ".join(w["matches"]) or "-"]
+             "yes" if w["visible"] else "no", w["program"], ", ".join(w.get("presses", [])) or "-",
+             ", ".join(w["matches"]) or "-"]
             for w in seen["windows"]]
 
 

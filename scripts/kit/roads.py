@@ -13,11 +13,12 @@ Version; a reader of Version's major. Each runs in the locale whose ANSI code
 page is the disc's language's; with Language=0 (the user's language) each
 runs three times, for a Western, a Japanese and a Russian user. With
 AnyViewer=1 a fourth road has no reader but a program for PDF documents (a
-stand-in), and the other roads have none. Every box is answered OK. The
-installer runs for INSTALLER_WAIT seconds at most, and the launcher for
-LAUNCHER_GRACE seconds after the installer has ended; the windows the
-installer showed are matched against the launcher's settings
-(installerwindows.py).
+stand-in), and the other roads have none. Every box is answered OK, and
+the default button of each of the installer's pages is pressed once the
+page has been up PAGE_HOLD_MS. The installer runs for INSTALLER_WAIT seconds
+at most, and the launcher for LAUNCHER_GRACE seconds after the installer
+has ended; the windows the installer showed are matched against the
+launcher's settings (installerwindows.py).
 
 Exit codes: 0 done; 2 could not run (no launcher with settings, bad files).
 """
@@ -38,10 +39,16 @@ USERS = [("en", WESTERN, "an English user", 1), ("ja", "ja_JP.UTF-8", "a Japanes
          ("ru", "ru_RU.UTF-8", "a Russian user", 15)]
 VIEWER = "C:\\Program Files\\PDF Viewer\\Viewer.exe"
 LIMIT = 150
-# How long an installer may run before it is ended (a real one waits for the
-# user), and how long the launcher may go on after the installer has ended.
-INSTALLER_WAIT = 30
-LAUNCHER_GRACE = 15
+# How long an installer may run before it is ended (one that never ends, or
+# asks for what the kit cannot answer), and how long the launcher may go on
+# after the installer has ended: a launcher that saw it takes it for gone at
+# its next 5-second look, then opens the document.
+INSTALLER_WAIT = 60
+LAUNCHER_GRACE = 10
+# How long each page of the installer is up before its default button is
+# pressed: longer than the launcher's 5-second look, so that the launcher
+# sees every page, as it would a user's.
+PAGE_HOLD_MS = 5500
 READER_DIR = "C:\\Program Files\\Adobe\\Acrobat %d.0\\Reader\\AcroRd32.exe"
 BUTTONS = {"1": "OK", "2": "Cancel", "3": "Abort", "4": "Retry", "5": "Ignore", "6": "Yes", "7": "No"}
 PROGRAMS = {"installer": "installer (stand-in)", "reader": "reader", "menu": "menu program", "planted": "planted"}
@@ -140,12 +147,16 @@ def plan(model, disc, work, tools):
         "WORK": work, "TOOLS": tools, "INSTALLER_STANDIN": "yes" if register is not None else "no",
         "INSTALLER_EXE": re.split(r"[\\/]", setting(launcher, "AppPath"))[-1] or "-",
         "INSTALLER_WAIT": str(INSTALLER_WAIT), "LAUNCHER_GRACE": str(LAUNCHER_GRACE),
+        "PAGE_HOLD_MS": str(PAGE_HOLD_MS),
         "LIMIT": str(LIMIT), "MACHINE": launcher.get("machine", ""),
         "REG_SOFTWARE": "HKEY_LOCAL_MACHINE\\SOFTWARE" + ("\\Wow6432Node" if launcher.get("machine") == "i386" else ""),
     }
     out = ["%s=%s" % (k, shlex.quote(v)) for k, v in lines.items()]
     roads = roads_of(launcher)
-    out.append("ROADS=(%s)" % " ".join(r[0] for r in roads))
+    # The roads run side by side: those that start the installer take
+    # longest (its pages, the launcher's looks), so they start first.
+    run_order = sorted(roads, key=lambda r: r[2] == version or r[4] is True)
+    out.append("ROADS=(%s)" % " ".join(r[0] for r in run_order))
     for name, _, major, locale, viewer, _ in roads:
         reader = "" if major is None else "%s=%s/reader-%d.exe" % (READER_DIR % major, tools, major)
         put = "%s=%s/reader-%d.exe" % (register, tools, version) if register else ""
@@ -184,7 +195,9 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
     boxes = []
     for n, line in enumerate(read_lines(os.path.join(dirpath, "boxes.txt"), "utf-8"), 1):
         f = line.split("\t")
-        if len(f) < 8:
+        # Another program's dialog (the installer's pages) is no box of the
+        # launcher's: the installer's windows list it.
+        if len(f) < 8 or f[6] == "foreign":
             continue
         shot = os.path.join(dirpath, "shots", "box%d.png" % n)
         boxes.append({"caption": unescape(f[2]), "text": unescape(f[3]), "icon": f[4],
@@ -206,13 +219,16 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
         if "installer-registered" in kinds:
             how.append("it registered the reader")
     elif result.get("installer") == "other" and started:
-        how.append("the installer started (not one of the project's stand-ins: its watch was not followed)")
+        how.append("the installer started (not one of the project's stand-ins)")
     elif result.get("installer") == "other" and boxes:
         how.append("the installer is not one of the project's stand-ins: it was not seen to start")
+    pressed = [p for w in windows for p in w.get("presses", [])]
+    if pressed:
+        how.append("its pages were pressed through (%s)" % ", ".join(pressed))
     stopped = result.get("stopped", "none")
     if stopped == "installer-waits":
-        how.append("the installer was still running %d s after its start (it waits for the user): it was "
-                   "ended, and the launcher with it" % INSTALLER_WAIT)
+        how.append("the installer was still running %d s after its start (it never ends, or waits for an "
+                   "answer the kit does not give): it was ended, and the launcher with it" % INSTALLER_WAIT)
     elif stopped == "launcher-waits":
         how.append("the launcher was still waiting %d s after the installer had ended: it was ended"
                    % LAUNCHER_GRACE)
@@ -220,7 +236,8 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
     if stopped == "none":
         how.append("the launcher ended with exit code %s" % result.get("exit", "?") if ended else
                    "the launcher did not end within %d s and was stopped" % LIMIT)
-    road = {"title": title, "setup": setup, "outcome": "; ".join(how),
+    road = {"name": os.path.basename(dirpath), "title": title, "setup": setup, "outcome": "; ".join(how),
+            "seconds": float(result["seconds"]) if re.match(r"^\d+(\.\d+)?$", result.get("seconds", "")) else None,
             "document_opened": opened if (ended or opened or result.get("installer") == "standin") else None,
             "boxes": boxes, "commands": commands}
     if started or "installer" in kinds:
@@ -283,8 +300,11 @@ def collect(model, work, out):
         # Japanese and Chinese users are told to restart and run the menu
         # program: the launcher does not wait to open the document.
         restart = spoken in (12, 13) and major != version
+        # An installer that ran to its end (its pages pressed through) has
+        # put the reader in place: the document is due then too.
+        through = "installer" in road and stopped == "none"
         if road["document_opened"] is False and not restart and not explained and (
-                major == version or viewer or result.get("installer") == "standin"):
+                major == version or viewer or result.get("installer") == "standin" or through):
             problem("PDF", "the document did not open")
         if viewer and road["boxes"]:
             problem("AnyViewer", "a box showed, though the system has a program for PDF documents")
@@ -293,8 +313,8 @@ def collect(model, work, out):
     if unseen:
         seen = unseen["installer"]
         props = seen["proposals"]
-        text = "the launcher does not see the disc's installer (road \"%s\"): it watches for %s, which none " \
-               "of the installer's windows matches for a tick" % (unseen["title"], seen["watched_by"])
+        text = "the launcher does not follow the disc's installer to its end (road \"%s\"): it watches for " \
+               "%s; %s" % (unseen["title"], seen["watched_by"], seen["line"])
         if seen["note"]:
             text += "; " + seen["note"]
         if props:

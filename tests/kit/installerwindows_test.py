@@ -29,6 +29,11 @@ MSI = [win("MsiDialogCloseClass", "Reader Setup", 1.0, 40.0),
 NSIS = [win("#32770", "Reader Setup", 0.5, None), win("IME", "Default IME", 0.5, None, visible=False)]
 # A window of its own class, but too short for the launcher's 5-second look.
 BLINK = [win("SplashWnd", "Starting", 0.0, 3.0)]
+# An NSIS wizard pressed through, one dialog whose title changes with each
+# page; the installer ended at 14.0 s.
+PAGES = [win("#32770", "Reader Setup: Installation Folder", 0.4, 6.0),
+         win("#32770", "Reader Setup: Installing", 6.0, 7.2),
+         win("#32770", "Reader Setup: Completed", 7.2, 13.8)]
 
 
 class Follows(unittest.TestCase):
@@ -38,7 +43,14 @@ class Follows(unittest.TestCase):
             ("class matches, Version 5", MSI, 40, 5, "MsiDialogCloseClass", "", "", True),
             ("class in another case", MSI, 40, 4, "msidialogcloseclass", "", "", True),
             ("class matches, but Version 6 looks at titles", MSI, 40, 6, "MsiDialogCloseClass", "x", "y", False),
-            ("titles match, Version 6", MSI, 40, 6, "", "Reader Setup", "preparing", True),
+            ("titles match to the end, Version 6", MSI, 40, 6, "", "Reader Setup", "default ime", True),
+            ("titles match, but one goes while the installer runs on", MSI, 40, 6, "", "Reader Setup",
+             "Preparing", False),
+            ("a wizard's last page", PAGES, 14, 6, "", "Reader Setup: Completed", "Reader Setup: Completed", True),
+            ("a wizard's first page: taken for gone when the next shows", PAGES, 14, 6, "",
+             "Reader Setup: Installation Folder", "Reader Setup: Installation Folder", False),
+            ("a window still there when the road ended the installer", NSIS, 30, 6, "", "Reader Setup",
+             "Reader Setup", True),
             ("titles match, but Version 5 looks at the class", MSI, 40, 5, "InstallShield_Win",
              "Reader Setup", "Preparing", False),
             ("one title only", MSI, 40, 6, "", "Reader Setup", "Extracting", False),
@@ -74,9 +86,28 @@ class Proposals(unittest.TestCase):
         v = iw.judge(MSI, 40, 5, "InstallShield_Win", "InstallShield Wizard", "Netopsystems FEAD Optimizer")
         self.assertFalse(v["follows"])
         self.assertEqual(v["line"], iw.NOT_SEEN)
+        # "Preparing" goes long before the installer ends: never proposed.
         self.assertEqual(self.settings(v), [({"Class": "MsiDialogCloseClass"}, iw.BY_CLASS),
-                                            ({"Wnd1": "Reader Setup", "Wnd2": "Preparing"}, iw.BY_TITLES)])
+                                            ({"Wnd1": "Reader Setup", "Wnd2": "Reader Setup"}, iw.BY_TITLES)])
         self.assertEqual(v["note"], "")
+
+    def test_a_wizard_gets_its_last_pages_title(self):
+        # Settings that match the first page: the launcher goes on when the
+        # second page shows, while the installer runs on.
+        v = iw.judge(PAGES, 14, 6, "", "Reader Setup: Installation Folder", "Reader Setup: Installation Folder")
+        self.assertFalse(v["follows"])
+        self.assertEqual(v["line"], iw.EARLY % (6.0, 'its window "Reader Setup: Installation Folder"', 14))
+        self.assertEqual(self.settings(v), [({"Wnd1": "Reader Setup: Completed",
+                                              "Wnd2": "Reader Setup: Completed"}, iw.BY_TITLES)])
+
+    def test_no_setting_holds_to_the_end(self):
+        # A wizard whose last page closes by itself before a look: nothing
+        # to propose, and the report says what the user then sees.
+        rows = PAGES[:2] + [win("#32770", "Reader Setup: Completed", 7.2, 9.0)]
+        v = iw.judge(rows, 9.2, 6, "", "x", "y")
+        self.assertEqual((v["follows"], v["line"], v["proposals"]), (False, iw.NOT_SEEN, []))
+        self.assertIn(iw.NONE_HOLDS, v["note"])
+        self.assertIn("3 min 20 s", v["note"])
 
     def test_titles_first_where_the_version_looks_at_titles(self):
         v = iw.judge(MSI, 40, 7, "InstallShield_Win", "InstallShield Wizard", "Netopsystems FEAD Optimizer")
@@ -113,10 +144,10 @@ class Proposals(unittest.TestCase):
         for rows in (BLINK, BLINK + [win("#32770", "Setup", 0.0, 2.0)]):
             with self.subTest(classes=[r["class"] for r in rows]):
                 v = iw.judge(rows, 30, 5, "InstallShield_Win", "", "")
-                self.assertEqual((v["follows"], v["proposals"], v["note"]), (False, [], ""))
+                self.assertEqual((v["follows"], v["proposals"], v["note"]), (False, [], iw.NONE_HOLDS))
 
     def test_every_proposal_makes_the_launcher_follow(self):
-        for rows, end in ((MSI, 40), (NSIS, 30)):
+        for rows, end in ((MSI, 40), (NSIS, 30), (PAGES, 14)):
             for version in (5, 6):
                 for p in iw.judge(rows, end, version, "InstallShield_Win", "a", "b")["proposals"]:
                     s = p["settings"]
@@ -147,6 +178,7 @@ class Read(unittest.TestCase):
                 "gone\t4100\t0002\n"
                 "gone\t5000\t0001\n"
                 "show\t5000\t0001\t352\t1\tMsiDialogCloseClass\tDone\n"
+                "press\t8000\t0001\t1\t&Finish\n"
                 "exit\t9000\t352\n"
                 "stop\t9500\n")
         with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False, encoding="utf-8") as f:
@@ -156,7 +188,9 @@ class Read(unittest.TestCase):
         finally:
             os.unlink(f.name)
         self.assertTrue(started)
-        self.assertEqual(end, 7.5)
+        # The installer's end is when its last process ended, not the road's.
+        self.assertEqual(end, 7.0)
+        self.assertEqual([r["presses"] for r in rows], [[], [], [], ["Finish"]])
         self.assertEqual([(r["class"], r["title"], r["shown"], r["gone"], r["visible"], r["program"])
                           for r in rows],
                          [("MsiDialogCloseClass", "Reader\tSetup", 0.1, 3.0, True, "setup.exe"),

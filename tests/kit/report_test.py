@@ -102,7 +102,7 @@ class Roads(unittest.TestCase):
     def test_the_installers_windows_verdict_and_proposals(self):
         seen = {"windows": [
             {"class": "#32770", "title": "Reader | <Setup> ", "shown": 0.4, "gone": None, "visible": True,
-             "program": "Setup.exe", "matches": []},
+             "program": "Setup.exe", "presses": ["Next >", "Install"], "matches": []},
             {"class": "IME", "title": "Default IME", "shown": 0.4, "gone": 12.25, "visible": False,
              "program": "Setup.exe", "matches": ["Wnd1", "Wnd2"]}],
             "end": 30.0, "watched_by": "Class=InstallShield_Win", "follows": False,
@@ -114,8 +114,9 @@ class Roads(unittest.TestCase):
         text = report.markdown(model(roads=[road]))
         for want in ("Windows the installer showed (seconds from its start; the launcher watches for "
                      "Class=InstallShield_Win):",
-                     "| #32770 | \"Reader \\| \\<Setup> \" | 0.4 | still there at 30.0 | yes | Setup.exe | - |",
-                     "| IME | Default IME | 0.4 | 12.2 | no | Setup.exe | Wnd1, Wnd2 |",
+                     "| #32770 | \"Reader \\| \\<Setup> \" | 0.4 | still there at 30.0 | yes | Setup.exe | "
+                     "Next >, Install | - |",
+                     "| IME | Default IME | 0.4 | 12.2 | no | Setup.exe | - | Wnd1, Wnd2 |",
                      "- The launcher does not see this installer: it opens late.",
                      "- With Version=5 the launcher cannot follow this installer reliably.",
                      '- Proposal: Wnd1="Reader \\| \\<Setup> ", Wnd2="Reader \\| \\<Setup> " (needs Version 6).'):

@@ -29,8 +29,8 @@ def model():
 
 def write_road(work, name, shown_ms, gone_ms, stop_ms):
     """A road of the stand-in installer, whose window of the watched class
-    showed at shown_ms (gone at gone_ms, or still there) until the road
-    ended at stop_ms; the document opened."""
+    showed at shown_ms (gone at gone_ms with the installer, or still there)
+    until the road ended at stop_ms; the document opened."""
     d = os.path.join(work, name)
     os.makedirs(d)
     files = {
@@ -39,7 +39,8 @@ def write_road(work, name, shown_ms, gone_ms, stop_ms):
                       'reader|"C:\\Reader\\AcroRd32.exe" "D:\\SETUP.pdf"\n',
         "windows.txt": "proc\t1000\t332\t324\tAcroRdr.exe\n"
                        "show\t%d\t0000000000030082\t332\t1\tInstallShield_Win\tSample Reader Setup\n" % shown_ms
-                       + ("gone\t%d\t0000000000030082\n" % gone_ms if gone_ms else "") + "stop\t%d\n" % stop_ms,
+                       + ("gone\t%d\t0000000000030082\nexit\t%d\t332\n" % (gone_ms, gone_ms + 100)
+                          if gone_ms else "") + "stop\t%d\n" % stop_ms,
     }
     for f, text in files.items():
         with open(os.path.join(d, f), "w", encoding="utf-8") as out:
@@ -74,6 +75,50 @@ class Watched(unittest.TestCase):
         self.assertEqual(1, len(findings))
         self.assertEqual(("warning", "Class"), (findings[0]["severity"], findings[0]["key"]))
         self.assertIn('road "No reader installed: a Russian user"', findings[0]["text"])
+
+
+class PressedThrough(unittest.TestCase):
+    """An installer that is no stand-in, a wizard whose title changes with
+    each page, pressed through to its end on a road without a reader."""
+    PAGES = ("show\t1000\t0001\t332\t1\t#32770\tReader Setup: Installation Folder\n"
+             "press\t6600\t0001\t1\tInstall\n"
+             "gone\t6700\t0001\nshow\t6700\t0001\t332\t1\t#32770\tReader Setup: Installing\n"
+             "gone\t7500\t0001\nshow\t7500\t0001\t332\t1\t#32770\tReader Setup: Completed\n"
+             "press\t13100\t0001\t1\t&Close\ngone\t13200\t0001\nexit\t13300\t332\n")
+
+    def collect(self, title, opened):
+        with tempfile.TemporaryDirectory() as work:
+            d = os.path.join(work, "no-reader")
+            os.makedirs(d)
+            events = 'installer|"D:\\Reader\\Setup.exe"\n'
+            if opened:
+                events += 'reader|"C:\\Reader\\AcroRd32.exe" "D:\\SETUP.pdf"\n'
+            for f, text in {"result": "exit=0\nended=yes\ninstaller=other\nstopped=none\nseconds=21.5\n",
+                            "events.log": events,
+                            "windows.txt": "proc\t900\t332\t324\tSetup.exe\n" + self.PAGES + "stop\t15000\n"}.items():
+                with open(os.path.join(d, f), "w", encoding="utf-8") as out:
+                    out.write(text)
+            m = model()
+            for s in m["launchers"][0]["settings"]:
+                s["value"] = {"Version": "6", "Language": "1", "Wnd1": title, "Wnd2": title}.get(s["key"], s["value"])
+            roads.collect(m, work, work)
+            return m["roads"][0], [(f["severity"], f["key"]) for f in m["findings"]]
+
+    def test_the_last_pages_title_is_followed(self):
+        road, findings = self.collect("Reader Setup: Completed", True)
+        self.assertIs(road["installer"]["follows"], True)
+        self.assertIn("its pages were pressed through (Install, Close)", road["outcome"])
+        self.assertEqual((road["seconds"], findings), (21.5, []))
+
+    def test_the_first_pages_title_makes_a_broken_disc(self):
+        # The launcher goes on when the second page shows, finds no reader
+        # yet and ends: a problem, and the warning proposes the last page.
+        road, findings = self.collect("Reader Setup: Installation Folder", False)
+        self.assertIs(road["installer"]["follows"], False)
+        self.assertIn("takes this installer for gone at about 6 s", road["installer"]["line"])
+        self.assertEqual(findings, [("problem", "PDF"), ("warning", "Wnd1")])
+        self.assertEqual([p["lines"] for p in road["installer"]["proposals"]],
+                         [["Wnd1=Reader Setup: Completed", "Wnd2=Reader Setup: Completed"]])
 
 
 if __name__ == "__main__":

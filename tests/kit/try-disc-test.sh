@@ -17,8 +17,10 @@
 #  - the installer's windows: the sample disc's installer is followed; one
 #    whose windows the settings do not match gets a warning and proposals,
 #    and each proposal written into the settings makes the next run report
-#    that the launcher follows it; a real installer (NSIS) shows only
-#    dialogs of class #32770, and its titles are proposed, never the class;
+#    that the launcher follows it; a real installer (an NSIS wizard whose
+#    title changes with each page) is pressed through to its end, every
+#    page in the report, and only its last page's title is proposed, never
+#    the class; one that waits for a box to be ticked is ended at the bound;
 #  - what it cannot run on gives exit code 2.
 # Works in build/try-disc-test/.
 #
@@ -426,12 +428,43 @@ if [ -z "$pattern" ] || [[ "installer windows" == *"$pattern"* ]]; then
 fi
 
 # --- a real installer: NSIS, built here ---------------------------------------------------
-# A Modern UI wizard of two pages (folder, progress) that installs the
-# stand-in reader and registers its application path. It waits for the user
-# on its first page, so each road ends it at the bound. Its windows are
-# dialogs of class #32770: the report must propose its title, never the
-# class. (Named apart from SETUP.EXE: the box driver answers the dialogs of
-# programs of the launcher's name, and would click through the wizard.)
+# A wizard of two pages whose title changes with each page ("Stand-in
+# Reader Setup: Installation Folder", then ": Installing" and ":
+# Completed"), that installs the stand-in reader and registers its
+# application path. The roads press its default buttons (Install, Close) to
+# its end, and every page is in the report. Its windows are dialogs of
+# class #32770: the report proposes a title, never the class, and only the
+# last page's, the one still up when the installer ends; written into the
+# settings, with the Version that titles need, every installer road
+# follows it. A copy whose first page asks the user to tick a box (which
+# the kit does not) waits until the road's bound ends it, and says so.
+# (Named apart from SETUP.EXE, as a publisher's installer usually is.)
+nsis_build() { # nsis_build OUT [PAGE-LINE...]: the wizard, with those pages before the folder page
+  local out=$1
+  shift
+  # shellcheck disable=SC2016 # $PROGRAMFILES and $INSTDIR are NSIS's own
+  {
+    printf '%s\n' 'Name "Stand-in Reader"' "OutFile \"$out\"" 'InstallDir "$PROGRAMFILES\Stand-in Reader"' \
+      'RequestExecutionLevel admin' "$@" 'Page directory' 'Page instfiles' 'Section' '  SetOutPath "$INSTDIR"' \
+      "  File \"$work/nsis/AcroRd32.exe\"" \
+      '  WriteRegStr HKLM "Software\Microsoft\Windows\CurrentVersion\App Paths\AcroRd32.exe" "" "$INSTDIR\AcroRd32.exe"' \
+      'SectionEnd'
+  } >"$work/nsis/reader.nsi"
+  makensis -V2 "$work/nsis/reader.nsi" >"$work/nsis/makensis.log" 2>&1 ||
+    { kit_fail "NSIS installer: makensis could not build it"; tail -5 "$work/nsis/makensis.log" | sed 's/^/    /'; return 1; }
+}
+# pages_seen REPORT.json: each installer road's visible windows, in the
+# order shown, with the buttons pressed on them.
+pages_seen() {
+  python3 - "$1" <<'PY'
+import json, sys
+for r in json.load(open(sys.argv[1]))["roads"]:
+    i = r.get("installer")
+    if i:
+        print("%s | %s" % (r["title"], "; ".join("%s [%s]" % (w["title"], ",".join(w["presses"]))
+                                                 for w in i["windows"] if w["visible"])))
+PY
+}
 if [ -z "$pattern" ] || [[ "NSIS installer" == *"$pattern"* ]]; then
   if ! command -v makensis >/dev/null; then
     kit_fail "NSIS installer: no makensis (scripts/install-deps.sh)"
@@ -440,47 +473,48 @@ if [ -z "$pattern" ] || [[ "NSIS installer" == *"$pattern"* ]]; then
     cp -a "$good" "$nsis"
     rm -f "$nsis/Reader/AcroRdr.exe" "$nsis/Reader/AcroRdr.cfg"
     mkdir -p "$work/nsis" && cp "$tools/reader-50.exe" "$work/nsis/AcroRd32.exe"
-    sed -e "s|@OUT@|$nsis/Reader/RdrSetup.exe|" -e "s|@READER@|$work/nsis/AcroRd32.exe|" >"$work/nsis/reader.nsi" <<'NSI'
-!include MUI2.nsh
-Name "Stand-in Reader"
-OutFile "@OUT@"
-InstallDir "$PROGRAMFILES\Stand-in Reader"
-RequestExecutionLevel admin
-!insertmacro MUI_PAGE_DIRECTORY
-!insertmacro MUI_PAGE_INSTFILES
-!insertmacro MUI_LANGUAGE "English"
-Section
-  SetOutPath "$INSTDIR"
-  File "@READER@"
-  WriteRegStr HKLM "Software\Microsoft\Windows\CurrentVersion\App Paths\AcroRd32.exe" "" "$INSTDIR\AcroRd32.exe"
-SectionEnd
-NSI
-    if makensis -V2 "$work/nsis/reader.nsi" >"$work/nsis/makensis.log" 2>&1; then
+    if nsis_build "$nsis/Reader/RdrSetup.exe"; then
       (cd "$nsis" && ini_set AppPath 'Reader\RdrSetup.exe' && ini_set AppPath95A 'Reader\RdrSetup.exe')
+      last="Stand-in Reader Setup: Completed"
       run_roads "NSIS installer" 0 "$nsis"
       out=$work/out/"NSIS installer"
-      expect_eq "NSIS installer: its dialogs listed, its title proposed, not the class" "$(printf '%s\n' \
-          'No reader installed | not seen | #32770/Stand-in Reader Setup /- | Wnd1="Stand-in Reader Setup ", Wnd2="Stand-in Reader Setup "' \
-          'An older reader (4.0) than Version=5 | not seen | #32770/Stand-in Reader Setup /- | Wnd1="Stand-in Reader Setup ", Wnd2="Stand-in Reader Setup "')" \
+      expect_eq "NSIS installer: every page shown, its default button pressed, to the end" "$(printf '%s\n' \
+          "No reader installed | Stand-in Reader Setup: Installation Folder [Install]; Stand-in Reader Setup: Installing []; $last [Close]" \
+          "An older reader (4.0) than Version=5 | Stand-in Reader Setup: Installation Folder [Install]; Stand-in Reader Setup: Installing []; $last [Close]")" \
+        "$(pages_seen "$out/report.json")"
+      expect_eq "NSIS installer: the report's table lists every page" 6 \
+        "$(grep -c '^| #32770 | Stand-in Reader Setup: \(Installation Folder\|Installing\|Completed\) | ' "$out/report.md")"
+      expect_eq "NSIS installer: only the last page's title proposed, not the class" "$(printf '%s\n' \
+          "No reader installed | not seen | #32770/$last/-; #32770/Stand-in Reader Setup: Installation Folder/-; #32770/Stand-in Reader Setup: Installing/- | Wnd1=$last, Wnd2=$last" \
+          "An older reader (4.0) than Version=5 | not seen | #32770/$last/-; #32770/Stand-in Reader Setup: Installation Folder/-; #32770/Stand-in Reader Setup: Installing/- | Wnd1=$last, Wnd2=$last")" \
         "$(installer_seen "$out/report.json")"
-      expect_eq "NSIS installer: the warning says Class cannot serve, and proposes the titles" 1 \
-        "$(grep -c '^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*set Wnd1="Stand-in Reader Setup ", Wnd2="Stand-in Reader Setup " (needs a Version other than 4 and 5' "$out/report.md")"
-      expect_eq "NSIS installer: each installer road ended the waiting installer at the bound" 2 \
-        "$(grep -c '^- Outcome: .*the installer was still running 30 s after its start (it waits for the user): it was ended' "$out/report.md")"
-      # Its title ends in a blank: the proposal quotes it, and written so,
-      # with the Version that titles need, it is followed.
+      expect_eq "NSIS installer: the warning says Class cannot serve, and proposes the last page's title" 1 \
+        "$(grep -c "^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*set Wnd1=$last, Wnd2=$last (needs a Version other than 4 and 5" "$out/report.md")"
+      expect_eq "NSIS installer: no road ended the installer at a bound" 0 \
+        "$(grep -c '^- Outcome: .*the installer was still running' "$out/report.md")"
+      # The proposal written so, with the Version that titles need, is followed.
       fixed=$work/roads-nsis-fixed
       cp -a "$nsis" "$fixed"
       mapfile -t sets < <(proposal "$out/report.json" 0)
       [ ${#sets[@]} -gt 0 ] || kit_fail "NSIS installer: no proposal to apply"
       sets+=(Version=6)
       for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
-      run_roads "NSIS installer: titles applied" 0 "$fixed"
-      expect_eq "NSIS installer: titles applied (${sets[*]}): every installer road follows, no finding" "follows follows|" \
-        "$(installer_seen "$work/out/NSIS installer: titles applied/report.json" | cut -d'|' -f2 | xargs)|$(findings_of "$work/out/NSIS installer: titles applied/report.md")"
-    else
-      kit_fail "NSIS installer: makensis could not build it"
-      tail -5 "$work/nsis/makensis.log" | sed 's/^/    /'
+      run_roads "NSIS installer: last page applied" 0 "$fixed"
+      expect_eq "NSIS installer: last page applied (${sets[*]}): every installer road follows, the document opens, no finding" \
+        "follows follows|True True True|" \
+        "$(installer_seen "$work/out/NSIS installer: last page applied/report.json" | cut -d'|' -f2 | xargs)|$(
+          roads_seen "$work/out/NSIS installer: last page applied/report.json" | sed 's/.*opened //' | xargs)|$(
+          findings_of "$work/out/NSIS installer: last page applied/report.md")"
+    fi
+    # A box to tick before the user may go on: nothing to press, the road's
+    # bound ends the installer.
+    tick=$work/roads-nsis-tick
+    cp -a "$nsis" "$tick"
+    if nsis_build "$tick/Reader/RdrSetup.exe" "LicenseData \"$work/nsis/reader.nsi\"" 'LicenseForceSelection checkbox' 'Page license'; then
+      run_roads "NSIS installer: a box to tick" 0 "$tick"
+      expect_eq "NSIS installer: a box to tick: each installer road ended the waiting installer at the bound" 2 \
+        "$(grep -c '^- Outcome: .*the installer was still running 60 s after its start (it never ends, or waits for an answer the kit does not give): it was ended' \
+          "$work/out/NSIS installer: a box to tick/report.md")"
     fi
   fi
 fi

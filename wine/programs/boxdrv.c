@@ -25,7 +25,8 @@
  *            joined by commas (1 = OK, 2 = Cancel, 6 = Yes, ...)
  *   pressed  the answer given: ok | cancel | yes | no | none, or
  *            "extra-cancel" for a box beyond the answer list, or
- *            "foreign" for a box of another process (left alone)
+ *            "foreign" for a box of another process (left alone, and not
+ *            read: its icon and look are "none", no screenshot)
  *   closed   yes when the box went away within 30 s of the answer
  *   look     flat | bevelled | mixed | unknown | none: how the push buttons
  *            are drawn on the screen, read before the answer.  "bevelled":
@@ -38,7 +39,9 @@
  *
  * Answers (comma separated, "ok", "cancel", "yes", "no", "none") are given
  * in order to the boxes of the process named by --exe (any process when
- * --exe is absent) by posting WM_COMMAND with the button's id, as a click
+ * --exe is absent; not one that a process of that name started: the
+ * launcher's installer may bear its name, and its dialogs are not the
+ * launcher's boxes) by posting WM_COMMAND with the button's id, as a click
  * on the button does.  With --shots, a screenshot of each box is asked
  * for before it is answered (see request_shot); with --activate as well,
  * the box is first drawn as the active window (see show_active).
@@ -46,6 +49,7 @@
  * Exit code: 0 when stopped by the stop file, 3 on time-out, 2 on bad use.
  */
 #include <windows.h>
+#include <tlhelp32.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -433,6 +437,34 @@ static void process_name(HWND w, wchar_t *out, DWORD cap)
     CloseHandle(p);
 }
 
+/* Whether the process that owns the window was started by a process whose
+ * file bears NAME. */
+static int started_by(HWND w, const wchar_t *name)
+{
+    DWORD pid = 0, parent = 0;
+    HANDLE snap;
+    PROCESSENTRY32W pe;
+    int found = 0;
+
+    GetWindowThreadProcessId(w, &pid);
+    snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE)
+        return 0;
+    pe.dwSize = sizeof pe;
+    for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe))
+        if (pe.th32ProcessID == pid)
+            parent = pe.th32ParentProcessID;
+    pe.dwSize = sizeof pe;
+    for (BOOL ok = parent && Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe)) {
+        if (pe.th32ProcessID == parent) {
+            const wchar_t *b = wcsrchr(pe.szExeFile, L'\\');
+            found = !_wcsicmp(b ? b + 1 : pe.szExeFile, name);
+        }
+    }
+    CloseHandle(snap);
+    return found;
+}
+
 static int answer_id(const wchar_t *a)
 {
     if (!_wcsicmp(a, L"ok")) return IDOK;
@@ -464,6 +496,7 @@ static void handle_box(HWND box)
     qsort(bi.buttons, bi.nbuttons, sizeof(HWND), cmp_left);
 
     process_name(box, exe, MAX_PATH);
+    mine = !g_exe || (!_wcsicmp(exe, g_exe) && !started_by(box, g_exe));
     caption[0] = text[0] = buttons[0] = 0;
     GetWindowTextW(box, caption, 1024);
     if (bi.text)
@@ -472,21 +505,26 @@ static void handle_box(HWND box)
         swprintf(num, 16, L"%s%d", i ? L"," : L"", GetDlgCtrlID(bi.buttons[i]));
         wcscat(buttons, num);
     }
-    if (!bi.icon || !IsWindowVisible(bi.icon) ||
+    /* Another program's dialog (an installer's page) is only listed: reading
+     * an icon that is none of the system's would hold the driver for
+     * ICON_WAIT_MS while the launcher's next box waits. */
+    if (!mine)
+        icon = look = L"none";
+    else if (!bi.icon || !IsWindowVisible(bi.icon) ||
         !SendMessageW(bi.icon, STM_GETICON, 0, 0))
         icon = L"none";
     else
         icon = read_icon(bi.icon);
-    look = read_look(bi.buttons, bi.nbuttons);
+    if (mine)
+        look = read_look(bi.buttons, bi.nbuttons);
 
     g_boxNo++;
-    if (g_shots) {
+    if (g_shots && mine) {
         if (g_activate)
             show_active(box);
         request_shot(box, g_boxNo);
     }
 
-    mine = !g_exe || !_wcsicmp(exe, g_exe);
     if (!mine) {
         pressed = L"foreign";
         id = 0;

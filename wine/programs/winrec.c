@@ -1,6 +1,7 @@
 /* Records the top-level windows that an installer's processes show.
  *
  *   winrec.exe --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]
+ *              [--press HOLD_MS [--presses N]]
  *
  * The installer is every process whose file is named NAME (the disc's
  * installer, matched without regard to case) and, with --parent, that a
@@ -20,8 +21,22 @@
  *                                     one then gets a "gone" line first)
  *   visible TIME HWND                 a window first seen hidden is now visible
  *   gone    TIME HWND                 the window is gone
+ *   press   TIME HWND ID TEXT         (--press) the window's default button,
+ *                                     of control id ID and text TEXT, was
+ *                                     pressed
  *   stop    TIME                      the file FILE of --stop exists: the
  *                                     recorder ends after this line
+ *
+ * With --press the recorder is also the installer's user who accepts every
+ * default: a visible window of the installer's that has shown the same
+ * class and title for HOLD_MS, and has a default push button that is
+ * visible and enabled (a dialog's DM_GETDEFID, else a BS_DEFPUSHBUTTON
+ * button among its children), gets that button pressed, as a click does
+ * (WM_COMMAND with BN_CLICKED to the button's parent).  A wizard whose
+ * title stays the same from page to page is pressed again HOLD_MS after
+ * each press.  At most N presses in all (default 20); a page without an
+ * enabled default button waits for the user, as it would.  HOLD_MS longer
+ * than the launcher's 5-second look lets the launcher see every page.
  *
  * Texts are UTF-8, with tab, line break, carriage return and backslash
  * written as \t \n \r \\.  Each line is flushed as it is written, so a
@@ -51,6 +66,7 @@ typedef struct {
 typedef struct {
     HWND hwnd;
     DWORD pid;
+    DWORD since; /* shown, or last pressed: the hold is counted from then */
     int visible, present;
     WCHAR cls[TEXT_CAP], title[TEXT_CAP];
 } Win;
@@ -62,6 +78,8 @@ static int g_nwins;
 static FILE *g_out;
 static DWORD g_start;
 static const WCHAR *g_exe, *g_parent;
+static DWORD g_hold;          /* --press: 0 records only */
+static int g_presses = 20;    /* --presses: what is left of them */
 
 static DWORD now_ms(void) { return GetTickCount() - g_start; }
 
@@ -227,6 +245,7 @@ static BOOL CALLBACK visit(HWND hwnd, LPARAM lp)
         w->present = 2; /* seen on this pass */
         if (visible && !w->visible) {
             w->visible = 1;
+            w->since = now_ms();
             fprintf(g_out, "visible\t%lu\t%p\n", (unsigned long)now_ms(), (void *)hwnd);
         }
         return TRUE;
@@ -240,6 +259,7 @@ static BOOL CALLBACK visit(HWND hwnd, LPARAM lp)
     w = &g_wins[i];
     w->hwnd = hwnd;
     w->pid = pid;
+    w->since = now_ms();
     w->visible = visible;
     w->present = 2;
     lstrcpynW(w->cls, cls, TEXT_CAP);
@@ -252,6 +272,63 @@ static BOOL CALLBACK visit(HWND hwnd, LPARAM lp)
     return TRUE;
 }
 
+static int usable(HWND b)
+{
+    return b && IsWindowVisible(b) && IsWindowEnabled(b);
+}
+
+static BOOL CALLBACK find_defpush(HWND w, LPARAM lp)
+{
+    WCHAR cls[16];
+    if (GetClassNameW(w, cls, 16) && !_wcsicmp(cls, L"Button") &&
+        (GetWindowLongW(w, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON && usable(w)) {
+        *(HWND *)lp = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* The button a user pressing Enter would press: a dialog's default id,
+ * else a default push button among the window's children; NULL when there
+ * is none that can be pressed now. */
+static HWND default_button(HWND w)
+{
+    WCHAR cls[16];
+    DWORD_PTR r = 0;
+    HWND b = NULL;
+    if (GetClassNameW(w, cls, 16) && !wcscmp(cls, L"#32770") &&
+        SendMessageTimeoutW(w, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 1000, &r) &&
+        HIWORD(r) == DC_HASDEFID) {
+        b = GetDlgItem(w, LOWORD(r));
+        if (usable(b))
+            return b;
+    }
+    b = NULL;
+    EnumChildWindows(w, find_defpush, (LPARAM)&b);
+    return b;
+}
+
+static void press(Win *w)
+{
+    HWND b;
+    WCHAR text[TEXT_CAP];
+    int id;
+    if (!IsWindowVisible(w->hwnd) || now_ms() - w->since < g_hold || g_presses <= 0)
+        return;
+    b = default_button(w->hwnd);
+    if (!b)
+        return;
+    id = GetDlgCtrlID(b);
+    text[0] = 0;
+    GetWindowTextW(b, text, TEXT_CAP);
+    PostMessageW(GetParent(b), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)b);
+    g_presses--;
+    w->since = now_ms();
+    fprintf(g_out, "press\t%lu\t%p\t%d\t", (unsigned long)w->since, (void *)w->hwnd, id);
+    put_escaped(g_out, text);
+    fputc('\n', g_out);
+}
+
 static void scan_windows(void)
 {
     int i;
@@ -262,6 +339,10 @@ static void scan_windows(void)
         else if (g_wins[i].present == 2)
             g_wins[i].present = 1;
     }
+    if (g_hold)
+        for (i = 0; i < g_nwins; i++)
+            if (g_wins[i].present)
+                press(&g_wins[i]);
     fflush(g_out);
 }
 
@@ -277,10 +358,13 @@ int wmain(int argc, WCHAR **argv)
         else if (!wcscmp(argv[i], L"--exe")) g_exe = argv[i + 1];
         else if (!wcscmp(argv[i], L"--parent")) g_parent = base_name(argv[i + 1]);
         else if (!wcscmp(argv[i], L"--poll")) poll = (DWORD)_wtoi(argv[i + 1]);
+        else if (!wcscmp(argv[i], L"--press")) g_hold = (DWORD)_wtoi(argv[i + 1]);
+        else if (!wcscmp(argv[i], L"--presses")) g_presses = _wtoi(argv[i + 1]);
         else break;
     }
     if (i != argc || !out || !stop || !g_exe || !g_exe[0] || poll == 0) {
-        fprintf(stderr, "usage: winrec --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]\n");
+        fprintf(stderr, "usage: winrec --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]"
+                        " [--press HOLD_MS [--presses N]]\n");
         return 2;
     }
     g_exe = base_name(g_exe);
