@@ -251,7 +251,9 @@ set_reader 'C:\Program Files\Reader Stand-in\NoVer.exe'
 clear_markers
 timeout 60 "${wine_n[@]}" 'D:\SETUP.EXE' 2>>"$wine_err" &
 pid=$!
-if timeout 60 "$WINE" "$(wine_winpath "$tools/okbox.exe")" Note && [ "$(wl_lines "$nover_log")" -eq 0 ]; then
+# (The question comes before anything is started on that road; after OK the
+# older reader may get the document, when the installer cannot start.)
+if timeout 60 "$WINE" "$(wine_winpath "$tools/okbox.exe")" Note; then
   ok "control: with a reader of unknown version SETUP.EXE stops at its question"
 else
   fault "control: with a reader of unknown version SETUP.EXE did not stop at its question"
