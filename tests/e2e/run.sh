@@ -960,18 +960,17 @@ DBCS_ROWS=(
   "zh    zh_CN.UTF-8 936      乗车.EXE"
 )
 dbcs_row() { # dbcs_row LOCALE CODEPAGE NAME ROAD
-  local cp=$2
-  shift
+  local cp=$2 name=$3 road=$4
   locale "$1"
-  launcher_name "$2"
+  launcher_name "$name"
   report_document
   put reader-60 "$R_NEW"
   put installer 'D:\Reader\Setup.exe'
   ini '[Install]' 'AppPath=Reader\Setup.exe' 'PDF=Manual.pdf'
   text_file 'D:\Manual.pdf' '%PDF-1.1' '%%EOF'
-  case $3 in
+  case $road in
     install)
-      desc "launcher named $2 on a system of code page $cp: the install road starts D:\\Reader\\Setup.exe, then opens D:\\Manual.pdf"
+      desc "launcher named $name on a system of code page $cp: the install road starts D:\\Reader\\Setup.exe, then opens D:\\Manual.pdf"
       cfg 'D:\Reader\Setup.exe' Show=class "Register=$R_NEW"
       answers ok
       box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
@@ -982,7 +981,7 @@ dbcs_row() { # dbcs_row LOCALE CODEPAGE NAME ROAD
       event installer-registered "$R_NEW"
       event installer-exit "" ;;
     reader)
-      desc "launcher named $2 on a system of code page $cp: the reader opens D:\\Manual.pdf, as PDF= names it"
+      desc "launcher named $name on a system of code page $cp: the reader opens D:\\Manual.pdf, as PDF= names it"
       appkey AcroRd32.exe "$R_NEW" ;;
   esac
   event reader "\"@SHORT($R_NEW)@\" \"D:\\Manual.pdf\""
