@@ -11,7 +11,7 @@ PKGS=(
   wine64 wine xvfb xauth x11-apps imagemagick locales inotify-tools
   mmdebstrap
   fonts-wqy-zenhei fonts-dejavu-core fonts-liberation fonts-wine fonts-noto-cjk fontconfig
-  python3 osslsigncode openssl xorriso nsis
+  python3 osslsigncode openssl xorriso nsis time
 )
 
 missing=()

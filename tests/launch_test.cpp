@@ -202,23 +202,127 @@ INSTANTIATE_TEST_SUITE_P(Systems, VisualStyle,
                                            StyleCase{"windows_xp_error_box", VER_PLATFORM_WIN32_NT, true, false, 1}),
                          [](const auto &info) { return std::string(info.param.szName); });
 
+// ---- no library from the program's folder
+
+// A UXTHEME.DLL lies beside the program (an unpacked copy in Downloads).
+// Where the kernel can limit the default search to the system folder it
+// does so before any library loads; elsewhere the current folder leaves
+// the search where it can, and the system's own copies of what the common
+// controls, the visual style, the shell and the version calls load by name
+// are loaded by full path first, so that the system's code never reaches
+// the planted file. The common controls load only for a box.
+struct SearchCase {
+    const char *szName;
+    DWORD dwPlatformId;
+    bool bActCtx;
+    bool bDefaultDllDirs;
+    bool bSetDllDirectory;
+    bool bReader;              // a new enough reader: no box
+    bool bPreloads;            // the system's copies loaded by full path
+};
+
+const char *const kPreloads[] = {"UXTHEME.DLL", "USERENV.DLL", "SETUPAPI.DLL", "APPHELP.DLL", "PROPSYS.DLL",
+                                 "DWMAPI.DLL",  "CRYPTBASE.DLL", "OLEACC.DLL", "CLBCATQ.DLL"};
+
+class LibrarySearch : public Launch, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(LibrarySearch, NothingComesFromTheProgramsFolder)
+{
+    const SearchCase &c = GetParam();
+    fake::W().dwPlatformId = c.dwPlatformId;
+    fake::W().bKernelHasActCtx = c.bActCtx;
+    fake::W().bKernelHasDefaultDllDirs = c.bDefaultDllDirs;
+    fake::W().bKernelHasSetDllDirectory = c.bSetDllDirectory;
+    if (c.bActCtx)
+        fake::W().systemLibraries = {"UXTHEME.DLL", "USERENV.DLL", "SETUPAPI.DLL", "OLEACC.DLL"};
+    Settings();
+    fake::AddFile("D:\\UXTHEME.DLL");
+    if (c.bReader)
+        Reader(kReader, 6, 0);
+    fake::W().boxAnswers.push_back(IDCANCEL);
+    size_t nLoadsAtBox = 0;
+    fake::W().onBox = [&](const fake::MessageBoxCall &) { nLoadsAtBox = fake::W().librariesLoaded.size(); };
+
+    EXPECT_EQ(0, Run());
+    EXPECT_EQ(c.bReader ? 0u : 1u, fake::W().boxes.size());
+    for (const auto &sPath : fake::W().bareNameLoads)
+        EXPECT_NE(0u, fake::Lower(sPath).rfind("d:\\", 0)) << sPath;   // never from the disc's folder
+    EXPECT_EQ(c.bActCtx && !c.bReader ? 1u : 0u, fake::W().bareNameLoads.size());
+
+    // The search is limited before the first library loads.
+    if (c.bDefaultDllDirs) {
+        EXPECT_EQ(0x800u, fake::W().dwDefaultDllDirs);
+        EXPECT_EQ(std::optional<size_t>(0), fake::W().nLibrariesAtDllSearch);
+    } else if (c.bSetDllDirectory) {
+        EXPECT_EQ(std::optional<std::string>(""), fake::W().sDllDirectory);
+        EXPECT_EQ(std::optional<size_t>(0), fake::W().nLibrariesAtDllSearch);
+    }
+    // The preloads come first of all, each by its full system path.
+    std::vector<std::string> expected;
+    if (c.bPreloads) {
+        for (const char *sz : kPreloads)
+            expected.push_back(std::string("C:\\WINDOWS\\SYSTEM32\\") + sz);
+    }
+    std::vector<std::string> first(fake::W().librariesLoaded.begin(),
+                                   fake::W().librariesLoaded.begin() +
+                                       std::min(expected.size(), fake::W().librariesLoaded.size()));
+    EXPECT_EQ(expected, first);
+    if (!c.bReader) {
+        EXPECT_GE(nLoadsAtBox, expected.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, LibrarySearch,
+    ::testing::Values(SearchCase{"windows_8_question", VER_PLATFORM_WIN32_NT, true, true, true, false, false},
+                      SearchCase{"windows_8_reader", VER_PLATFORM_WIN32_NT, true, true, true, true, false},
+                      SearchCase{"windows_7_without_update_question", VER_PLATFORM_WIN32_NT, true, false, true, false, true},
+                      SearchCase{"windows_7_without_update_reader", VER_PLATFORM_WIN32_NT, true, false, true, true, true},
+                      SearchCase{"windows_xp_first_release_question", VER_PLATFORM_WIN32_NT, true, false, false, false, true},
+                      SearchCase{"windows_2000_question", VER_PLATFORM_WIN32_NT, false, false, false, false, true},
+                      SearchCase{"windows_98_question", VER_PLATFORM_WIN32_WINDOWS, false, false, false, false, true}),
+    [](const auto &info) { return std::string(info.param.szName); });
+
+// The road that shows no box loads no common controls.
+TEST_F(Launch, ReaderPresentRoadLoadsNoCommonControls)
+{
+    fake::W().bKernelHasActCtx = true;
+    fake::W().bKernelHasDefaultDllDirs = true;
+    Settings();
+    Reader(kReader, 6, 0);
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(Started(kDocumentCmd));
+    for (const auto &s : fake::W().librariesLoaded)
+        EXPECT_EQ(std::string::npos, fake::Lower(s).find("comctl32")) << s;
+}
+
 // ---- the install road
+
+// How the installer's start goes, once it is tried.
+enum InstallerStart { kStarts, kFileMissing, kElevationRefused };
 
 struct AnswerCase {
     const char *szName;
     bool bOlderReader;
     int nAnswer;
-    bool bInstalls;
+    bool bInstalls;         // the installer's start is tried
     bool bOpensWithOlder;
+    InstallerStart start = kStarts;
 };
 
+// An installer that cannot be started leaves the document to an older
+// reader, as a refusal does; with no reader there is nothing to open.
 const AnswerCase kAnswers[] = {
     {"missing_ok", false, IDOK, true, false},
     {"missing_box_failed", false, 0, true, false},
     {"missing_cancel", false, IDCANCEL, false, false},
+    {"missing_ok_installer_missing", false, IDOK, true, false, kFileMissing},
+    {"missing_ok_elevation_refused", false, IDOK, true, false, kElevationRefused},
     {"older_ok", true, IDOK, true, false},
     {"older_box_failed", true, 0, false, true},
     {"older_cancel", true, IDCANCEL, false, true},
+    {"older_ok_installer_missing", true, IDOK, true, true, kFileMissing},
+    {"older_ok_elevation_refused", true, IDOK, true, true, kElevationRefused},
 };
 
 class Answers : public Launch, public ::testing::WithParamInterface<AnswerCase> {};
@@ -231,12 +335,23 @@ TEST_P(Answers, DecideBetweenInstallerAndDocument)
         Reader(kReader, 3, 0);
     fake::W().boxAnswers.push_back(c.nAnswer);
     fake::W().bRegisterClassFails = true;   // the watch is another test's matter
+    if (c.start == kFileMissing) {
+        fake::W().execCodes.push_back(ERROR_FILE_NOT_FOUND);
+    } else if (c.start == kElevationRefused) {
+        fake::W().execCodes.push_back(11);
+        fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
+        fake::W().shellCodes.push_back(SE_ERR_ACCESSDENIED);
+    }
 
     EXPECT_EQ(0, Run());
     ASSERT_EQ(1u, fake::W().boxes.size());
     EXPECT_EQ(c.bInstalls, Started(kInstallerCmd));
     EXPECT_EQ(c.bOpensWithOlder, Started(kDocumentCmd));
-    EXPECT_EQ((size_t)(c.bInstalls || c.bOpensWithOlder), fake::W().execs.size());
+    EXPECT_EQ((size_t)c.bInstalls + (size_t)c.bOpensWithOlder, fake::W().execs.size());
+    EXPECT_EQ(c.start == kElevationRefused ? 1u : 0u, fake::W().shellExecs.size());
+    if (c.bInstalls && c.bOpensWithOlder) {
+        EXPECT_EQ(kInstallerCmd, fake::W().execs[0]);   // the document only once the installer failed
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, Answers, ::testing::ValuesIn(kAnswers),
@@ -290,6 +405,21 @@ TEST_P(InstallerCommand, ElevatedStartGetsThePathUnquotedAndTheFolder)
     EXPECT_EQ(std::nullopt, c.sParameters);
     EXPECT_EQ(GetParam().szShellDir, c.sDirectory);
     EXPECT_EQ(SW_SHOW, c.nShow);
+}
+
+// The installer the shell starts gets the system's default error mode too,
+// and the quiet one is back afterwards.
+TEST_F(Launch, ElevatedStartRunsUnderTheDefaultErrorMode)
+{
+    std::vector<UINT> modes;
+    Settings();
+    fake::W().execCodes.push_back(11);
+    fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
+    fake::W().bRegisterClassFails = true;
+    fake::W().onShellExecute = [&](const fake::ShellExecuteCall &) { modes.push_back(fake::W().uErrorMode); };
+    EXPECT_EQ(0, Run());
+    EXPECT_EQ(std::vector<UINT>{0u}, modes);
+    EXPECT_EQ((UINT)(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX), fake::W().uErrorMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -472,23 +602,44 @@ class ErrorMode : public Launch, public ::testing::WithParamInterface<ErrorModeR
 
 // A drive without a disc must never bring up the system's box: the error
 // mode is set before any library, settings file, registry key or file is
-// touched, and stays.
+// touched, and stays for every probe. The programs started inherit the
+// mode of the moment, and get the system's default (0): an installer that
+// asks for its disc must be able to.
 TEST_P(ErrorMode, IsSetBeforeAnythingTouchesAFile)
 {
+    const UINT uQuiet = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+    std::vector<UINT> modesAtStart;
     if (GetParam().bSettings)
         Settings();
     if (GetParam().bReader)
         Reader(kReader, 6, 0);
     InstallerThatFinishesAt(2);
+    auto Next = fake::W().onExec;
+    fake::W().onExec = [&](const std::string &s) {
+        modesAtStart.push_back(fake::W().uErrorMode);
+        if (Next)
+            Next(s);
+    };
 
     EXPECT_EQ(0, Run());
-    ASSERT_EQ(1u, fake::W().errorModes.size());
+    ASSERT_FALSE(fake::W().errorModes.empty());
     const fake::ErrorModeCall &c = fake::W().errorModes[0];
-    EXPECT_EQ((UINT)(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX), c.uMode);
+    EXPECT_EQ(uQuiet, c.uMode);
     EXPECT_EQ(0u, c.nLibrariesBefore);
     EXPECT_EQ(0u, c.nIniReadsBefore);
     EXPECT_EQ(0u, c.nKeysBefore);
-    EXPECT_EQ(c.uMode, fake::W().uErrorMode);
+    EXPECT_EQ(uQuiet, fake::W().uErrorMode);
+    EXPECT_EQ(fake::W().execs.size(), modesAtStart.size());
+    for (UINT uMode : modesAtStart)
+        EXPECT_EQ(0u, uMode);
+    // Between the starts, the quiet mode is back before any later probe.
+    for (size_t i = 1; i < fake::W().errorModes.size(); i += 2) {
+        EXPECT_EQ(0u, fake::W().errorModes[i].uMode);
+        if (i + 1 < fake::W().errorModes.size()) {
+            EXPECT_EQ(uQuiet, fake::W().errorModes[i + 1].uMode);
+        }
+    }
+    EXPECT_EQ(1 + 2 * fake::W().execs.size(), fake::W().errorModes.size());
     // The run did touch them all afterwards.
     EXPECT_FALSE(fake::W().librariesLoaded.empty());
     EXPECT_FALSE(fake::W().iniReads.empty());

@@ -164,6 +164,120 @@ TEST_F(LauncherTest, FolderThatCannotBecomeCurrentFindsNoSettings)
     EXPECT_EQ("C:\\WINDOWS", fake::W().sCurrentDir);
 }
 
+// In the Japanese and Chinese code pages the second byte of many a
+// character is the backslash's (表 is 95 5C in code page 932, 淺 9C 5C in
+// 936): a path cut at its last 0x5C byte names another folder and file.
+struct DoubleByteCase {
+    const char *szName;
+    UINT uCodePage;
+    DWORD dwPlatformId;        // the NT family reads the wide path, 95/98/Me the ANSI one
+    const char *szFolder;      // UTF-8
+    const char *szProgram;     // UTF-8, with its extension
+};
+
+const DoubleByteCase kDoubleByteCases[] = {
+    {"Japanese name on NT", 932, VER_PLATFORM_WIN32_NT, "D:", "\xE8\xA1\xA8\xE7\xA4\xBA.EXE"},
+    {"Japanese name on 98", 932, VER_PLATFORM_WIN32_WINDOWS, "D:", "\xE8\xA1\xA8\xE7\xA4\xBA.EXE"},
+    {"Japanese folder and name on NT", 932, VER_PLATFORM_WIN32_NT, "D:\\\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88",
+     "\xE8\xA1\xA8.EXE"},
+    {"Japanese folder and name on 98", 932, VER_PLATFORM_WIN32_WINDOWS,
+     "D:\\\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88", "\xE8\xA1\xA8.EXE"},
+    {"Chinese name on NT", 936, VER_PLATFORM_WIN32_NT, "D:", "\xE6\xB7\xBA\xE6\xB0\xB4.EXE"},
+    {"Chinese name on 98", 936, VER_PLATFORM_WIN32_WINDOWS, "D:", "\xE6\xB7\xBA\xE6\xB0\xB4.EXE"},
+};
+
+class DoubleByte : public LauncherTest, public ::testing::WithParamInterface<DoubleByteCase> {
+protected:
+    void SetUp() override
+    {
+        LauncherTest::SetUp();
+        const DoubleByteCase &c = GetParam();
+        fake::W().uAnsiCodePage = c.uCodePage;
+        fake::W().dwPlatformId = c.dwPlatformId;
+        sFolder = c.szFolder;
+        std::string sProgram = c.szProgram;
+        sStem = sProgram.substr(0, sProgram.rfind('.'));
+        fake::W().sModulePath = sFolder + "\\" + sProgram;
+        fake::AddFile(fake::W().sModulePath);
+        fake::AddFile(sFolder + "\\Reader\\Setup.exe");
+    }
+
+    std::string sFolder;
+    std::string sStem;   // the program's name without its extension
+};
+
+TEST_P(DoubleByte, FolderAndNameAreCutByCharacters)
+{
+    fake::SetIni(sFolder + "\\" + sStem + ".ini", "[Install]\nAppPath=Reader\\Setup.exe\n");
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_EQ(sFolder, fake::FromAnsi(LauncherSettings.szExeDir));
+    EXPECT_EQ(sFolder + "\\" + sStem + ".ini", fake::FromAnsi(LauncherSettings.szIniPath));
+    EXPECT_EQ(sFolder + "\\" + sStem + ".pdf", fake::FromAnsi(LauncherSettings.szPdfPath));
+}
+
+TEST_P(DoubleByte, StartsTheInstallerOfItsFolder)
+{
+    fake::SetIni(sFolder + "\\" + sStem + ".ini", "[Install]\nAppPath=Reader\\Setup.exe\n");
+    fake::W().nMaxTicks = 1;
+    WinMain(fake::TestInstance(), NULL, (LPSTR) "", SW_SHOWDEFAULT);
+    ASSERT_EQ(1u, fake::W().execs.size());
+    EXPECT_EQ("\"" + sFolder + "\\Reader\\Setup.exe\"", fake::W().execs[0]);
+}
+
+TEST_P(DoubleByte, OpensTheDocumentTheSettingsName)
+{
+    fake::SetIni(sFolder + "\\" + sStem + ".ini", "[Install]\nAppPath=Reader\\Setup.exe\nPDF=Manual.pdf\n");
+    Reader(kReader, 6, 0);
+    EXPECT_EQ(0, WinMain(fake::TestInstance(), NULL, (LPSTR) "", SW_SHOWDEFAULT));
+    ASSERT_EQ(1u, fake::W().execs.size());
+    EXPECT_EQ(std::string("\"") + kReader + "\" \"" + sFolder + "\\Manual.pdf\"", fake::W().execs[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, DoubleByte, ::testing::ValuesIn(kDoubleByteCases),
+                         [](const auto &info) { return CaseName(info.param.szName); });
+
+// Started through its short (8.3) name, a program with a long name still
+// reads the settings file that bears the long one, wherever the system
+// gives the long form (Windows 98 and 2000 on); Windows 95 and NT 4 know
+// only the name they were started by.
+struct ShortStartCase {
+    const char *szName;
+    DWORD dwPlatformId;
+    bool bLongPaths;
+    const char *szIniRead;
+};
+
+const ShortStartCase kShortStartCases[] = {
+    {"Windows NT", VER_PLATFORM_WIN32_NT, true, "D:\\CD\\Setup Launcher.ini"},
+    {"Windows 98", VER_PLATFORM_WIN32_WINDOWS, true, "D:\\CD\\Setup Launcher.ini"},
+    {"Windows 95", VER_PLATFORM_WIN32_WINDOWS, false, "D:\\CD\\SETUPL~1.ini"},
+};
+
+class ShortStart : public LauncherTest, public ::testing::WithParamInterface<ShortStartCase> {};
+
+TEST_P(ShortStart, ReadsTheSettingsOfItsLongName)
+{
+    const ShortStartCase &c = GetParam();
+    fake::W().dwPlatformId = c.dwPlatformId;
+    fake::W().bKernelHasLongPaths = c.bLongPaths;
+    fake::AddFile("D:\\CD\\Setup Launcher.exe");
+    fake::W().sModulePath = "D:\\CD\\SETUPL~1.EXE";
+    fake::SetIni("D:\\CD\\Setup Launcher.ini", "[Install]\nAppPath=a.exe\n");
+    // Another settings file of the folder now holds the short name
+    // SETUPL~1.INI ("Setup Launcher.ini" is SETUPL~2.INI).
+    fake::SetIni("D:\\CD\\Setup Lab.ini", "[Install]\nAppPath=evil.exe\n");
+
+    LoadIniSettings();
+    EXPECT_EQ(c.szIniRead, fake::FromAnsi(LauncherSettings.szIniPath));
+    if (c.bLongPaths) {
+        EXPECT_STREQ("a.exe", LauncherSettings.szInstallerPath);
+        EXPECT_STREQ("D:\\CD\\Setup Launcher.pdf", LauncherSettings.szPdfPath);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, ShortStart, ::testing::ValuesIn(kShortStartCases),
+                         [](const auto &info) { return CaseName(info.param.szName); });
+
 struct AnsiRoadCase {
     const char *szName;
     DWORD dwPlatformId;

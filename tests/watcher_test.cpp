@@ -13,6 +13,7 @@ class Watcher : public LauncherTest {
 protected:
     std::map<int, std::vector<std::function<void()>>> script;   // tick -> what happens before it
     int nOpenedAtTick = 0;
+    WORD wOpenedMajor = 0;                                       // version of kReader when it was started
     std::vector<int> checkTicks;                                 // ticks that made a cyclic check
 
     void SetUp() override
@@ -42,7 +43,11 @@ protected:
             for (auto &fn : script[n])
                 fn();
         };
-        fake::W().onExec = [this](const std::string &) { nOpenedAtTick = fake::W().nTicksDelivered; };
+        fake::W().onExec = [this](const std::string &) {
+            nOpenedAtTick = fake::W().nTicksDelivered;
+            auto it = fake::W().versions.find(kReader);
+            wOpenedMajor = it == fake::W().versions.end() ? 0 : HIWORD(it->second.dwFileVersionMS);
+        };
         EXPECT_NE(0, RegisterWatchClass(fake::TestInstance()));
         int nResult = RunWatchPhase(fake::TestInstance(), SW_SHOWDEFAULT);
         NoteChecks(fake::W().nTicksDelivered);
@@ -344,14 +349,50 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"shown_after_the_time_out", 181, 0, 180, false, 36}),
     [](const auto &info) { return std::string(info.param.szName); });
 
-TEST_F(Watcher, OlderReaderStillRegisteredIsStartedByTheFirstCheck)
+// An older reader (3.0, 4 required) is still registered while the
+// installer works. As long as the installer is on the screen the checks
+// leave it alone: the installer may be replacing its files, and it is the
+// reader the user agreed to update. The installer gone, or the time limit,
+// opens the document with whatever reader is there. Before the installer
+// has shown, the checks are as they were.
+struct OlderReaderCase {
+    const char *szName;
+    int nShowsAt;      // installer's window from this tick (0: never seen)
+    int nGoesAt;       // ... until this one (0: stays)
+    int nNewReaderAt;  // a 6.0 reader replaces the older one before this tick (0: never)
+    int nOpenedAt;     // the tick that starts the reader
+    WORD wOpenedMajor; // the version of the reader started
+};
+
+class OlderReader : public Watcher, public ::testing::WithParamInterface<OlderReaderCase> {};
+
+TEST_P(OlderReader, IsStartedOnlyOnceTheInstallerIsGoneOrAtTheTimeLimit)
 {
+    const OlderReaderCase &c = GetParam();
     Reader(kReader, 3, 0);
-    InstallerWindow(1, 0);
+    if (c.nShowsAt)
+        InstallerWindow(c.nShowsAt, c.nGoesAt);
+    if (c.nNewReaderAt)
+        At(c.nNewReaderAt, [this] { Reader(kReader, 6, 0); });
+
     EXPECT_EQ(0, Watch());
-    EXPECT_EQ(41, nOpenedAtTick);
-    EXPECT_EQ(1u, fake::W().execs.size());
+    EXPECT_TRUE(Ended());
+    ASSERT_EQ(1u, fake::W().execs.size());
+    EXPECT_EQ(kDocumentCmd, fake::W().execs[0]);
+    EXPECT_EQ(c.nOpenedAt, nOpenedAtTick);
+    EXPECT_EQ(c.wOpenedMajor, wOpenedMajor);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lingering, OlderReader,
+    ::testing::Values(
+        // shown at tick 1: state-1 count k at tick k + 1; the count of 180
+        // is the time limit
+        OlderReaderCase{"installer_stays", 1, 0, 0, 181, 3},
+        OlderReaderCase{"new_reader_in_place_at_60", 1, 0, 60, 61, 6},
+        OlderReaderCase{"installer_goes_at_50", 1, 50, 0, 50, 3},
+        OlderReaderCase{"installer_never_seen", 0, 0, 0, 40, 3}),
+    [](const auto &info) { return std::string(info.param.szName); });
 
 TEST_F(Watcher, ReaderThatCannotStartIsTriedUntilTheTimeOut)
 {

@@ -2,6 +2,7 @@
 #include "launch.h"
 #include "settings.h"
 #include "textbuf.h"
+#include "libraries.h"
 #include "../reader/reader.h"
 #include "../prompts/prompts.h"
 #include "../watcher/watcher.h"
@@ -30,10 +31,13 @@ static int InstallReader(void)
     ppParts[2] = "\\";
     ppParts[3] = LauncherSettings.szInstallerPath;
     ppParts[4] = "\"";
-    if (!ConcatText(LauncherSettings.szInstallerCmd, PATH_CCH, ppParts, 5))
+    if (!ConcatText(LauncherSettings.szInstallerCmd, PATH_CCH, ppParts, 5)
+        || StartInstaller() < MIN_START_OK) {
+        // Its file missing, elevation refused: an older reader still opens
+        // the document, as after a refusal. Without one nothing starts.
+        OpenPdfDocument();
         return 0;
-    if (StartInstaller() < MIN_START_OK)
-        return 0;
+    }
     if (!LauncherSettings.bWaitForInstaller && !LauncherSettings.bWin95A)
         return 0;
     return (int)RegisterWatchClass(LauncherSettings.hInst);
@@ -44,7 +48,7 @@ int InitLauncher(HINSTANCE hInst)
     // An application path may name a drive with no disc in it: probing it
     // must fail quietly, not put the system's error box before the user.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    LoadVisualStyle();   // before the first box, the settings file's included
+    RestrictLibrarySearch();   // before anything loads a library
     LauncherSettings.bWin95A = IsWin95A();
     // The family first: it tells how the program's own path is read.
     LauncherSettings.nPlatformFamily = GetPlatformFamily();
@@ -52,7 +56,7 @@ int InitLauncher(HINSTANCE hInst)
         return 0;
 
     if (CheckAcrobatReader()) {
-        if (GetAcrobatVersion(LauncherSettings.szReaderPath) >= LauncherSettings.dwRequiredVersion) {
+        if (IsReaderNewEnough()) {
             OpenPdfDocument();
             return 0;
         }

@@ -2,6 +2,8 @@
 // program's directory, the settings file's path and the document's path.
 #include "settings.h"
 #include "textbuf.h"
+#include "libraries.h"
+#include "../prompts/prompts.h"
 
 LAUNCHERSETTINGS LauncherSettings;
 
@@ -22,13 +24,15 @@ static UINT ReadInstallInt(LPCSTR szKey, int nDefault)
 }
 
 // Cuts szText at the last occurrence of ch and returns what followed it,
-// or 0 when there is none.
+// or 0 when there is none. Read character by character: in the Japanese
+// and Chinese code pages the second byte of many a character is the
+// backslash's (0x5C in the first of 表).
 static LPSTR CutAtLast(LPSTR szText, char ch)
 {
     LPSTR pLast = 0;
     LPSTR p;
 
-    for (p = szText; *p; p++) {
+    for (p = szText; *p; p = CharNextA(p)) {
         if (*p == ch)
             pLast = p;
     }
@@ -41,6 +45,8 @@ static LPSTR CutAtLast(LPSTR szText, char ch)
 typedef DWORD (WINAPI *PFN_GETMODULEFILENAMEW)(HMODULE, LPWSTR, DWORD);
 typedef DWORD (WINAPI *PFN_GETSHORTPATHNAMEW)(LPCWSTR, LPWSTR, DWORD);
 typedef BOOL (WINAPI *PFN_SETCURRENTDIRECTORYW)(LPCWSTR);
+typedef DWORD (WINAPI *PFN_GETLONGPATHNAMEW)(LPCWSTR, LPWSTR, DWORD);
+typedef DWORD (WINAPI *PFN_GETLONGPATHNAMEA)(LPCSTR, LPSTR, DWORD);
 
 // The ANSI spelling of a wide path, only when it reads back as the very
 // same path. The ANSI calls spell a letter that the code page lacks by a
@@ -69,35 +75,48 @@ static int ToAnsiPath(LPCWSTR wszPath, LPSTR szPath)
 // no short names) it becomes the current folder, which every relative path
 // below and every program started then starts from. The file's own name
 // must read back as itself, since the settings file bears it too. Windows
-// 95, 98 and Me have only the ANSI path.
+// 95, 98 and Me have only the ANSI path. Both take the long form where the
+// system offers it.
 static void GetOwnPath(LPSTR szModule)
 {
     WCHAR wszModule[PATH_CCH];
     WCHAR wszShort[PATH_CCH];
     char szDir[PATH_CCH];
     char szName[PATH_CCH];
-    HMODULE hKernel = GetModuleHandleA("KERNEL32.DLL");
     PFN_GETMODULEFILENAMEW pfnModuleName;
     PFN_GETSHORTPATHNAMEW pfnShortName;
     PFN_SETCURRENTDIRECTORYW pfnSetDir;
+    PFN_GETLONGPATHNAMEW pfnLongNameW;
+    PFN_GETLONGPATHNAMEA pfnLongNameA;
     LPWSTR pwSlash = 0;
     LPWSTR pw;
     DWORD cch;
 
     szModule[0] = '\0';
-    pfnModuleName = (PFN_GETMODULEFILENAMEW)(void (*)(void))GetProcAddress(hKernel, "GetModuleFileNameW");
-    pfnShortName = (PFN_GETSHORTPATHNAMEW)(void (*)(void))GetProcAddress(hKernel, "GetShortPathNameW");
-    pfnSetDir = (PFN_SETCURRENTDIRECTORYW)(void (*)(void))GetProcAddress(hKernel, "SetCurrentDirectoryW");
+    pfnModuleName = (PFN_GETMODULEFILENAMEW)(void (*)(void))GetKernelProc("GetModuleFileNameW");
+    pfnShortName = (PFN_GETSHORTPATHNAMEW)(void (*)(void))GetKernelProc("GetShortPathNameW");
+    pfnSetDir = (PFN_SETCURRENTDIRECTORYW)(void (*)(void))GetKernelProc("SetCurrentDirectoryW");
+    // Started through its short (8.3) name the program still bears its long
+    // one, and so does its settings file: the long form where the system
+    // gives it (Windows 98 and 2000 on).
+    pfnLongNameW = (PFN_GETLONGPATHNAMEW)(void (*)(void))GetKernelProc("GetLongPathNameW");
+    pfnLongNameA = (PFN_GETLONGPATHNAMEA)(void (*)(void))GetKernelProc("GetLongPathNameA");
+    // In place, as the calls allow: a path they cannot lengthen, or whose
+    // long form would not fit, stays as it was.
     if (LauncherSettings.nPlatformFamily || !pfnModuleName || !pfnShortName || !pfnSetDir) {
         cch = GetModuleFileNameA(LauncherSettings.hInst, szModule, PATH_CCH);
         if (cch == 0 || cch >= PATH_CCH)
             szModule[0] = '\0';
+        else if (pfnLongNameA)
+            pfnLongNameA(szModule, szModule, PATH_CCH);
         return;
     }
 
     cch = pfnModuleName(LauncherSettings.hInst, wszModule, PATH_CCH);
     if (cch == 0 || cch >= PATH_CCH)
         return;
+    if (pfnLongNameW)
+        pfnLongNameW(wszModule, wszModule, PATH_CCH);
     for (pw = wszModule; *pw; pw++) {
         if (*pw == '\\')
             pwSlash = pw;
@@ -154,6 +173,7 @@ int LoadIniSettings(void)
         ReadInstallText(LauncherSettings.bWin95A ? "AppPath95A" : "AppPath",
                         LauncherSettings.szInstallerPath, PATH_CCH);
     if (!LauncherSettings.szInstallerPath[0]) {
+        LoadVisualStyle();
         MessageBoxA(NULL, "Not found AppPath. Please check ini_file.", NULL, MB_OK);
         return 0;
     }
@@ -216,8 +236,7 @@ WORD GetUserLanguage(void)
 
     // Windows 95, 98 and NT 4 have no interface language of their own; the
     // user's locale stands for it there.
-    pfnUILanguage = (PFN_GETUSERDEFAULTUILANGUAGE)(void (*)(void))GetProcAddress(
-        GetModuleHandleA("KERNEL32.DLL"), "GetUserDefaultUILanguage");
+    pfnUILanguage = (PFN_GETUSERDEFAULTUILANGUAGE)(void (*)(void))GetKernelProc("GetUserDefaultUILanguage");
     wLangId = pfnUILanguage ? pfnUILanguage() : GetUserDefaultLangID();
     wPrimary = wLangId & 0x3FF;
 

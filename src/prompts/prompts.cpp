@@ -8,6 +8,7 @@
 // text characters.
 #include "prompts.h"
 #include "../launcher/settings.h"
+#include "../launcher/libraries.h"
 
 #define TEXT_CCH     256
 #define CAPTION_CCH  80
@@ -57,9 +58,11 @@ static void ChooseRoad(void)
 // path names the version 5 library of the system folder). Windows 95 to
 // 2000 have no activation contexts and read no manifest: there nothing is
 // loaded, and a COMCTL32.DLL beside the program is never run.
+// Called as each box is about to show, so that the road that shows none
+// loads nothing; a second load of the library only counts a reference.
 void LoadVisualStyle(void)
 {
-    if (GetProcAddress(GetModuleHandleA("KERNEL32.DLL"), "ActivateActCtx"))
+    if (GetKernelProc("ActivateActCtx"))
         LoadLibraryExA("COMCTL32.DLL", NULL, 0);
 }
 
@@ -122,6 +125,7 @@ static void FormatText(LPWSTR szOut, LPCWSTR szFormat, LPCSTR szArg)
 
 static int ShowBox(LPCWSTR szText, UINT uType)
 {
+    LoadVisualStyle();
     if (s_pfnMessageBoxW)
         return s_pfnMessageBoxW(NULL, szText, s_szCaption, uType);
     return MessageBoxA(NULL, (LPCSTR)szText, (LPCSTR)s_szCaption, uType);

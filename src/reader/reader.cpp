@@ -4,10 +4,13 @@
 #include "reader.h"
 #include "../launcher/settings.h"
 #include "../launcher/textbuf.h"
+#include "../launcher/libraries.h"
 
 #ifndef ERROR_ELEVATION_REQUIRED
 #define ERROR_ELEVATION_REQUIRED 740L   // Windows Vista on
 #endif
+
+typedef HINSTANCE (WINAPI *PFN_SHELLEXECUTEA)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 
 static const char c_szAppPathsBase[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 static const LPCSTR c_rgszReaderEntries[] = {
@@ -15,6 +18,22 @@ static const LPCSTR c_rgszReaderEntries[] = {
     "App Paths\\Acrobat.exe",
 };
 #define READER_ENTRY_COUNT (sizeof(c_rgszReaderEntries) / sizeof(c_rgszReaderEntries[0]))
+
+// The programs started get the system's default error mode, not the quiet
+// one the launcher probes drives with: an installer that asks for its disc,
+// a reader opening a file on an empty drive, must have the system's box.
+// Through the shell's ShellExecuteA where one is given, else WinExec.
+// Setting the mode leaves the thread's last error alone, which
+// StartInstaller reads after the start.
+static UINT_PTR StartProgram(PFN_SHELLEXECUTEA pfnShellExecute, LPCSTR szFile, LPCSTR szDir)
+{
+    UINT uQuiet = SetErrorMode(0);
+    UINT_PTR uResult = pfnShellExecute ? (UINT_PTR)pfnShellExecute(NULL, "open", szFile, NULL, szDir, SW_SHOW)
+                                       : WinExec(szFile, SW_SHOW);
+
+    SetErrorMode(uQuiet);
+    return uResult;
+}
 
 static int FileExists(LPCSTR szPath)
 {
@@ -76,28 +95,13 @@ int CheckAcrobatReader(void)
 typedef DWORD (WINAPI *PFN_GETFILEVERSIONINFOSIZEA)(LPCSTR, LPDWORD);
 typedef BOOL (WINAPI *PFN_GETFILEVERSIONINFOA)(LPCSTR, DWORD, DWORD, LPVOID);
 typedef BOOL (WINAPI *PFN_VERQUERYVALUEA)(LPCVOID, LPCSTR, LPVOID *, PUINT);
-typedef HINSTANCE (WINAPI *PFN_SHELLEXECUTEA)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 typedef HINSTANCE (WINAPI *PFN_FINDEXECUTABLEA)(LPCSTR, LPCSTR, LPSTR);
 typedef void (*PFN_ANY)(void);
 
 // VERSION.DLL and SHELL32.DLL are not among the libraries that every
 // Windows takes from its own directory, so they are loaded by their full
-// system path: a file of that name planted beside the program is never run.
-// Neither is imported: the loader looks for an import beside the program
-// first.
-static HMODULE LoadSystemDll(LPCSTR szName)
-{
-    char szDir[PATH_CCH];
-    char szDll[PATH_CCH];
-    UINT cchDir;
-
-    cchDir = GetSystemDirectoryA(szDir, PATH_CCH);
-    if (cchDir == 0 || cchDir >= PATH_CCH)
-        return NULL;
-    if (!JoinPath(szDll, PATH_CCH, szDir, szName))
-        return NULL;
-    return LoadLibraryExA(szDll, NULL, 0);
-}
+// system path (LoadSystemDll). Neither is imported: the loader looks for an
+// import beside the program first.
 
 DWORD GetAcrobatVersion(LPCSTR szPath)
 {
@@ -105,7 +109,6 @@ DWORD GetAcrobatVersion(LPCSTR szPath)
     PFN_GETFILEVERSIONINFOA pfnInfo;
     PFN_VERQUERYVALUEA pfnQuery;
     HMODULE hVersion;
-    HGLOBAL hMem;
     LPVOID pBlock;
     VS_FIXEDFILEINFO *pFixed = NULL;
     UINT cbFixed = 0;
@@ -122,21 +125,24 @@ DWORD GetAcrobatVersion(LPCSTR szPath)
     if (pfnSize && pfnInfo && pfnQuery) {
         cbInfo = pfnSize(szPath, &dwHandle);
         if (cbInfo) {
-            hMem = GlobalAlloc(GMEM_MOVEABLE, cbInfo);
-            pBlock = hMem ? GlobalLock(hMem) : NULL;
+            // A fixed block: its handle is its address.
+            pBlock = (LPVOID)GlobalAlloc(GMEM_FIXED, cbInfo);
             if (pBlock) {
                 if (pfnInfo(szPath, dwHandle, cbInfo, pBlock)
                     && pfnQuery(pBlock, "\\", (LPVOID *)&pFixed, &cbFixed)
                     && pFixed && cbFixed == sizeof(VS_FIXEDFILEINFO))
                     dwVersion = pFixed->dwFileVersionMS;
-                GlobalUnlock(hMem);
+                GlobalFree((HGLOBAL)pBlock);
             }
-            if (hMem)
-                GlobalFree(hMem);
         }
     }
     FreeLibrary(hVersion);
     return dwVersion;
+}
+
+int IsReaderNewEnough(void)
+{
+    return GetAcrobatVersion(LauncherSettings.szReaderPath) >= LauncherSettings.dwRequiredVersion;
 }
 
 int OpenPdfDocument(void)
@@ -154,7 +160,7 @@ int OpenPdfDocument(void)
     ppParts[4] = "\"";
     if (!ConcatText(szCmd, PATH_CCH, ppParts, 5))
         return 0;
-    return WinExec(szCmd, SW_SHOW) >= MIN_START_OK ? 1 : 0;
+    return StartProgram(NULL, szCmd, NULL) >= MIN_START_OK ? 1 : 0;
 }
 
 // The shell starts the installer, asking the user for consent to run it
@@ -183,7 +189,7 @@ static int StartInstallerElevated(void)
         FreeLibrary(hShell);
         return 0;
     }
-    return (UINT_PTR)pfnShellExecute(NULL, "open", szFile, NULL, szDir, SW_SHOW) > 32 ? 1 : 0;
+    return StartProgram(pfnShellExecute, szFile, szDir) > 32 ? 1 : 0;
 }
 
 int OpenInAnyViewer(void)
@@ -205,7 +211,7 @@ int OpenInAnyViewer(void)
     // "Open with" box when there is none.
     if (pfnFind && pfnShellExecute
         && (UINT_PTR)pfnFind(szPdf, NULL, szViewer) > 32
-        && (UINT_PTR)pfnShellExecute(NULL, "open", szPdf, NULL, NULL, SW_SHOW) > 32)
+        && StartProgram(pfnShellExecute, szPdf, NULL) > 32)
         return 1;   // SHELL32 stays loaded: the shell may still be at work
     FreeLibrary(hShell);
     return 0;
@@ -213,7 +219,7 @@ int OpenInAnyViewer(void)
 
 UINT StartInstaller(void)
 {
-    UINT uCode = WinExec(LauncherSettings.szInstallerCmd, SW_SHOW);
+    UINT uCode = (UINT)StartProgram(NULL, LauncherSettings.szInstallerCmd, NULL);
 
     // Windows Vista and later refuse to start a program that must run
     // elevated; only the shell may start it, after the user's consent.

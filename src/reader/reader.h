@@ -9,6 +9,8 @@
 
 int CheckAcrobatReader(void);
 DWORD GetAcrobatVersion(LPCSTR szPath);
+// 1 when the reader last found is at least the version the disc requires.
+int IsReaderNewEnough(void);
 int OpenPdfDocument(void);
 // On a disc that allows any viewer (AnyViewer), opens the document with
 // whatever program the system has for it, through the shell. 1 when the

@@ -89,10 +89,15 @@ static void EnumerateWindows(void)
 }
 
 // Looks for the reader again and starts it on the document; 1 when it did.
+// While the installer is still on the screen only a new enough reader is
+// started: an older one is what the installer may be replacing, and the
+// very reader the user agreed to update. At the time limit any will do.
 static int CyclicCheck(void)
 {
     DebugTrace("MainWndProc : Cyclic CheckAcrobatReader()\n");
     CheckAcrobatReader();
+    if (wProgress == WATCH_RUNNING && wTimerCount < LAST_TICK && !IsReaderNewEnough())
+        return 0;
     return OpenPdfDocument();
 }
 

@@ -25,6 +25,7 @@
 #    started the same way ("wine64 D:\NAME.EXE"), alternately, RUNS times
 #    each, with one wineserver kept alive throughout, on a virtual display.
 #    Reported: the medians and their ratio (target: at most 1.1), the
+#    peak resident memory of each (win64 only), the
 #    processes' own CPU time (win64 only: under 32-bit Wine the program runs
 #    in a second process, which the shell does not wait for), and the size
 #    of dist/win32/SETUP.EXE (target: at most 32 KiB).
@@ -151,12 +152,15 @@ run() {
   before=$(wl_lines "$reader_log")
   children_cpu_ms; c0=$cpu_now
   t0=$EPOCHREALTIME
-  timeout 60 "$WINE" "D:\\$name" 2>"$work/run.err"
+  /usr/bin/time -f %M -o "$work/rss.txt" timeout 60 "$WINE" "D:\\$name" 2>"$work/run.err"
   rc=$?
   t1=$EPOCHREALTIME
   children_cpu_ms; c1=$cpu_now
   run_ms=$(( (${t1/./} - ${t0/./}) / 1000 ))
   run_cpu_ms=$((c1 - c0))
+  # Peak resident memory of the largest process of the run, in KiB: the
+  # program's own (under 64-bit Wine the program is the process started).
+  run_rss_kb=$(tail -n 1 "$work/rss.txt")
   run_cmd=""
   if [ "$rc" -ne 0 ]; then
     echo "$name exited with $rc after $run_ms ms"
@@ -265,7 +269,7 @@ for i in 1 2; do
   run SETUP.EXE || fault "SETUP.EXE did not open the document"
 done
 
-setup_ms=() floor_ms=() setup_cpu=() floor_cpu=()
+setup_ms=() floor_ms=() setup_cpu=() floor_cpu=() setup_rss=() floor_rss=()
 for i in $(seq 1 "$runs"); do
   if [ $((i % 2)) -eq 1 ]; then order="SETUP.EXE FLOOR.EXE"; else order="FLOOR.EXE SETUP.EXE"; fi
   for p in $order; do
@@ -275,9 +279,9 @@ for i in $(seq 1 "$runs"); do
     fi
     [ "$run_cmd" = "$expected" ] || fault "run $i of $p started: $run_cmd"
     if [ "$p" = SETUP.EXE ]; then
-      setup_ms+=("$run_ms"); setup_cpu+=("$run_cpu_ms")
+      setup_ms+=("$run_ms"); setup_cpu+=("$run_cpu_ms"); setup_rss+=("$run_rss_kb")
     else
-      floor_ms+=("$run_ms"); floor_cpu+=("$run_cpu_ms")
+      floor_ms+=("$run_ms"); floor_cpu+=("$run_cpu_ms"); floor_rss+=("$run_rss_kb")
     fi
   done
 done
@@ -289,6 +293,8 @@ c_setup=$(printf '%s\n' "${setup_cpu[@]}" | median)
 c_floor=$(printf '%s\n' "${floor_cpu[@]}" | median)
 ratio=$(awk -v a="$m_setup" -v b="$m_floor" 'BEGIN { printf "%.3f", a / b }')
 cratio=$(awk -v a="$c_setup" -v b="$c_floor" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }')
+r_setup=$(printf '%s\n' "${setup_rss[@]}" | median)
+r_floor=$(printf '%s\n' "${floor_rss[@]}" | median)
 size=$(stat -c %s "$setup32")
 
 echo "SETUP.EXE wall ms: ${setup_ms[*]}"
@@ -300,6 +306,10 @@ fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 printf 'median wall time   SETUP.EXE %s ms, floor %s ms, ratio %s (target <= 1.1)\n' "$m_setup" "$m_floor" "$ratio"
+if [ "$platform" = win64 ]; then
+  printf 'median peak memory SETUP.EXE %s KiB, floor %s KiB, difference %s KiB\n' "$r_setup" "$r_floor" \
+    "$(awk -v a="$r_setup" -v b="$r_floor" 'BEGIN { printf "%d", a - b }')"
+fi
 # Under 32-bit Wine the program runs in a second process, which the shell
 # does not wait for: only the first one's CPU time would be seen.
 if [ "$platform" = win64 ]; then

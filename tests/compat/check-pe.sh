@@ -8,8 +8,11 @@
 # absence and looks it up at run time. A delay-load import directory, and the
 # name of any other library in the file's text (a library loaded by name at
 # run time) but SHELL32, which Windows 95 has and which the launcher loads
-# itself only where it needs the shell, and COMCTL32, loaded where the
-# manifest is read, are faults too. So is code that a 386, the oldest processor
+# itself only where it needs the shell, COMCTL32, loaded where the
+# manifest is read, and the system libraries it loads by their full system
+# path where Windows cannot be told to keep the program's folder out of the
+# search (UXTHEME, USERENV, SETUPAPI, APPHELP, PROPSYS, DWMAPI, CRYPTBASE,
+# OLEACC, CLBCATQ), are faults too. So is code that a 386, the oldest processor
 # Windows 95 runs on, cannot execute (cmov, MMX, SSE and the like).
 #
 #   tests/compat/check-pe.sh [--forbid DLL]... [--exports FILE] EXE
@@ -112,13 +115,16 @@ for dll in $dlls; do
 done
 
 # A library loaded at run time by name leaves its name in the file: it too
-# must be one of the four, SHELL32, or COMCTL32, which the launcher loads
+# must be one of the four, SHELL32, COMCTL32, which the launcher loads
 # only where the manifest's activation context names the system's copy
-# (Windows XP on).
+# (Windows XP on), or one of the system libraries it loads ahead by full
+# path (tests/compat/planted-dll.sh shows none comes from its folder).
+preloads="UXTHEME|USERENV|SETUPAPI|APPHELP|PROPSYS|DWMAPI|CRYPTBASE|OLEACC|CLBCATQ"
 for name in $(strings -a "$exe" | grep -oiE '[A-Za-z0-9_]+\.dll' | tr a-z A-Z | sort -u); do
   case ${name%.DLL} in
     KERNEL32|USER32|ADVAPI32|VERSION|SHELL32|COMCTL32) ;;
-    *) fault "names the library $name, which is none of KERNEL32, USER32, ADVAPI32, VERSION, SHELL32, COMCTL32" ;;
+    *) [[ ${name%.DLL} =~ ^($preloads)$ ]] ||
+         fault "names the library $name, which is none of KERNEL32, USER32, ADVAPI32, VERSION, SHELL32, COMCTL32, ${preloads//|/, }" ;;
   esac
 done
 

@@ -546,6 +546,76 @@ static BOOL WINAPI StandinSetCurrentDirectoryW(LPCWSTR lpPathName)
     return TRUE;
 }
 
+// The long form of a path of the world: the drive as given, every other
+// name by its long name; false when it names nothing.
+static bool LongPath(const std::string &sPath, std::string *pLong)
+{
+    std::vector<std::string> longParts;
+    bool bFile;
+    if (!Resolve(sPath, &longParts, &bFile))
+        return false;
+    std::string s = SplitPath(sPath)[0];
+    for (size_t i = 1; i < longParts.size(); i++)
+        s += "\\" + longParts[i];
+    *pLong = s;
+    return true;
+}
+
+// Reached only through GetProcAddress on the kernel library. Source and
+// destination may be the same buffer; one too small is left untouched and
+// the size needed, NUL included, comes back.
+static DWORD WINAPI StandinGetLongPathNameW(LPCWSTR lpszShortPath, LPWSTR lpszLongPath, DWORD cchBuffer)
+{
+    std::string s;
+    if (!lpszShortPath || !LongPath(Utf16ToUtf8(lpszShortPath), &s)) {
+        SetLastError(2);   // ERROR_FILE_NOT_FOUND
+        return 0;
+    }
+    std::u16string w = Utf8ToUtf16(s);
+    if (w.size() + 1 > cchBuffer)
+        return (DWORD)w.size() + 1;
+    memcpy(lpszLongPath, w.c_str(), (w.size() + 1) * sizeof(WCHAR));
+    return (DWORD)w.size();
+}
+
+static DWORD WINAPI StandinGetLongPathNameA(LPCSTR lpszShortPath, LPSTR lpszLongPath, DWORD cchBuffer)
+{
+    std::string s;
+    if (!lpszShortPath || !LongPath(WorldPath(lpszShortPath), &s)) {
+        SetLastError(2);
+        return 0;
+    }
+    s = ToAnsi(s);
+    if (s.size() + 1 > cchBuffer)
+        return (DWORD)s.size() + 1;
+    memcpy(lpszLongPath, s.c_str(), s.size() + 1);
+    return (DWORD)s.size();
+}
+
+// Only the search flags the platform knows, and at least one of them.
+static BOOL WINAPI StandinSetDefaultDllDirectories(DWORD dwFlags)
+{
+    const DWORD dwKnown = 0x200 | 0x400 | 0x800 | 0x1000;   // application dir, user dirs, system32, default dirs
+    if (!dwFlags || (dwFlags & ~dwKnown)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    W().dwDefaultDllDirs = dwFlags;
+    W().nLibrariesAtDllSearch = W().librariesLoaded.size();
+    return TRUE;
+}
+
+static BOOL WINAPI StandinSetDllDirectoryA(LPCSTR lpPathName)
+{
+    if (lpPathName)
+        W().sDllDirectory = std::string(lpPathName);
+    else
+        W().sDllDirectory.reset();
+    if (!W().nLibrariesAtDllSearch)
+        W().nLibrariesAtDllSearch = W().librariesLoaded.size();
+    return TRUE;
+}
+
 // ---------------------------------------------------------------- libraries
 
 static const uintptr_t KERNEL_HANDLE = 0x7000;
@@ -561,10 +631,37 @@ HINSTANCE WINAPI StandinShellExecuteA(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)
 HINSTANCE WINAPI StandinFindExecutableA(LPCSTR, LPCSTR, LPSTR);
 LANGID WINAPI StandinGetUserDefaultUILanguage(void);
 
+static const uintptr_t SYSTEM_LIBRARY_HANDLE = 0x7800;
+
+// Where the system's own code finds a library it loads by its bare name.
+static void LoadByBareName(const std::string &sName)
+{
+    std::string sKey = Lower(sName);
+    auto it = W().modules.find(sKey);
+    std::string sPath;
+    if (it != W().modules.end()) {
+        sPath = it->second;
+    } else {
+        std::string sModule = W().sModulePath;
+        std::string sBeside = sModule.substr(0, sModule.rfind('\\') + 1) + sName;
+        bool bSystemOnly = (W().dwDefaultDllDirs & 0x800) && !(W().dwDefaultDllDirs & 0x1200);
+        sPath = !bSystemOnly && FileExists(sBeside) ? sBeside : W().sSystemDir + "\\" + sName;
+        W().modules[sKey] = sPath;
+    }
+    W().bareNameLoads.push_back(sPath);
+}
+
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
 {
     std::string s = lpLibFileName;
     W().librariesLoaded.push_back(s);
+    for (const auto &sLib : W().systemLibraries) {
+        if (SameText(s, W().sSystemDir + "\\" + sLib)) {
+            W().modules.emplace(Lower(sLib), s);
+            W().nLibrariesHeld++;
+            return (HMODULE)SYSTEM_LIBRARY_HANDLE;
+        }
+    }
     if (SameText(s, "KERNEL32.DLL") && W().bKernelLoads) {
         W().nLibrariesHeld++;
         return (HMODULE)KERNEL_HANDLE;
@@ -579,6 +676,7 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
     }
     if (SameText(s, "COMCTL32.DLL") && W().bKernelHasActCtx) {
         W().nLibrariesHeld++;
+        LoadByBareName("UXTHEME.DLL");
         return (HMODULE)COMCTL32_HANDLE;
     }
     return NULL;
@@ -619,6 +717,14 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         }
         if (s == "ActivateActCtx")
             return W().bKernelHasActCtx ? DummyExport : nullptr;
+        if (s == "GetLongPathNameW" && W().bKernelHasLongPaths)
+            return (FARPROC)(void (*)(void))StandinGetLongPathNameW;
+        if (s == "GetLongPathNameA" && W().bKernelHasLongPaths)
+            return (FARPROC)(void (*)(void))StandinGetLongPathNameA;
+        if (s == "SetDefaultDllDirectories" && W().bKernelHasDefaultDllDirs)
+            return (FARPROC)(void (*)(void))StandinSetDefaultDllDirectories;
+        if (s == "SetDllDirectoryA" && W().bKernelHasSetDllDirectory)
+            return (FARPROC)(void (*)(void))StandinSetDllDirectoryA;
         return (s == "GetDiskFreeSpaceExA" && W().bKernelHasDiskFreeEx) ? DummyExport : nullptr;
     }
     if ((uintptr_t)hModule == VERSION_HANDLE) {
@@ -781,40 +887,59 @@ BOOL WINAPI StandinVerQueryValueA(LPCVOID pBlock, LPCSTR lpSubBlock, LPVOID *lpl
     return TRUE;
 }
 
+// A block of GMEM_FIXED is handed out as its address, one of GMEM_MOVEABLE
+// as a handle that GlobalLock turns into the address. A handle the stand-in
+// did not give, or gave and took back, is refused.
 struct StandinGlobal {
-    size_t cb;
+    bool bFixed;
     int nLocks;
     void *p;
 };
+static std::map<HGLOBAL, StandinGlobal> g_globals;
 
-HGLOBAL WINAPI GlobalAlloc(UINT, size_t dwBytes)
+HGLOBAL WINAPI GlobalAlloc(UINT uFlags, size_t dwBytes)
 {
-    if (W().bGlobalAllocFails)
+    if (W().bGlobalAllocFails || (uFlags & ~(UINT)(GMEM_MOVEABLE | GMEM_ZEROINIT)) != 0)
         return NULL;
-    StandinGlobal *g = new StandinGlobal{dwBytes, 0, malloc(dwBytes)};
+    bool bFixed = !(uFlags & GMEM_MOVEABLE);
+    void *p = calloc(1, dwBytes ? dwBytes : 1);
+    HGLOBAL h = bFixed ? (HGLOBAL)p : (HGLOBAL)new char;
+    g_globals[h] = StandinGlobal{bFixed, 0, p};
     W().nGlobalBlocksHeld++;
-    return g;
+    return h;
 }
 
 LPVOID WINAPI GlobalLock(HGLOBAL hMem)
 {
-    StandinGlobal *g = (StandinGlobal *)hMem;
-    g->nLocks++;
-    return g->p;
+    auto it = g_globals.find(hMem);
+    if (it == g_globals.end())
+        return NULL;
+    if (!it->second.bFixed)
+        it->second.nLocks++;
+    return it->second.p;
 }
 
 BOOL WINAPI GlobalUnlock(HGLOBAL hMem)
 {
-    StandinGlobal *g = (StandinGlobal *)hMem;
-    g->nLocks--;
-    return g->nLocks > 0;
+    auto it = g_globals.find(hMem);
+    if (it == g_globals.end() || it->second.bFixed || it->second.nLocks == 0)
+        return FALSE;
+    it->second.nLocks--;
+    return it->second.nLocks > 0;
 }
 
+// NULL when freed; the handle itself when it names no block.
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem)
 {
-    StandinGlobal *g = (StandinGlobal *)hMem;
-    free(g->p);
-    delete g;
+    auto it = g_globals.find(hMem);
+    if (it == g_globals.end()) {
+        ADD_FAILURE() << "GlobalFree of a handle that names no block";
+        return hMem;
+    }
+    free(it->second.p);
+    if (!it->second.bFixed)
+        delete (char *)hMem;
+    g_globals.erase(it);
     W().nGlobalBlocksHeld--;
     return NULL;
 }
@@ -990,6 +1115,16 @@ static bool IsLeadByte(UINT uCodePage, unsigned char c)
 
 static const char *IconvCodePage(UINT uCodePage);
 static std::string WideToBytes(const char *pszCodePage, const std::u16string &s);
+
+// By the characters of the ANSI code page; the end of the text stays put.
+LPSTR WINAPI CharNextA(LPCSTR lpsz)
+{
+    if (!*lpsz)
+        return (LPSTR)lpsz;
+    if (IsLeadByte(W().uAnsiCodePage, (unsigned char)lpsz[0]) && lpsz[1])
+        return (LPSTR)lpsz + 2;
+    return (LPSTR)lpsz + 1;
+}
 
 int WINAPI LoadStringA(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax)
 {

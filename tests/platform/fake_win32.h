@@ -121,6 +121,25 @@ struct World {
     // ActivateActCtx, and the manifest's context resolves the bare name
     // COMCTL32.DLL to the system's version 6 library, which then loads.
     bool bKernelHasActCtx = false;
+    // Where libraries loaded by their bare names come from. The system's
+    // own libraries in sSystemDir, by name ("UXTHEME.DLL"), which a load by
+    // their full path finds. SetDefaultDllDirectories (Windows 8 on) and
+    // SetDllDirectoryA (XP SP1 on) are found in the kernel library only
+    // where a test says so. A bare name is taken from the modules already
+    // in the process first, then, unless the default search was limited to
+    // the system folder, from the program's folder when a file of that
+    // name lies there, else from the system folder. COMCTL32 of version 6
+    // pulls in UXTHEME.DLL by its bare name as it loads.
+    std::set<std::string> systemLibraries;
+    bool bKernelHasDefaultDllDirs = false;
+    bool bKernelHasSetDllDirectory = false;
+    DWORD dwDefaultDllDirs = 0;                    // what SetDefaultDllDirectories set
+    std::optional<std::string> sDllDirectory;      // what SetDllDirectoryA set
+    std::optional<size_t> nLibrariesAtDllSearch;   // LoadLibraryExA calls before either was called
+    std::map<std::string, std::string> modules;    // base name, lower case -> path loaded from
+    std::vector<std::string> bareNameLoads;        // path each bare-name load of the system's code came from
+    // GetLongPathNameA and GetLongPathNameW (Windows 98 and 2000 on).
+    bool bKernelHasLongPaths = true;
 
     // Platform version
     bool bVersionExFails = false;

@@ -96,7 +96,9 @@ typedef struct _OFSTRUCT {
 } OFSTRUCT, *LPOFSTRUCT;
 
 // Memory
+#define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
 
 // Versions
 #define VER_PLATFORM_WIN32s 0
@@ -233,6 +235,7 @@ LANGID WINAPI GetUserDefaultLangID(void);
 
 // SHELL32, only through GetProcAddress: FindExecutableA and ShellExecuteA
 #define SE_ERR_FNF 2
+#define SE_ERR_ACCESSDENIED 5
 #define SE_ERR_NOASSOC 31
 
 // KERNEL32: error mode and the thread's last error
@@ -250,6 +253,7 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, 
 LONG WINAPI RegCloseKey(HKEY hKey);
 
 // USER32
+LPSTR WINAPI CharNextA(LPCSTR lpsz);
 int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax);
 int wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...);
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
