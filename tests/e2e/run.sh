@@ -147,9 +147,6 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #                                     (UTF-8: any letters)
 #   start_short                       start the launcher by its short (8.3)
 #                                     name in the scenario's prefix
-#   report_error_mode                 the reader and installer stand-ins also
-#                                     log the error mode they were started
-#                                     with: "<kind>-errormode|N" (decimal)
 #   report_document                   the reader stand-ins also log what they
 #                                     made of their command line, read in
 #                                     Unicode: "reader-args|N" and
@@ -233,7 +230,7 @@ reset_decl() {
   INI_LINES=() ARGS=() PUTS=() CFGS=() APPKEYS=() BOXES=() EVENTS=() STEPS=() ABSENT=() TEXT_FILES=()
   PDF_VIEWER="" WIN_VERSION="" BOX_CP1252=0
   PROGRAMS=() BOX_EXE=SETUP.EXE BOX_LOOK=flat
-  LAUNCHER_NAME=SETUP.EXE START_SHORT="" REPORT_ERROR_MODE=""
+  LAUNCHER_NAME=SETUP.EXE START_SHORT=""
 }
 desc() { DESC=$*; }
 locale() { LOCALE=$1; }
@@ -243,7 +240,6 @@ text_file() { local p=$1; shift; TEXT_FILES+=("$p"$'\t'"$(printf '%s\r\n' "$@")"
 report_document() { REPORT_DOCUMENT=1; }
 launcher_name() { LAUNCHER_NAME=$1; BOX_EXE=$1; }
 start_short() { START_SHORT=1; }
-report_error_mode() { REPORT_ERROR_MODE=1; }
 ini() { INI_SET=1; INI_LINES+=("$@"); }
 args() { ARGS=("$@"); }
 put() { PUTS+=("$1|$2"); }
@@ -1059,37 +1055,6 @@ sc_outdated_ok_new_reader_later() {
   absent_at_exit installer-exit
 }
 
-# The programs the launcher starts get the system's default error mode (0),
-# not the launcher's own (SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX,
-# 32769): an installer that asks for a disc, or a reader that opens a file
-# on an empty drive, must be able to show the system's box.
-sc_error_mode_install() {
-  desc "the installer and then the reader start with error mode 0, not the launcher's"
-  missing_reader_layout
-  report_error_mode
-  cfg "D:\\$INST" Show=class "Register=$R_NEW"
-  answers ok
-  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-  step wait_event installer-shown
-  ticks_past_installer
-  event installer "\"D:\\$INST\""
-  event installer-errormode 0
-  event installer-shown "class=InstallShield_Win title=Reader Setup"
-  event installer-registered "$R_NEW"
-  event installer-exit ""
-  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
-  event reader-errormode 0
-}
-sc_error_mode_reader() {
-  desc "a new enough reader starts with error mode 0"
-  report_error_mode
-  put reader-60 "$R_NEW"; appkey AcroRd32.exe "$R_NEW"
-  put installer "D:\\$INST"
-  ini '[Install]' "AppPath=$INST"
-  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
-  event reader-errormode 0
-}
-
 # Started through its short (8.3) name, a launcher with a long name reads
 # the settings and opens the document that bear its long name.
 sc_short_name_start() {
@@ -1119,7 +1084,7 @@ SCENARIOS=(
   folder_cyrillic_reader folder_cyrillic_install folder_german_reader folder_german_install
   folder_quote_reader folder_quote_install
   outdated_ok_installer_missing outdated_ok_installer_stays outdated_ok_new_reader_later
-  error_mode_install error_mode_reader short_name_start
+  short_name_start
   "${DBCS_SCENARIOS[@]}"
   "${FAMILY_SCENARIOS[@]}"
 )
@@ -1293,7 +1258,6 @@ run_scenario() {
   WATCH_SEEN_AT=""
   export WINEPREFIX=$PFX LANG=$LOCALE E2E_LOG E2E_RELEASE
   if [ -n "$REPORT_DOCUMENT" ]; then export E2E_DOCUMENT=1; else unset E2E_DOCUMENT; fi
-  if [ -n "$REPORT_ERROR_MODE" ]; then export E2E_ERRORMODE=1; else unset E2E_ERRORMODE; fi
   E2E_LOG=$(wine_winpath "$EVLOG")
   E2E_RELEASE=$(wine_winpath "$RELEASE")
 

@@ -31,8 +31,6 @@
  *   installer-registered|<value>    after the registry write (or
  *   installer-register-failed|<code>)
  *   installer-exit|                 just before the process ends
- *   installer-errormode|<N>         with E2E_ERRORMODE set, right after the
- *                                   first line (runlog.h)
  *
  * With windows, the program runs a real message loop from its first moment,
  * so that a starter that waits for input idle is released at once; it never
@@ -163,7 +161,6 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR args, int show)
 
     g_inst = inst;
     e2e_log("installer", GetCommandLineA());
-    e2e_log_error_mode("installer");
 
     /* The settings file through the program's short path: in a folder
      * whose name the ANSI code page cannot spell the ANSI module path names

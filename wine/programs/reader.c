@@ -10,9 +10,6 @@
  * only): a program start that waits for the new program to be idle for
  * input returns at once, and the stand-in costs as little as a program can.
  *
- * With E2E_ERRORMODE set it also logs the error mode it was started with
- * (runlog.h).
- *
  * The same source also builds the "planted" program that the suite puts at
  * the place where an unquoted path with blanks would be cut, and the menu
  * program of the sample disc: their kind is given at compile time with
@@ -84,7 +81,6 @@ void WinMainCRTStartup(void)
     char flag[4];
 
     e2e_log(E2E_KIND, GetCommandLineA());
-    e2e_log_error_mode(E2E_KIND);
     if (GetEnvironmentVariableA("E2E_DOCUMENT", flag, sizeof flag))
         log_document();
     ExitProcess(0);

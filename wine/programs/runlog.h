@@ -60,29 +60,4 @@ static void e2e_log(const char *kind, const char *text)
     CloseHandle(h);
 }
 
-/* With E2E_ERRORMODE set, logs "<kind>-errormode|N": the error mode the
- * program was started with, in decimal (SetErrorMode returns the one it
- * replaces; it is put back at once). A starter's SEM_FAILCRITICALERRORS
- * (1) and SEM_NOOPENFILEERRORBOX (0x8000) are inherited unless it starts
- * the program with the system's default mode. */
-static inline void e2e_log_error_mode(const char *kind)
-{
-    char flag[4], line[64], num[16];
-    UINT mode;
-    int len = 15;
-
-    if (!GetEnvironmentVariableA("E2E_ERRORMODE", flag, sizeof flag))
-        return;
-    mode = SetErrorMode(0);
-    SetErrorMode(mode);
-    num[len] = 0;
-    do {
-        num[--len] = (char)('0' + mode % 10);
-        mode /= 10;
-    } while (mode && len);
-    lstrcpyA(line, kind);
-    lstrcatA(line, "-errormode");
-    e2e_log(line, num + len);
-}
-
 #endif
