@@ -945,8 +945,10 @@ sc_folder_quote_install() {
 # double-byte code page is 0x5C, the backslash's byte (表 is 95 5C in code
 # page 932, 乗 81 5C in 936): its own path must be cut at the real
 # backslash, not inside the letter. Each row, one scenario dbcs_LANG_ROAD:
-#   LANG    ja, zh (the locale gives the code page)
-#   NAME    the launcher's file name, beside NAME.ini
+#   LANG      ja, zh: the scenario's name
+#   LOCALE    the Unix locale, which gives Wine's ANSI code page
+#   CODEPAGE  that code page, for the description
+#   NAME      the launcher's file name, beside NAME.ini
 #   ROAD    install: no reader, OK: the installer of AppPath starts and the
 #           document of PDF= opens after it; reader: a new enough reader
 #           opens the document of PDF=
