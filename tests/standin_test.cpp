@@ -184,6 +184,24 @@ TEST_F(Standin, WideTextTakesTheBytesOfItsCodePage)
     EXPECT_EQ(4, WideCharToMultiByte(932, 0, ws.data(), (int)ws.size(), sz, 4, NULL, NULL));
 }
 
+TEST_F(Standin, CharNextStepsByCharactersOfTheSystemsCodePage)
+{
+    for (const CharNextCase &c : kCharNextCases) {
+        SCOPED_TRACE(::testing::Message() << "code page " << c.nCodePage << ", steps " << c.szSteps);
+        fake::W().uAnsiCodePage = c.nCodePage;
+        std::string sSteps;
+        const char *p = c.szBytes;
+        for (int k = 0; k < 20; k++) {
+            const char *pNext = CharNextA(p);
+            if (pNext == p)
+                break;
+            sSteps += (sSteps.empty() ? "" : ",") + std::to_string(pNext - c.szBytes);
+            p = pNext;
+        }
+        EXPECT_EQ(c.szSteps, sSteps);
+    }
+}
+
 TEST_F(Standin, AnsiTextReadsInItsCodePage)
 {
     for (const MultiToWideCase &c : kMultiToWideCases) {

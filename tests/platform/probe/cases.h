@@ -177,5 +177,26 @@ static const struct WsprintfWCase kWsprintfWCases[] = {
     {"%s", 1023, 1024, 1023}, {"%s", 1024, 1024, 1023}, {"%s%s", 600, 1024, 1023}, {"ab%s", 1022, 1024, 1023},
 };
 
+/* CharNextA stepping through szBytes from its start on a system whose ANSI
+ * code page is nCodePage, until it stays put at the NUL: the offset of each
+ * step, as decimal digits separated by commas. A lead byte of the code page
+ * takes the byte after it along (a backslash's byte too), unless that is
+ * the NUL. */
+struct CharNextCase {
+    unsigned nCodePage;
+    const char *szBytes;
+    const char *szSteps;
+};
+
+static const struct CharNextCase kCharNextCases[] = {
+    {932, "\x95\x5c\x8e\xa6.EXE", "2,4,5,6,7,8"},        /* hyou-ji.EXE: 5C is a second byte */
+    {932, "D:\\\x83\x5c\\a", "1,2,3,5,6,7"},          /* D:\so\a */
+    {932, "a\x95", "1,2"},                                 /* a lead byte before the NUL */
+    {932, "\xbd\x5c", "1,2"},                             /* half-width su: one byte */
+    {936, "\x9c\x5c\xcb\xae.EXE", "2,4,5,6,7,8"},        /* two hanzi, the first ending in 5C */
+    {949, "\xb0\xa1\\", "2,3"},                         /* a hangul syllable, a backslash */
+    {1252, "\x95\x5c\x8e", "1,2,3"},                     /* one byte each */
+};
+
 #endif /* RC_INVOKED */
 #endif

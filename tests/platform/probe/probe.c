@@ -246,6 +246,32 @@ static void WideCalls(void)
     }
 }
 
+/* CharNextA through each case of the system's own code page (cases.h). */
+static void CharSteps(void)
+{
+    unsigned uAcp = GetACP();
+    size_t i;
+
+    for (i = 0; i < COUNT(kCharNextCases); i++) {
+        const struct CharNextCase *c = &kCharNextCases[i];
+        char szSteps[64] = "", szCase[32];
+        const char *p = c->szBytes, *pNext;
+        size_t n = 0;
+        int k;
+        if (c->nCodePage != uAcp)
+            continue;
+        for (k = 0; k < 20; k++) {
+            pNext = CharNextA(p);
+            if (pNext == p)
+                break;
+            n += (size_t)snprintf(szSteps + n, sizeof szSteps - n, "%s%d", n ? "," : "", (int)(pNext - c->szBytes));
+            p = pNext;
+        }
+        snprintf(szCase, sizeof szCase, "code page %u, case %u", c->nCodePage, (unsigned)i);
+        Check(strcmp(szSteps, c->szSteps) == 0, "CharNextA", szCase, szSteps);
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -257,6 +283,7 @@ int main(int argc, char **argv)
     ShortPaths(argv[1]);
     LoadStrings();
     WideCalls();
+    CharSteps();
     printf("%d disagreement(s)\n", g_nFailed);
     return g_nFailed ? 1 : 0;
 }
