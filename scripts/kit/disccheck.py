@@ -167,8 +167,13 @@ class Checker:
                          "autorun.inf with [autorun] and open=%s" % self.launcher_hint())
             return
         name = win(rel)
+        # Windows reads autorun.inf in the system's code page: that of the
+        # launcher's settings, for which the disc is made. Read in another,
+        # a name in code page 932, 936 or 950 breaks at every second byte
+        # that is a backslash's (0x5C) and names nothing on the disc.
+        pages = {m["code_page"] for m in self.launchers if m.get("code_page")}
         with open(self.disc.path(rel), "rb") as f:
-            prof = inifile.Profile(f.read(), 1252)
+            prof = inifile.Profile(f.read(), pages.pop() if len(pages) == 1 else 1252)
         if prof.section("autorun") is None:
             self.problem(name, "", "has no [autorun] section: Windows starts nothing from it")
             return

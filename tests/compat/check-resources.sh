@@ -3,7 +3,8 @@
 #  - the application manifest (resource 1 of type RT_MANIFEST) is there and is
 #    byte for byte res/setup.manifest (a build that did not pick up a change
 #    of the manifest fails here), and that file asks for asInvoker, names
-#    Vista, 7, 8, 8.1 and 10/11 as supported, declares DPI awareness and
+#    Vista, 7, 8, 8.1 and 10/11 as supported, declares DPI awareness
+#    (PerMonitorV2, with PerMonitor after it for Windows 10 1607) and
 #    depends on version 6 of the common controls (the system's visual
 #    style), for any processor;
 #  - the version record names the program (file description, product name
@@ -60,7 +61,16 @@ for id in e2011457-1546-43c5-a5fe-008deee3d3f0 35138b9a-5d96-4fbd-8e2d-a2440225f
   grep -qi "supportedOS Id=\"{$id}\"" <<<"$m" || fault "the manifest lacks supportedOS {$id}"
 done
 grep -q '<dpiAware[^>]*>true</dpiAware>' <<<"$m" || fault "the manifest does not declare dpiAware true"
-grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$m" || fault "the manifest does not declare PerMonitorV2 awareness"
+# dpiAwareness is a list, of which Windows takes the first value it knows:
+# Windows 10 1607 reads the element (and then ignores dpiAware) but knows
+# no PerMonitorV2, so without PerMonitor after it the boxes would be
+# stretched as bitmaps there.
+awareness=$(sed -n 's|.*<dpiAwareness[^>]*>\([^<]*\)</dpiAwareness>.*|\1|p' <<<"$m" | tr -d ' \t')
+case ,$awareness, in
+  ,PerMonitorV2,PerMonitor,*|,PerMonitorV2,*,PerMonitor,*) ;;
+  ,PerMonitorV2,*) fault "the manifest's dpiAwareness ($awareness) has no PerMonitor after PerMonitorV2, for Windows 10 1607" ;;
+  *) fault "the manifest's dpiAwareness (${awareness:-none}) does not start with PerMonitorV2" ;;
+esac
 # One dependency serves both builds: "*" is the processor of the program.
 grep -qF '<dependency><dependentAssembly><assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/></dependentAssembly></dependency>' <<<"$m" ||
   fault "the manifest does not depend on version 6 of the common controls (any processor)"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# A VERSION.DLL, SHELL32.DLL or COMCTL32.DLL planted beside SETUP.EXE is
-# never used by SETUP.EXE, and the reader's version is still read, from the
-# system's own VERSION.DLL.
+# No library planted beside SETUP.EXE is ever used by SETUP.EXE: neither
+# those it loads itself (VERSION.DLL, SHELL32.DLL, COMCTL32.DLL) nor those
+# that the common controls, the visual style and the shell load by their
+# bare names (UXTHEME, USERENV, SETUPAPI, APPHELP, PROPSYS, DWMAPI,
+# CRYPTBASE, OLEACC, CLBCATQ: the INDIRECT list below); and the reader's
+# version is still read, from the system's own VERSION.DLL.
 #
 #   tests/compat/planted-dll.sh [--platform win64|win32]
 #
@@ -10,26 +13,30 @@
 # (WoW64) prefix inside the root of scripts/wow64-root.sh, with the planted
 # file and the other programs built for i686 (a 32-bit program never loads a
 # 64-bit DLL: a 64-bit planted file would prove nothing). Wine is told to
-# prefer a native DLL as Windows does (WINEDLLOVERRIDES=version,shell32,comctl32=n,b),
-# on a virtual display, so that a question would really wait for an answer.
-# The disc folder (drive D:) holds SETUP.EXE, SETUP.ini (Version=5),
-# SETUP.pdf and the planted VERSION.DLL, SHELL32.DLL and COMCTL32.DLL
-# (planted/*.c), which record in VERSION.LOG, SHELL32.LOG and COMCTL32.LOG
-# beside themselves every load ("startup" or "runtime") and every call of
-# their functions with the module whose code called (planted/marker.h); all
-# their functions fail. A reader stand-in of version 6.0 is registered.
+# prefer a native DLL as Windows does (WINEDLLOVERRIDES=version,shell32,
+# comctl32 and every INDIRECT name =n,b), on a virtual display, so that a
+# question would really wait for an answer, with Wine's Light visual style
+# on (as Windows XP and later have theirs: the style is what pulls UXTHEME
+# in). The disc folder (drive D:) holds SETUP.EXE, SETUP.ini (Version=5),
+# SETUP.pdf and the planted VERSION.DLL, SHELL32.DLL, COMCTL32.DLL
+# (planted/*.c) and one library of each INDIRECT name (planted/anylib.c),
+# which record in NAME.LOG beside themselves every load ("startup" or
+# "runtime") and every call of their functions with the module whose code
+# called (planted/marker.h); all their functions fail, and the INDIRECT
+# ones export none. A reader stand-in of version 6.0 is registered.
 #
 #  1. Control: CONTROL.EXE, which imports VERSION.DLL and SHELL32.DLL, must
 #     reach both planted files: otherwise the setting up proves nothing.
 #  2. Control: BYNAME.EXE, which imports what SETUP.EXE imports and then
-#     loads "VERSION.DLL", "SHELL32.DLL" and "COMCTL32.DLL" by their bare
-#     names, without a manifest, must reach the planted files too: the test
-#     catches that mistake.
-#  3. Control: with a reader that has no version record, SETUP.EXE stops at
-#     its "reader too old" question instead of opening the document; so
-#     "opened without a question" below means "version read". The question
-#     is answered OK; the installer named in SETUP.ini is missing, its start
-#     fails, and SETUP.EXE ends.
+#     loads "VERSION.DLL", "SHELL32.DLL", "COMCTL32.DLL" and every INDIRECT
+#     name (UXTHEME.DLL first) by their bare names, without a manifest, must
+#     reach the planted files too: the test catches that mistake.
+#  3. Older reader. Control: with a reader that has no version record,
+#     SETUP.EXE stops at its "reader too old" question instead of opening
+#     the document; so "opened without a question" below means "version
+#     read". The question is answered OK; the installer named in SETUP.ini
+#     is missing, its start fails, the older reader may get the document,
+#     and SETUP.EXE ends.
 #  4. SETUP.EXE with the 6.0 reader: ends by itself with exit code 0, the
 #     reader receives the document command (no question came up: 6.0 was
 #     read, which the planted file cannot give), no code of SETUP.EXE called
@@ -41,8 +48,12 @@
 #     .pdf documents: the document opens in it through the shell, without
 #     a question.
 #
-# In 3 to 6 the planted SHELL32.DLL and COMCTL32.DLL must not be loaded or
-# called at all. SETUP.EXE loads COMCTL32 by its bare name, for its boxes'
+# In 3 to 6 the planted SHELL32.DLL, COMCTL32.DLL and INDIRECT libraries
+# must not be loaded or called at all. On Windows 8 and later SETUP.EXE
+# takes its own folder out of the search of every library (default
+# directories: the system folder), elsewhere it loads the INDIRECT ones by
+# their full system path before anything could load them by name; Wine has
+# the former. SETUP.EXE loads COMCTL32 by its bare name, for its boxes'
 # visual style, where its manifest's activation context names the system's
 # side-by-side copy: that name never reaches the disc folder (nor does the
 # import of COMCTL32 by the system's SHELL32, in 6).
@@ -89,10 +100,18 @@ trap 'exit 130' INT TERM
 # (The i686 linker ties the undecorated names of the .def files to the
 # stdcall functions.)
 cflags=(-Os -s -nostdlib -Wall -Wextra -Wl,--enable-stdcall-fixup)
+# The libraries the common controls, the visual style and the shell load by
+# their bare names (also in planted/byname.c).
+INDIRECT=(uxtheme userenv setupapi apphelp propsys dwmapi cryptbase oleacc clbcatq)
 wl_build_tools "$tools"
 for lib in version shell32 comctl32; do
   "$MINGW64-gcc" "${cflags[@]}" -shared -Wl,--entry,"$WINE_DLL_ENTRY" -o "$tools/${lib^^}.DLL" \
     "$here/planted/$lib.c" "$here/planted/$lib.def" -lkernel32 ||
+    wine_die "building the planted ${lib^^}.DLL failed"
+done
+for lib in "${INDIRECT[@]}"; do
+  "$MINGW64-gcc" "${cflags[@]}" -shared -Wl,--entry,"$WINE_DLL_ENTRY" -o "$tools/${lib^^}.DLL" \
+    "-DMARKER_FILE=\"${lib^^}.LOG\"" "$here/planted/anylib.c" -lkernel32 ||
     wine_die "building the planted ${lib^^}.DLL failed"
 done
 "$MINGW64-gcc" "${cflags[@]}" -mwindows -o "$tools/CONTROL.EXE" \
@@ -104,6 +123,11 @@ done
 
 wl_start_display || wine_die "no virtual display could be started"
 wl_prefix "$work/prefix"
+# The Light visual style, set on every run (the prefix is kept).
+{ printf 'REGEDIT4\r\n\r\n'; wine_style_reg light; } >"$work/style.reg"
+(cd / && wine_regedit "$work/style.reg") || wine_die "regedit could not import $work/style.reg"
+"$WINESERVER" -w
+grep -q '"ThemeActive"="1"' "$WINEPREFIX/user.reg" || wine_die "the prefix in $WINEPREFIX did not take the Light visual style"
 "$WINESERVER" -p
 
 faults=0
@@ -123,6 +147,7 @@ rm -rf "$disc"
 mkdir -p "$disc"
 cp "$setup" "$disc/SETUP.EXE"
 cp "$tools/VERSION.DLL" "$tools/SHELL32.DLL" "$tools/COMCTL32.DLL" "$tools/CONTROL.EXE" "$tools/BYNAME.EXE" "$disc/"
+for lib in "${INDIRECT[@]}"; do cp "$tools/${lib^^}.DLL" "$disc/"; done
 printf '[Install]\r\nAppPath=Reader\\Setup.exe\r\nVersion=5\r\nLanguage=1\r\n' >"$disc/SETUP.ini"
 printf '%%PDF-1.4\n' >"$disc/SETUP.pdf"
 ln -sfn "$disc" "$WINEPREFIX/dosdevices/d:"
@@ -131,31 +156,41 @@ version_log=$disc/VERSION.LOG
 shell_log=$disc/SHELL32.LOG
 comctl_log=$disc/COMCTL32.LOG
 
-# Wine told to prefer a native VERSION.DLL and SHELL32.DLL wherever it finds
-# one, as Windows does, for the programs under test only (regedit, run from
-# the root, must not pick up the planted files either).
-wine_n=(env "WINEDLLOVERRIDES=version,shell32,comctl32=n,b;mscoree,mshtml=" "$WINE")
+# Wine told to prefer a native copy of every planted library wherever it
+# finds one, as Windows does, for the programs under test only (regedit,
+# run from the root, must not pick up the planted files either).
+native=$(IFS=,; echo "version,shell32,comctl32,${INDIRECT[*]}")
+wine_n=(env "WINEDLLOVERRIDES=$native=n,b;mscoree,mshtml=" "$WINE")
 set_reader() { (cd / && wl_set_reader "$1"); }
-clear_markers() { rm -f "$version_log" "$shell_log" "$comctl_log"; }
+# What Wine says while the programs run (a planted library that exports
+# nothing makes it report every call of the missing functions).
+wine_err=$work/wine-messages.txt
+: >"$wine_err"
+clear_markers() {
+  local lib
+  rm -f "$version_log" "$shell_log" "$comctl_log"
+  for lib in "${INDIRECT[@]}"; do rm -f "$disc/${lib^^}.LOG"; done
+}
 
 # marker_has LOG PATTERN: a line of the marker file LOG matches the extended
 # regex (case-insensitive).
 marker_has() { [ -f "$1" ] && grep -qiE -- "$2" <<<"$(tr -d '\r' <"$1")"; }
 show_marker() { [ -f "$1" ] && tr -d '\r' <"$1" | sed 's/^/       /'; }
 
-# no_shell_use WHAT: nothing in SHELL32.LOG nor in COMCTL32.LOG, neither a
-# load nor a call.
-no_shell_use() {
-  local lib log
-  for lib in SHELL32 COMCTL32; do
+# no_planted_use WHAT: nothing in SHELL32.LOG, COMCTL32.LOG nor in the
+# INDIRECT libraries' logs, neither a load nor a call.
+no_planted_use() {
+  local lib log unused=()
+  for lib in SHELL32 COMCTL32 "${INDIRECT[@]^^}"; do
     log=$disc/$lib.LOG
     if [ -f "$log" ]; then
       fault "$1: the planted $lib.DLL was used:"
       show_marker "$log"
     else
-      ok "$1: the planted $lib.DLL was not loaded at all"
+      unused+=("$lib")
     fi
   done
+  [ ${#unused[@]} -eq 0 ] || ok "$1: not loaded at all: ${unused[*]}"
 }
 
 # The import tables this test relies on.
@@ -180,7 +215,7 @@ for prog in CONTROL BYNAME; do
     BYNAME) how="loading by the bare name" ;;
   esac
   clear_markers
-  timeout 30 "${wine_n[@]}" "D:\\$prog.EXE"
+  timeout 30 "${wine_n[@]}" "D:\\$prog.EXE" 2>>"$wine_err"
   for check in "VERSION.DLL|$version_log|GetFileVersionInfoSizeA" "SHELL32.DLL|$shell_log|ShellExecuteA"; do
     IFS='|' read -r lib log fn <<<"$check"
     if marker_has "$log" "^call $fn .*$prog\\.EXE .*$prog\\.EXE\$"; then
@@ -197,13 +232,28 @@ else
   fault "control: BYNAME.EXE did not load the planted COMCTL32.DLL; the test would miss that mistake"
   show_marker "$comctl_log"
 fi
+# Loaded by BYNAME.EXE itself, or already with its start by a system library
+# that imports it: either way the name reached the disc folder.
+reached=() missed=()
+for lib in "${INDIRECT[@]^^}"; do
+  if marker_has "$disc/$lib.LOG" '^load (runtime|startup) .*BYNAME\.EXE$'; then
+    reached+=("$lib")
+  else
+    missed+=("$lib")
+  fi
+done
+[ ${#reached[@]} -eq 0 ] || ok "control: loading by the bare name reaches the planted ${reached[*]}"
+[ ${#missed[@]} -eq 0 ] ||
+  fault "control: loading by the bare name did not reach the planted ${missed[*]}; the test would miss that mistake"
 
 # 3. Without a readable version, SETUP.EXE asks before it opens anything.
 set_reader 'C:\Program Files\Reader Stand-in\NoVer.exe'
 clear_markers
-timeout 60 "${wine_n[@]}" 'D:\SETUP.EXE' &
+timeout 60 "${wine_n[@]}" 'D:\SETUP.EXE' 2>>"$wine_err" &
 pid=$!
-if timeout 60 "$WINE" "$(wine_winpath "$tools/okbox.exe")" Note && [ "$(wl_lines "$nover_log")" -eq 0 ]; then
+# (The question comes before anything is started on that road; after OK the
+# older reader may get the document, when the installer cannot start.)
+if timeout 60 "$WINE" "$(wine_winpath "$tools/okbox.exe")" Note; then
   ok "control: with a reader of unknown version SETUP.EXE stops at its question"
 else
   fault "control: with a reader of unknown version SETUP.EXE did not stop at its question"
@@ -212,12 +262,12 @@ fi
 wait "$pid"
 rc=$?
 [ "$rc" = 0 ] || fault "SETUP.EXE did not end with exit code 0 after its question was answered ($rc)"
-no_shell_use "reader of unknown version, installer missing"
+no_planted_use "older reader (no version record), installer missing"
 
 # 4. The case itself.
 set_reader 'C:\Program Files\Reader Stand-in\AcroRd32.exe'
 clear_markers
-timeout 30 "${wine_n[@]}" 'D:\SETUP.EXE'
+timeout 30 "${wine_n[@]}" 'D:\SETUP.EXE' 2>>"$wine_err"
 rc=$?
 case $rc in
   0) ok "SETUP.EXE ended by itself with exit code 0" ;;
@@ -258,7 +308,7 @@ elif [ -f "$version_log" ] && ! marker_has "$version_log" 'SETUP\.EXE'; then
 else
   ok "the planted VERSION.DLL was not loaded at all"
 fi
-no_shell_use "reader present"
+no_planted_use "reader present"
 
 # 5. No reader: the installer is started through WinExec, which Wine never
 # refuses, so SHELL32 has no part in it.
@@ -268,7 +318,7 @@ mkdir -p "$disc/Reader"
 cp "$tools/reader.exe" "$disc/Reader/Setup.exe"
 rm -f "$installer_log"
 clear_markers
-timeout 90 "${wine_n[@]}" 'D:\SETUP.EXE' &
+timeout 90 "${wine_n[@]}" 'D:\SETUP.EXE' 2>>"$wine_err" &
 pid=$!
 if timeout 60 "$WINE" "$(wine_winpath "$tools/okbox.exe")" Note && wl_wait_lines "$installer_log" 1 30; then
   ok "no reader: the installer was started"
@@ -278,7 +328,7 @@ fi
 # The launcher now waits for the installer's window, which never comes.
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
-no_shell_use "installer started"
+no_planted_use "installer started"
 
 # 6. AnyViewer=1 and no reader, with a program for PDF documents (the reader
 # stand-in again): SETUP.EXE asks the system's SHELL32, loaded by its full
@@ -292,15 +342,16 @@ wine_pdf_program 'C:\Program Files\PDF Viewer\Viewer.exe' >"$WINEPREFIX/viewer.r
 (cd / && wine_regedit "$WINEPREFIX/viewer.reg") || wine_die "regedit could not import $WINEPREFIX/viewer.reg"
 printf '[Install]\r\nAppPath=Reader\\Setup.exe\r\nVersion=5\r\nLanguage=1\r\nAnyViewer=1\r\n' >"$disc/SETUP.ini"
 clear_markers
-timeout 90 "${wine_n[@]}" 'D:\SETUP.EXE'
+timeout 90 "${wine_n[@]}" 'D:\SETUP.EXE' 2>>"$wine_err"
 rc=$?
 if [ "$rc" = 0 ] && wl_wait_lines "$viewer_log" 1 30 && grep -q 'D:\\SETUP.pdf' "$viewer_log"; then
   ok "AnyViewer: SETUP.EXE ended by itself and the document opened in the system's program for it"
 else
   fault "AnyViewer: exit code $rc, the program for PDF documents logged: $(tr -d '\r' <"$viewer_log" 2>/dev/null)"
 fi
-no_shell_use "AnyViewer"
+no_planted_use "AnyViewer"
 
+[ "$faults" -eq 0 ] || echo "Wine's messages while the programs ran: $wine_err"
 echo "planted-dll: $faults fault(s)"
 [ "$faults" -eq 0 ] || exit 1
 exit 0

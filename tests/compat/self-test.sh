@@ -217,6 +217,16 @@ if [ -f "$setup" ]; then
   SETUP_MANIFEST=$tmp/classic.manifest CHECK=$check_res expect_fail "a manifest without the common controls" \
     'does not depend on version 6 of the common controls' "$setup"
 
+  # DPI awareness that Windows 10 1607 reads but does not know: without a
+  # fallback its boxes are stretched as bitmaps; and none at all.
+  sed 's|<dpiAwareness\([^>]*\)>[^<]*</dpiAwareness>|<dpiAwareness\1>PerMonitorV2</dpiAwareness>|' \
+    "$root/res/setup.manifest" >"$tmp/v2only.manifest"
+  SETUP_MANIFEST=$tmp/v2only.manifest CHECK=$check_res expect_fail "dpiAwareness PerMonitorV2 alone" \
+    'has no PerMonitor after PerMonitorV2' "$setup"
+  sed 's|<dpiAwareness[^>]*>[^<]*</dpiAwareness>||' "$root/res/setup.manifest" >"$tmp/nodpi.manifest"
+  SETUP_MANIFEST=$tmp/nodpi.manifest CHECK=$check_res expect_fail "no dpiAwareness" \
+    'dpiAwareness \(none\) does not start with PerMonitorV2' "$setup"
+
   # Over the size budget: the same file with data appended up to 32 KiB + 1.
   cp "$setup" "$tmp/p-big.exe"
   pad=$((32769 - $(stat -c %s "$setup")))

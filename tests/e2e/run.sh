@@ -141,6 +141,12 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #   launcher_dir WINPATH              a folder of C: that holds the launcher,
 #                                     its settings and its document instead
 #                                     (UTF-8: any letters)
+#   launcher_name NAME                the launcher's file name (default
+#                                     SETUP.EXE); its settings and document
+#                                     bear the same name with .ini and .pdf
+#                                     (UTF-8: any letters)
+#   start_short                       start the launcher by its short (8.3)
+#                                     name in the scenario's prefix
 #   report_document                   the reader stand-ins also log what they
 #                                     made of their command line, read in
 #                                     Unicode: "reader-args|N" and
@@ -200,6 +206,8 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #                           most N, a quarter second apart (it may be gone
 #                           already, when the launcher has ended by its own
 #                           timer); then the launcher ends
+#   register WINPATH        App Paths\AcroRd32.exe names WINPATH from now on,
+#                           as a reader installed behind the watcher's back
 #   release                 the installer stand-in ends its installation:
 #                           until then its windows stay up; waits until it
 #                           logged installer-exit
@@ -222,6 +230,7 @@ reset_decl() {
   INI_LINES=() ARGS=() PUTS=() CFGS=() APPKEYS=() BOXES=() EVENTS=() STEPS=() ABSENT=() TEXT_FILES=()
   PDF_VIEWER="" WIN_VERSION="" BOX_CP1252=0
   PROGRAMS=() BOX_EXE=SETUP.EXE BOX_LOOK=flat
+  LAUNCHER_NAME=SETUP.EXE START_SHORT=""
 }
 desc() { DESC=$*; }
 locale() { LOCALE=$1; }
@@ -229,6 +238,8 @@ disc_dir() { DISC_DIR=$1; }
 launcher_dir() { LAUNCHER_DIR=$1; }
 text_file() { local p=$1; shift; TEXT_FILES+=("$p"$'\t'"$(printf '%s\r\n' "$@")"); }
 report_document() { REPORT_DOCUMENT=1; }
+launcher_name() { LAUNCHER_NAME=$1; BOX_EXE=$1; }
+start_short() { START_SHORT=1; }
 ini() { INI_SET=1; INI_LINES+=("$@"); }
 args() { ARGS=("$@"); }
 put() { PUTS+=("$1|$2"); }
@@ -930,6 +941,137 @@ sc_folder_quote_install() {
   own_folder_install "$F_QUOTE"
 }
 
+# A launcher whose name holds a letter whose second byte in the system's
+# double-byte code page is 0x5C, the backslash's byte (表 is 95 5C in code
+# page 932, 乗 81 5C in 936): its own path must be cut at the real
+# backslash, not inside the letter. Each row, one scenario dbcs_LANG_ROAD:
+#   LANG      ja, zh: the scenario's name
+#   LOCALE    the Unix locale, which gives Wine's ANSI code page
+#   CODEPAGE  that code page, for the description
+#   NAME      the launcher's file name, beside NAME.ini
+#   ROAD    install: no reader, OK: the installer of AppPath starts and the
+#           document of PDF= opens after it; reader: a new enough reader
+#           opens the document of PDF=
+DBCS_ROWS=(
+  # LANG LOCALE      CODEPAGE NAME
+  "ja    ja_JP.UTF-8 932      表示.EXE"
+  "zh    zh_CN.UTF-8 936      乗车.EXE"
+)
+dbcs_row() { # dbcs_row LOCALE CODEPAGE NAME ROAD
+  local cp=$2 name=$3 road=$4
+  locale "$1"
+  launcher_name "$name"
+  report_document
+  put reader-60 "$R_NEW"
+  put installer 'D:\Reader\Setup.exe'
+  ini '[Install]' 'AppPath=Reader\Setup.exe' 'PDF=Manual.pdf'
+  text_file 'D:\Manual.pdf' '%PDF-1.1' '%%EOF'
+  case $road in
+    install)
+      desc "launcher named $name on a system of code page $cp: the install road starts D:\\Reader\\Setup.exe, then opens D:\\Manual.pdf"
+      cfg 'D:\Reader\Setup.exe' Show=class "Register=$R_NEW"
+      answers ok
+      box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+      step wait_event installer-shown
+      ticks_past_installer
+      event installer '"D:\Reader\Setup.exe"'
+      event installer-shown "class=InstallShield_Win title=Reader Setup"
+      event installer-registered "$R_NEW"
+      event installer-exit "" ;;
+    reader)
+      desc "launcher named $name on a system of code page $cp: the reader opens D:\\Manual.pdf, as PDF= names it"
+      appkey AcroRd32.exe "$R_NEW" ;;
+  esac
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\Manual.pdf\""
+  event reader-args 1
+  event reader-document 'D:\Manual.pdf|exists'
+}
+DBCS_SCENARIOS=()
+for row in "${DBCS_ROWS[@]}"; do
+  read -r d_lang d_loc d_cp d_name <<<"$row"
+  for d_road in install reader; do
+    eval "sc_dbcs_${d_lang}_$d_road() { dbcs_row $d_loc $d_cp $d_name $d_road; }"
+    DBCS_SCENARIOS+=("dbcs_${d_lang}_$d_road")
+  done
+done
+unset row d_lang d_loc d_cp d_name d_road
+
+# An older reader, and the user agreed to install a new one.
+outdated_ok_layout() {
+  put reader-45 "$R_OLD"; appkey AcroRd32.exe "$R_OLD"
+  ini '[Install]' 'Version=5'
+  answers ok
+  box Note "$(fill "$EN_M3" 5)" question 1,2 ok
+}
+
+sc_outdated_ok_installer_missing() {
+  desc "reader 4.5 against Version 5, OK, but no installer file: the document opens with the older reader"
+  outdated_ok_layout
+  ini 'AppPath=Install\NotThere.exe'
+  searched 'D:\Install'
+  event reader "\"@SHORT($R_OLD)@\" \"D:\\SETUP.pdf\""
+}
+
+sc_outdated_ok_installer_stays() {
+  desc "reader 4.5, OK, the installer stays and installs nothing: no cyclic check starts the older reader; at tick 180 it gets the document"
+  outdated_ok_layout
+  put installer "D:\\$INST"
+  ini "AppPath=$INST"
+  cfg "D:\\$INST" Show=class
+  step wait_event installer-shown
+  # The checks at 40, 44, ... 56 find only the older reader: it must not
+  # be started while its installer may still be replacing it.
+  step poke 60
+  step no_event reader
+  step alive
+  step poke 100
+  step no_event reader
+  step alive
+  # The time limit: whatever reader is there gets the document.
+  step poke_to_end 40
+  event installer "\"D:\\$INST\""
+  event installer-shown "class=InstallShield_Win title=Reader Setup"
+  event reader "\"@SHORT($R_OLD)@\" \"D:\\SETUP.pdf\""
+  # released once the launcher has ended
+  event installer-exit ""
+  absent_at_exit installer-exit
+}
+
+sc_outdated_ok_new_reader_later() {
+  desc "reader 4.5, OK, the installer stays: the checks at 40 and 44 start nothing; once 6.0 is registered the next check opens it"
+  outdated_ok_layout
+  put reader-60 "$R_NEW"
+  put installer "D:\\$INST"
+  ini "AppPath=$INST"
+  cfg "D:\\$INST" Show=class
+  step wait_event installer-shown
+  step poke 45
+  step no_event reader
+  step alive
+  step register "$R_NEW"
+  step poke_to_end 12
+  event installer "\"D:\\$INST\""
+  event installer-shown "class=InstallShield_Win title=Reader Setup"
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+  event installer-exit ""
+  absent_at_exit installer-exit
+}
+
+# Started through its short (8.3) name, a launcher with a long name reads
+# the settings and opens the document that bear its long name.
+sc_short_name_start() {
+  desc "'Atlas Reader Setup.exe' started by its short name: its settings and document are found under the long name"
+  launcher_name 'Atlas Reader Setup.exe'
+  start_short
+  report_document
+  put reader-60 "$R_NEW"; appkey AcroRd32.exe "$R_NEW"
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST"
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\Atlas Reader Setup.pdf\""
+  event reader-args 1
+  event reader-document 'D:\Atlas Reader Setup.pdf|exists'
+}
+
 SCENARIOS=(
   box_driver box_driver_style ini_missing ini_without_apppath reader_new_enough arguments_ignored second_entry
   version_zero typical_road_ok missing_cancel outdated_cancel outdated_ok
@@ -943,6 +1085,9 @@ SCENARIOS=(
   folder_polish_reader folder_polish_install folder_lookalike_reader folder_lookalike_install
   folder_cyrillic_reader folder_cyrillic_install folder_german_reader folder_german_install
   folder_quote_reader folder_quote_install
+  outdated_ok_installer_missing outdated_ok_installer_stays outdated_ok_new_reader_later
+  short_name_start
+  "${DBCS_SCENARIOS[@]}"
   "${FAMILY_SCENARIOS[@]}"
 )
 
@@ -1070,6 +1215,9 @@ run_step() {
       grep -qx after=gone <<<"$out" || { [ "$out" = absent ] && launcher_ended; } ||
         fail "step poke_to_end $1: the watch did not end: $(tr '\n' ' ' <<<"$out")"
       wine_wait_until "$DEADLINE" launcher_ended || fail "step poke_to_end $1: the launcher still runs $DEADLINE s after its watch ended" ;;
+    register)
+      wine_app_paths "AcroRd32.exe=$1" >"$S/register.reg"
+      wine_regedit "$S/register.reg" || fail "step register $1: regedit failed" ;;
     release)
       : >"$RELEASE"
       wine_wait_until "$DEADLINE" has_event installer-exit || fail "step release: no installer-exit within $DEADLINE s" ;;
@@ -1120,10 +1268,11 @@ run_scenario() {
   [ -n "$DISC_DIR" ] && ldir=$DISC/$DISC_DIR
   [ -n "$LAUNCHER_DIR" ] && ldir=$(unixpath "$LAUNCHER_DIR")
   mkdir -p "$ldir"
-  cp "$SETUP_EXE" "$ldir/SETUP.EXE"
-  printf '%%PDF-1.1\n%% e2e sample\ntrailer<<>>\n%%%%EOF\n' >"$ldir/SETUP.pdf"
+  local lbase=${LAUNCHER_NAME%.*}
+  cp "$SETUP_EXE" "$ldir/$LAUNCHER_NAME"
+  printf '%%PDF-1.1\n%% e2e sample\ntrailer<<>>\n%%%%EOF\n' >"$ldir/$lbase.pdf"
   if [ "$INI_SET" = 1 ]; then
-    printf '%s\r\n' "${INI_LINES[@]}" >"$ldir/SETUP.ini"
+    printf '%s\r\n' "${INI_LINES[@]}" >"$ldir/$lbase.ini"
   fi
 
   # Stand-ins and their settings.
@@ -1210,9 +1359,18 @@ run_scenario() {
     fi
   fi
 
-  local lwin='D:\SETUP.EXE' lcwd=$DISC
-  if [ -n "$DISC_DIR" ]; then lwin="D:\\$DISC_DIR\\SETUP.EXE"; lcwd=$ldir; fi
-  if [ -n "$LAUNCHER_DIR" ]; then lwin="$LAUNCHER_DIR\\SETUP.EXE"; lcwd=$ldir; fi
+  local lwin="D:\\$LAUNCHER_NAME" lcwd=$DISC
+  if [ -n "$DISC_DIR" ]; then lwin="D:\\$DISC_DIR\\$LAUNCHER_NAME"; lcwd=$ldir; fi
+  if [ -n "$LAUNCHER_DIR" ]; then lwin="$LAUNCHER_DIR\\$LAUNCHER_NAME"; lcwd=$ldir; fi
+  if [ -n "$START_SHORT" ]; then
+    short=$(timeout 300 "$WINE" "$(wine_winpath "$TOOLS/shortpath.exe")" "$lwin" 2>/dev/null | tr -d '\r\n')
+    if [ -z "$short" ] || [ "$short" = "$lwin" ]; then
+      fail "no short form of $lwin"
+    else
+      lwin=$short
+      printf '%s\n' "$lwin" >"$OUT/started-as.txt"
+    fi
+  fi
   local started ended
   started=$(date +%s.%N)
   if [ ${#PROGRAMS[@]} -gt 0 ]; then
@@ -1306,7 +1464,7 @@ run_scenario() {
   cp -f "$boxes" "$OUT/boxes.txt" 2>/dev/null
   events_now >"$OUT/events.log"
   cp -f "$S/launcher.out" "$S/boxdrv.out" "$OUT/" 2>/dev/null
-  [ "$INI_SET" = 1 ] && cp -f "$ldir/SETUP.ini" "$OUT/SETUP.ini"
+  [ "$INI_SET" = 1 ] && cp -f "$ldir/$lbase.ini" "$OUT/SETUP.ini"
   for p in "$S"/shots/*.png; do [ -s "$p" ] && cp -f "$p" "$OUT/"; done
 
   [ "$KEEP" = 1 ] || rm -rf "$S"

@@ -8,6 +8,8 @@
 #  - the same inputs give the same image: twice in a row, and from copies
 #    of the files made at another time with SOURCE_DATE_EPOCH;
 #  - a Russian disc: its settings and autorun.inf in code page 1251;
+#  - Japanese and Chinese launcher names with a 0x5C second byte (表示,
+#    乗车): autorun.inf in the disc's code page, read back without a finding;
 #  - values that Windows would trim or unquote are written in quotes;
 #  - each bad input gets exit code 2 and a message naming the option and
 #    the file, and makes nothing; a failed or interrupted mastering leaves
@@ -164,6 +166,29 @@ if group "Russian disc"; then
     "$(ls "$work/russian-read/Reader")|$(volume_ids "$out/ALPEN_2025.iso" | cut -d'|' -f1,2)"
   expect_eq "Russian disc: try-disc reads it in code page 1251, without a finding" "1|" \
     "$(grep -c '^Settings as the launcher reads them from SETUP.ini (code page 1251)' "$out/report/report.md")|$(findings_of "$out/report/report.md")"
+fi
+
+# --- launcher names in double-byte code pages -------------------------------------------------
+# A letter whose second byte is 0x5C, the backslash's (表 95 5C in code page
+# 932, 乗 81 5C in 936): autorun.inf names the launcher in the disc's code
+# page, and the checks must read that name whole.
+if group "double-byte names"; then
+  for row in "12 CP932 表示" "13 GBK 乗车"; do
+    read -r lang cp name <<<"$row"
+    out=$work/dbcs-$lang
+    rc=$(run_make "$work/dbcs-$lang.log" "${base[@]}" --language "$lang" --name "$name" --out "$out" --no-run)
+    expect_eq "double-byte names: --name $name, Language=$lang: exit code" 0 "$rc"
+    [ "$rc" = 0 ] || grep -a -e '^| problem' -e '^| warning' -e '^make-disc.sh:' "$work/dbcs-$lang.log" | sed 's/^/    /' | tail -5
+    read_back "$(ls "$out"/*.iso)" "$work/dbcs-$lang-read"
+    expect_eq "double-byte names: $name: the launcher, its settings and document on the image" \
+      "$name.EXE|$name.ini|$name.pdf" \
+      "$(cd "$work/dbcs-$lang-read" && for e in EXE ini pdf; do [ -f "$name.$e" ] && printf '%s' "$name.$e"; [ $e = pdf ] || printf '|'; done)"
+    expect_eq "double-byte names: $name: autorun.inf names it in the disc's code page ($cp)" \
+      "$(printf '%s\r\n' '[autorun]' "open=$name.EXE" "icon=$name.EXE,0" 'label=Alpine Atlas' | iconv -f UTF-8 -t "$cp" | od -c)" \
+      "$(od -c <"$work/dbcs-$lang-read/autorun.inf")"
+    expect_eq "double-byte names: $name: try-disc reads the disc without a finding" "1|" \
+      "$(grep -c "^## Launcher $name.EXE\$" "$out/report/report.md")|$(findings_of "$out/report/report.md")"
+  done
 fi
 
 # --- values Windows would trim or unquote ----------------------------------------------------

@@ -132,6 +132,9 @@ cases=(
   "no launcher|1|problem:SETUP.EXE:|rm SETUP.EXE autorun.inf; true"
   "the launcher under another name|0||mv SETUP.EXE ATLAS.EXE; mv SETUP.ini ATLAS.ini; mv SETUP.pdf ATLAS.pdf; autorun_set 'open=ATLAS.EXE'"
   "the launcher in a folder|0||mkdir CD; mv SETUP.EXE SETUP.ini SETUP.pdf Start.exe Reader CD/; autorun_set 'open=CD\\SETUP.EXE'"
+  "a Japanese launcher named 表示.EXE (95 5C 8E A6 in code page 932)|0||ini_set Language 12; mv SETUP.EXE 表示.EXE; mv SETUP.ini 表示.ini; mv SETUP.pdf 表示.pdf; printf '[autorun]\\r\\nopen=\\225\\134\\216\\246.EXE\\r\\nicon=\\225\\134\\216\\246.EXE,0\\r\\n' >autorun.inf"
+  "a Chinese launcher named 乗车.EXE (81 5C B3 B5 in code page 936)|0||ini_set Language 13; mv SETUP.EXE 乗车.EXE; mv SETUP.ini 乗车.ini; mv SETUP.pdf 乗车.pdf; printf '[autorun]\\r\\nopen=\\201\\134\\263\\265.EXE\\r\\n' >autorun.inf"
+  "autorun.inf names a missing program in code page 932|1|problem:autorun.inf:open|ini_set Language 12; printf '[autorun]\\r\\nopen=\\225\\134\\216\\246.EXE\\r\\n' >autorun.inf"
   "a Japanese disc with a menu name in code page 932|0||ini_set Language 12; mv Start.exe 'メニュー.exe'; ini_del Exe; printf 'Exe=\\203\\201\\203\\152\\203\\205\\201\\133.exe\\r\\n' >>SETUP.ini"
 )
 

@@ -7,13 +7,23 @@
  * system's common controls. Beside the planted files its loads and calls
  * must reach them (and be recorded there): that proves the test catches
  * this mistake. The shell is asked to open a file that does not exist, so
- * that even the system's own SHELL32 would start nothing. */
+ * that even the system's own SHELL32 would start nothing. Last, it loads
+ * by their bare names the libraries that the common controls, the visual
+ * style and the shell pull in (c_rgszIndirect): each must reach the
+ * planted file of that name, or a launcher that let them be found beside
+ * it would pass the test. */
 #include <windows.h>
 
 typedef DWORD (WINAPI *PFN_SIZE)(LPCSTR, LPDWORD);
 typedef HINSTANCE (WINAPI *PFN_SHELLEXECUTEA)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 
 static volatile int g_bNever;
+
+/* The names tests/compat/planted-dll.sh plants (its INDIRECT list). */
+static const char *const c_rgszIndirect[] = {
+    "UXTHEME.DLL", "USERENV.DLL", "SETUPAPI.DLL", "APPHELP.DLL", "PROPSYS.DLL",
+    "DWMAPI.DLL", "CRYPTBASE.DLL", "OLEACC.DLL", "CLBCATQ.DLL",
+};
 
 void WinMainCRTStartup(void)
 {
@@ -22,6 +32,7 @@ void WinMainCRTStartup(void)
     HMODULE hVersion, hShell;
     PFN_SIZE pfnSize;
     PFN_SHELLEXECUTEA pfnShellExecute;
+    UINT i;
 
     if (g_bNever) {
         MessageBoxA(NULL, "", NULL, MB_OK);
@@ -38,6 +49,9 @@ void WinMainCRTStartup(void)
     pfnShellExecute(NULL, "open", "Z:\\nonexistent\\NOSUCH.EXE", NULL, NULL, SW_HIDE);
     if (!LoadLibraryA("COMCTL32.DLL"))
         ExitProcess(250);
+    /* A failed load is seen in the marker files: no early exit. */
+    for (i = 0; i < sizeof(c_rgszIndirect) / sizeof(c_rgszIndirect[0]); i++)
+        LoadLibraryA(c_rgszIndirect[i]);
     hVersion = LoadLibraryA("VERSION.DLL");
     if (!hVersion)
         ExitProcess(254);
