@@ -96,6 +96,16 @@ const char kStateWaiting[] = "MainWndProc : Still waiting\n";
 std::map<unsigned, std::map<UINT, std::string>> g_catalogues;   // by code page
 std::map<UINT, std::u16string> g_wideCatalogue;                  // as stored
 
+// The catalogue of code page 1252 that every input starts with, handed from
+// one input's world to the next instead of copied into each: a copy is
+// hundreds of allocations per input. An input whose "codepage" line put
+// another in its world gets this one back at its end.
+struct {
+    std::map<UINT, std::string> strings;
+    std::map<UINT, std::u16string> wideStrings;
+} g_startCatalogue;
+bool g_bCatalogueChanged = false;
+
 // What the run has seen of the program starts.
 struct Starts {
     std::deque<UINT> codes;   // the stand-in's start codes still to come, in step with it
@@ -249,6 +259,7 @@ void Apply(const Line &l)
         {"codepage", [](fake::World &w, const F &f) {
              unsigned nCp = (unsigned)Number(f[0]);
              bool bKnown = g_catalogues.count(nCp) != 0;
+             g_bCatalogueChanged = true;
              w.strings = bKnown ? g_catalogues[nCp] : std::map<UINT, std::string>();
              w.wideStrings = bKnown ? g_wideCatalogue : std::map<UINT, std::u16string>();
              w.uAnsiCodePage = bKnown ? nCp : 1252;
@@ -435,6 +446,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         for (const auto &e : CatalogueForCodePage(entries, nCp))
             g_catalogues[nCp][e.first] = e.second;
     }
+    g_startCatalogue.strings = g_catalogues[1252];
+    g_startCatalogue.wideStrings = g_wideCatalogue;
     return 0;
 }
 
@@ -446,8 +459,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     memset(&LauncherSettings, 0, sizeof(LauncherSettings));
     g_starts = Starts();
     fake::World &w = fake::W();
-    w.strings = g_catalogues[1252];
-    w.wideStrings = g_wideCatalogue;
+    w.strings.swap(g_startCatalogue.strings);
+    w.wideStrings.swap(g_startCatalogue.wideStrings);
+    g_bCatalogueChanged = false;
     for (const Line &l : in.start)
         Apply(l);
     if (in.bIni)
@@ -502,5 +516,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     CheckTexts();
     if (g_bShow)
         Show();
+
+    // The world goes with the input that made it: libFuzzer counts what an
+    // input allocates and frees, and runs it again under the leak checker
+    // whenever the two differ, as they would for a world that outlived it.
+    if (g_bCatalogueChanged || w.strings.size() != g_catalogues[1252].size()
+        || w.wideStrings.size() != g_wideCatalogue.size()) {
+        w.strings = g_catalogues[1252];
+        w.wideStrings = g_wideCatalogue;
+    }
+    g_startCatalogue.strings.swap(w.strings);
+    g_startCatalogue.wideStrings.swap(w.wideStrings);
+    fake::Reset();
     return 0;
 }
