@@ -1748,12 +1748,21 @@ HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName)
 
 BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam)
 {
-    std::vector<HWND> snapshot;
+    // The windows as they were when the call began; on the stack while
+    // they are few (the watch enumerates at every tick).
+    HWND few[32];
+    std::vector<HWND> many;
+    size_t n = 0;
     for (const auto &w : W().windows)
-        if (w.bAlive && !w.hParent)
-            snapshot.push_back(w.hWnd);
-    for (HWND h : snapshot)
-        if (!lpEnumFunc(h, lParam))
+        if (w.bAlive && !w.hParent) {
+            if (n < 32)
+                few[n] = w.hWnd;
+            else
+                many.push_back(w.hWnd);
+            n++;
+        }
+    for (size_t i = 0; i < n; i++)
+        if (!lpEnumFunc(i < 32 ? few[i] : many[i - 32], lParam))
             return FALSE;
     return TRUE;
 }
@@ -1762,9 +1771,10 @@ static int CopyCut(const std::string &s, LPSTR lpOut, int nMax)
 {
     if (nMax <= 0)
         return 0;
-    std::string r = s.substr(0, (size_t)nMax - 1);
-    memcpy(lpOut, r.c_str(), r.size() + 1);
-    return (int)r.size();
+    size_t cb = std::min(s.size(), (size_t)nMax - 1);
+    memcpy(lpOut, s.data(), cb);
+    lpOut[cb] = '\0';
+    return (int)cb;
 }
 
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
