@@ -247,14 +247,15 @@ static const Resolution &Resolved(const std::string &sPath, bool bWantShort, boo
         g_resolved.results.clear();
         g_resolved.files = W().files;
     }
-    std::string sKey = sPath;
+    static std::string sKey;   // kept: its room is reused by the next look-up
+    sKey.assign(sPath);
     sKey += '\0';
     sKey += bWantShort ? (bShortNames ? 's' : 'l') : '-';
     auto it = g_resolved.results.find(sKey);
     if (it == g_resolved.results.end()) {
         Resolution r{false, {}, false, {}};
         r.bFound = ResolveNow(sPath, &r.longParts, &r.bFile, bWantShort ? &r.sShort : nullptr, bShortNames);
-        it = g_resolved.results.emplace(std::move(sKey), std::move(r)).first;
+        it = g_resolved.results.emplace(sKey, std::move(r)).first;
     }
     return it->second;
 }
@@ -283,28 +284,16 @@ static bool FileExists(const std::string &sPath)
 }
 
 // A path resolved once, to be compared with several (SamePath).
-struct ResolvedPath {
-    std::string sPath;
-    bool bFound;
-    std::vector<std::string> longParts;
-};
-
-static ResolvedPath ResolveOnce(const std::string &sPath)
-{
-    const Resolution &r = Resolved(sPath, false, true);
-    return ResolvedPath{sPath, r.bFound, r.longParts};
-}
-
 // Paths compared as the platform would: the same file by long or short
-// names, without regard to case.
-static bool SamePath(const std::string &a, const ResolvedPath &b)
+// names, without regard to case. b is resolved once for several a.
+static bool SamePath(const std::string &a, const std::string &b, const Resolution &rb)
 {
-    if (b.bFound) {
+    if (rb.bFound) {
         const Resolution &ra = Resolved(a, false, true);
         if (ra.bFound)
-            return ra.longParts.size() == b.longParts.size() && StartsWith(ra.longParts, b.longParts);
+            return ra.longParts.size() == rb.longParts.size() && StartsWith(ra.longParts, rb.longParts);
     }
-    return SameText(a, b.sPath);
+    return SameText(a, b);
 }
 
 void AddFile(const std::string &sPath) { W().files.insert(sPath); }
@@ -518,16 +507,24 @@ int wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...)
 static std::u16string BytesToWide(const char *pszCodePage, const std::string &s, UINT uCodePage);
 static std::string WideToBytes(const char *pszCodePage, const std::u16string &s);
 static const char *IconvCodePage(UINT uCodePage);
+static bool AsciiAsIs(const char *pszCodePage);
+static bool AllAscii(const std::string &s);
 
 namespace fake {
 std::string ToAnsi(const std::string &sUtf8)
 {
-    return WideToBytes(IconvCodePage(CP_ACP), Utf8ToUtf16(sUtf8));
+    const char *pszCodePage = IconvCodePage(CP_ACP);
+    if (AllAscii(sUtf8) && AsciiAsIs(pszCodePage))
+        return sUtf8;
+    return WideToBytes(pszCodePage, Utf8ToUtf16(sUtf8));
 }
 
 std::string FromAnsi(const std::string &sAnsi)
 {
-    return Utf16ToUtf8(BytesToWide(IconvCodePage(CP_ACP), sAnsi, W().uAnsiCodePage));
+    const char *pszCodePage = IconvCodePage(CP_ACP);
+    if (AllAscii(sAnsi) && AsciiAsIs(pszCodePage))
+        return sAnsi;
+    return Utf16ToUtf8(BytesToWide(pszCodePage, sAnsi, W().uAnsiCodePage));
 }
 }  // namespace fake
 
@@ -576,9 +573,10 @@ static bool FindProfileValue(LPCSTR lpFileName, LPCSTR lpApp, LPCSTR lpKey, std:
     if (W().iniFiles.empty())
         return false;
     const std::string *pText = nullptr;
-    const ResolvedPath file = ResolveOnce(WorldPath(lpFileName));
+    const std::string sFile = WorldPath(lpFileName);
+    const Resolution &file = Resolved(sFile, false, true);   // stays: the files do not change here
     for (const auto &f : W().iniFiles)
-        if (SamePath(f.first, file))
+        if (SamePath(f.first, sFile, file))
             pText = &f.second;
     if (!pText)
         return false;
@@ -904,9 +902,10 @@ static const VersionResource *FindVersion(LPCSTR lpPath)
 {
     if (W().versions.empty())
         return nullptr;
-    const ResolvedPath path = ResolveOnce(lpPath);
+    const std::string sPath = lpPath;
+    const Resolution &path = Resolved(sPath, false, true);   // stays: the files do not change here
     for (const auto &v : W().versions)
-        if (SamePath(v.first, path))
+        if (SamePath(v.first, sPath, path))
             return &v.second;
     return nullptr;
 }
