@@ -96,15 +96,31 @@ const char kStateWaiting[] = "MainWndProc : Still waiting\n";
 std::map<unsigned, std::map<UINT, std::string>> g_catalogues;   // by code page
 std::map<UINT, std::u16string> g_wideCatalogue;                  // as stored
 
-// The catalogue of code page 1252 that every input starts with, handed from
-// one input's world to the next instead of copied into each: a copy is
-// hundreds of allocations per input. An input whose "codepage" line put
-// another in its world gets this one back at its end.
-struct {
-    std::map<UINT, std::string> strings;
-    std::map<UINT, std::u16string> wideStrings;
-} g_startCatalogue;
-bool g_bCatalogueChanged = false;
+// The catalogues are lent to each input's world and taken back at its end
+// instead of copied into it: a copy is hundreds of allocations. A
+// catalogue held by the world is missing here (swapped out), and
+// g_nLent says which one that is (0: none).
+std::map<unsigned, std::map<UINT, std::string>> g_lendable;   // by code page
+std::map<UINT, std::u16string> g_lendableWide;
+unsigned g_nLent = 0;
+
+// The world gets the catalogue of code page nCp (0: none, its tables
+// empty), as the ANSI and the wide string loads find them.
+void LendCatalogue(fake::World &w, unsigned nCp)
+{
+    if (g_nLent) {
+        w.strings.swap(g_lendable[g_nLent]);
+        w.wideStrings.swap(g_lendableWide);
+        g_nLent = 0;
+    }
+    w.strings.clear();
+    w.wideStrings.clear();
+    if (nCp) {
+        w.strings.swap(g_lendable[nCp]);
+        w.wideStrings.swap(g_lendableWide);
+        g_nLent = nCp;
+    }
+}
 
 // What the run has seen of the program starts.
 struct Starts {
@@ -259,9 +275,7 @@ void Apply(const Line &l)
         {"codepage", [](fake::World &w, const F &f) {
              unsigned nCp = (unsigned)Number(f[0]);
              bool bKnown = g_catalogues.count(nCp) != 0;
-             g_bCatalogueChanged = true;
-             w.strings = bKnown ? g_catalogues[nCp] : std::map<UINT, std::string>();
-             w.wideStrings = bKnown ? g_wideCatalogue : std::map<UINT, std::u16string>();
+             LendCatalogue(w, bKnown ? nCp : 0);
              w.uAnsiCodePage = bKnown ? nCp : 1252;
          }},
         {"platform", [](fake::World &w, const F &f) { w.dwPlatformId = (DWORD)Number(f[0]); }},
@@ -446,8 +460,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         for (const auto &e : CatalogueForCodePage(entries, nCp))
             g_catalogues[nCp][e.first] = e.second;
     }
-    g_startCatalogue.strings = g_catalogues[1252];
-    g_startCatalogue.wideStrings = g_wideCatalogue;
+    g_lendable = g_catalogues;
+    g_lendableWide = g_wideCatalogue;
     return 0;
 }
 
@@ -459,9 +473,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     memset(&LauncherSettings, 0, sizeof(LauncherSettings));
     g_starts = Starts();
     fake::World &w = fake::W();
-    w.strings.swap(g_startCatalogue.strings);
-    w.wideStrings.swap(g_startCatalogue.wideStrings);
-    g_bCatalogueChanged = false;
+    LendCatalogue(w, 1252);   // the last input's world gave back what it held
     for (const Line &l : in.start)
         Apply(l);
     if (in.bIni)
@@ -520,13 +532,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     // The world goes with the input that made it: libFuzzer counts what an
     // input allocates and frees, and runs it again under the leak checker
     // whenever the two differ, as they would for a world that outlived it.
-    if (g_bCatalogueChanged || w.strings.size() != g_catalogues[1252].size()
-        || w.wideStrings.size() != g_wideCatalogue.size()) {
-        w.strings = g_catalogues[1252];
-        w.wideStrings = g_wideCatalogue;
-    }
-    g_startCatalogue.strings.swap(w.strings);
-    g_startCatalogue.wideStrings.swap(w.wideStrings);
+    LendCatalogue(w, 0);
     fake::Reset();
     return 0;
 }
