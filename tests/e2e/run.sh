@@ -1053,7 +1053,10 @@ run_step() {
   local out
   case $cmd in
     wait_event)
-      wine_wait_until "${2:-$DEADLINE}" has_event "$1" || fail "step wait_event $1: not logged within ${2:-$DEADLINE} s" ;;
+      # A deadline given here scales like every other (E2E_TIME_SCALE).
+      local secs=$DEADLINE
+      [ -n "${2:-}" ] && secs=$(($2 * TIME_SCALE))
+      wine_wait_until "$secs" has_event "$1" || fail "step wait_event $1: not logged within $secs s" ;;
     no_event)
       has_event "$1" && fail "step no_event $1: logged too early" ;;
     watch)
