@@ -7,34 +7,111 @@
 # machine's Wine, then the shipped i686 build in a 64-bit (WoW64) prefix of
 # the Wine in the root that scripts/wow64-root.sh makes (several minutes the
 # first time; cached in build/wow64-root).
-set -euo pipefail
+#
+#   scripts/test.sh [--serial]
+#
+# After the build the suites run in three lanes side by side, each lane's
+# suites one after the other: most of the time goes to Wine programs that
+# wait (for the launcher's timer, an event, a window), so the lanes share
+# two cores well.
+#   host   host unit tests, fuzzing (60 s), shipped file, reproducible build
+#   win64  the stand-in's answers, end to end on win64, planted libraries,
+#          then the publisher's kit (which shares build/e2e-tools with the
+#          win64 suite)
+#   win32  the WoW64 root, end to end on win32, planted libraries (win32)
+# --serial runs every suite one after the other in that order instead.
+#
+# Each suite's output goes to build/test-logs/SUITE.log and is printed
+# whole when the suite ends. A failing suite does not stop the others. At
+# the end one line per suite gives its result and time, then the closing
+# line "suites: N passed, N failed". Exit code 0 when every suite passed,
+# 1 otherwise (2 when the build failed, and nothing else ran).
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
 
-echo "== host unit tests"
-./build/host/host_tests --gtest_brief=1
+serial=0
+case ${1:-} in
+  "") ;;
+  --serial) serial=1 ;;
+  -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
+  *) echo "test.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+esac
 
-echo "== fuzzing the launch decision and the watch (60 s)"
-tests/fuzz/run.sh --time 60
+logs=build/test-logs
+t_start=$(date +%s)
+echo "== build"
+if ! scripts/build.sh; then
+  echo "test.sh: the build failed; no suite ran" >&2
+  exit 2
+fi
+mkdir -p "$logs"
+rm -f "$logs"/*.log "$logs"/*.result "$logs"/print.lock
+echo "build: $(( $(date +%s) - t_start )) s"
 
-echo "== the stand-in's answers against Wine"
-tests/platform/probe/run.sh
+# suite NAME COMMAND...: runs it into its log, records "PASS|FAIL SECONDS",
+# then prints the log whole (one suite at a time, whatever the lanes do).
+suite() {
+  local name=$1 t0 rc=0 secs verdict
+  shift
+  t0=$(date +%s)
+  echo "-- $name: started"
+  "$@" >"$logs/$name.log" 2>&1 </dev/null || rc=$?
+  secs=$(( $(date +%s) - t0 ))
+  verdict=PASS
+  [ "$rc" -eq 0 ] || verdict=FAIL
+  echo "$verdict $secs $rc" >"$logs/$name.result"
+  (
+    flock 9
+    echo "== $name ($*)"
+    cat "$logs/$name.log"
+    echo "-- $name: $verdict in $secs s$([ "$rc" -eq 0 ] || echo ", exit code $rc")"
+  ) 9>"$logs/print.lock"
+}
 
-echo "== shipped file"
-tests/compat/run.sh
-tests/compat/reproducible.sh
+lane_host() {
+  suite host-unit ./build/host/host_tests --gtest_brief=1
+  suite fuzz tests/fuzz/run.sh --time 60
+  suite shipped-file tests/compat/run.sh
+  suite reproducible tests/compat/reproducible.sh
+}
+lane_win64() {
+  suite standin-probe tests/platform/probe/run.sh
+  suite e2e-win64 tests/e2e/run.sh
+  suite planted-dll-win64 tests/compat/planted-dll.sh
+  suite kit tests/kit/run.sh
+}
+lane_win32() {
+  suite wow64-root tests/wow64-root/run.sh
+  suite e2e-win32 tests/e2e/run.sh --platform win32
+  suite planted-dll-win32 tests/compat/planted-dll.sh --platform win32
+}
+ORDER=(host-unit fuzz shipped-file reproducible standin-probe e2e-win64 planted-dll-win64 kit
+  wow64-root e2e-win32 planted-dll-win32)
 
-echo "== publisher's kit (try-disc.sh, make-disc.sh, branding, sign.sh)"
-tests/kit/run.sh
+t_suites=$(date +%s)
+if [ "$serial" = 1 ]; then
+  lane_host
+  lane_win64
+  lane_win32
+else
+  lane_host &
+  lane_win64 &
+  lane_win32 &
+  wait
+fi
 
-echo "== end to end under Wine: dist/win64/SETUP.EXE"
-tests/e2e/run.sh
-tests/compat/planted-dll.sh
-
-echo "== the WoW64 root: programs with and without relocations, natively and through qemu-i386"
-tests/wow64-root/run.sh
-
-echo "== end to end under WoW64 Wine: the shipped dist/win32/SETUP.EXE"
-tests/e2e/run.sh --platform win32
-tests/compat/planted-dll.sh --platform win32
-echo "all tests passed"
+echo
+echo "== suites (build $(( t_suites - t_start )) s; suites $(( $(date +%s) - t_suites )) s; in all $(( $(date +%s) - t_start )) s)"
+passed=0
+failed=0
+for name in "${ORDER[@]}"; do
+  if [ -f "$logs/$name.result" ]; then
+    read -r verdict secs rc <"$logs/$name.result"
+  else
+    verdict=FAIL secs=? rc=?
+  fi
+  printf '%-4s %-18s %5s s  (%s)\n' "$verdict" "$name" "$secs" "$logs/$name.log"
+  if [ "$verdict" = PASS ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+done
+echo "suites: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -24,7 +24,8 @@
 #                    (default /usr/lib/wine/wine64, /usr/lib/wine/wineserver64)
 #   E2E_FRESH=1      rebuild the cached template prefix (build/e2e-prefix)
 #   E2E_PREFIX_TEMPLATE=DIR  the cached template prefix (default build/e2e-prefix)
-#   E2E_JOBS=N       scenarios run at once, each on its own display (default 2)
+#   E2E_JOBS=N       scenarios run at once, each on its own display (default 4:
+#                    a scenario mostly waits, on two cores as well)
 #   E2E_RESULTS=DIR  where results go (default build/e2e-results)
 #   E2E_TIME_SCALE=N every deadline (limit, wait_event, ...) times N
 #                    (default 1; 3 where 32-bit code runs under an emulator,
@@ -64,7 +65,7 @@ while [ $# -gt 0 ]; do
     -k) FILTER=${2:?-k needs a pattern}; shift 2 ;;
     --keep) KEEP=1; shift ;;
     --list) LIST=1; shift ;;
-    -h|--help) sed -n '2,41p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,42p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -1137,7 +1138,7 @@ trap 'exit 130' INT TERM
 # One display per job slot: the box driver reads icons from the screen, so
 # two scenarios must never share one.
 DISPLAYS=()
-JOBS=${E2E_JOBS:-2}
+JOBS=${E2E_JOBS:-4}
 for ((k = 0; k < JOBS; k++)); do
   wine_start_xvfb 91 199 1280x1024 || wine_die "no virtual display could be started"
   XVFB_PIDS+=("$WINE_XVFB_PID")
@@ -1197,7 +1198,10 @@ run_step() {
   local out
   case $cmd in
     wait_event)
-      wine_wait_until "${2:-$DEADLINE}" has_event "$1" || fail "step wait_event $1: not logged within ${2:-$DEADLINE} s" ;;
+      # A deadline given here scales like every other (E2E_TIME_SCALE).
+      local secs=$DEADLINE
+      [ -n "${2:-}" ] && secs=$(($2 * TIME_SCALE))
+      wine_wait_until "$secs" has_event "$1" || fail "step wait_event $1: not logged within $secs s" ;;
     no_event)
       has_event "$1" && fail "step no_event $1: logged too early" ;;
     watch)

@@ -96,6 +96,32 @@ const char kStateWaiting[] = "MainWndProc : Still waiting\n";
 std::map<unsigned, std::map<UINT, std::string>> g_catalogues;   // by code page
 std::map<UINT, std::u16string> g_wideCatalogue;                  // as stored
 
+// The catalogues are lent to each input's world and taken back at its end
+// instead of copied into it: a copy is hundreds of allocations. A
+// catalogue held by the world is missing here (swapped out), and
+// g_nLent says which one that is (0: none).
+std::map<unsigned, std::map<UINT, std::string>> g_lendable;   // by code page
+std::map<UINT, std::u16string> g_lendableWide;
+unsigned g_nLent = 0;
+
+// The world gets the catalogue of code page nCp (0: none, its tables
+// empty), as the ANSI and the wide string loads find them.
+void LendCatalogue(fake::World &w, unsigned nCp)
+{
+    if (g_nLent) {
+        w.strings.swap(g_lendable[g_nLent]);
+        w.wideStrings.swap(g_lendableWide);
+        g_nLent = 0;
+    }
+    w.strings.clear();
+    w.wideStrings.clear();
+    if (nCp) {
+        w.strings.swap(g_lendable[nCp]);
+        w.wideStrings.swap(g_lendableWide);
+        g_nLent = nCp;
+    }
+}
+
 // What the run has seen of the program starts.
 struct Starts {
     std::deque<UINT> codes;   // the stand-in's start codes still to come, in step with it
@@ -249,8 +275,7 @@ void Apply(const Line &l)
         {"codepage", [](fake::World &w, const F &f) {
              unsigned nCp = (unsigned)Number(f[0]);
              bool bKnown = g_catalogues.count(nCp) != 0;
-             w.strings = bKnown ? g_catalogues[nCp] : std::map<UINT, std::string>();
-             w.wideStrings = bKnown ? g_wideCatalogue : std::map<UINT, std::u16string>();
+             LendCatalogue(w, bKnown ? nCp : 0);
              w.uAnsiCodePage = bKnown ? nCp : 1252;
          }},
         {"platform", [](fake::World &w, const F &f) { w.dwPlatformId = (DWORD)Number(f[0]); }},
@@ -435,6 +460,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         for (const auto &e : CatalogueForCodePage(entries, nCp))
             g_catalogues[nCp][e.first] = e.second;
     }
+    g_lendable = g_catalogues;
+    g_lendableWide = g_wideCatalogue;
     return 0;
 }
 
@@ -446,8 +473,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     memset(&LauncherSettings, 0, sizeof(LauncherSettings));
     g_starts = Starts();
     fake::World &w = fake::W();
-    w.strings = g_catalogues[1252];
-    w.wideStrings = g_wideCatalogue;
+    LendCatalogue(w, 1252);   // the last input's world gave back what it held
     for (const Line &l : in.start)
         Apply(l);
     if (in.bIni)
@@ -502,5 +528,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     CheckTexts();
     if (g_bShow)
         Show();
+
+    // The world goes with the input that made it: libFuzzer counts what an
+    // input allocates and frees, and runs it again under the leak checker
+    // whenever the two differ, as they would for a world that outlived it.
+    LendCatalogue(w, 0);
+    fake::Reset();
     return 0;
 }

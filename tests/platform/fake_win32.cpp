@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <unordered_map>
 
 #include <iconv.h>
 
@@ -21,8 +23,11 @@ World &W()
     return *g_pWorld;
 }
 
+static void ForgetResolved();
+
 void Reset()
 {
+    ForgetResolved();
     delete g_pWorld;
     g_pWorld = new World();
 }
@@ -35,9 +40,26 @@ std::string Lower(const std::string &s)
     return r;
 }
 
+// As Lower(a) == Lower(b), without copying either (the stand-in compares
+// names in every look-up).
+static bool SameText(const char *a, size_t cbA, const char *b, size_t cbB)
+{
+    if (cbA != cbB)
+        return false;
+    for (size_t i = 0; i < cbA; i++)
+        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
+            return false;
+    return true;
+}
+
 static bool SameText(const std::string &a, const std::string &b)
 {
-    return Lower(a) == Lower(b);
+    return SameText(a.data(), a.size(), b.data(), b.size());
+}
+
+static bool SameText(const std::string &a, const char *b)
+{
+    return SameText(a.data(), a.size(), b, strlen(b));
 }
 
 // ---------------------------------------------------------------- paths
@@ -100,40 +122,71 @@ static bool StartsWith(const std::vector<std::string> &parts, const std::vector<
     return true;
 }
 
-// Names directly inside the folder whose long names are parent (drive
-// first), by lower-case spelling; each as it was first added.
-static std::map<std::string, std::string> Children(const std::vector<std::string> &parent)
+// The world's files, each split into its names: made once for a whole
+// look-up, which asks for the children of each folder on a path.
+typedef std::vector<std::vector<std::string>> SplitFiles;
+
+static SplitFiles SplitAll()
 {
-    std::map<std::string, std::string> children;
-    for (const auto &f : W().files) {
-        std::vector<std::string> parts = SplitPath(f);
+    SplitFiles files;
+    files.reserve(W().files.size());
+    for (const auto &f : W().files)
+        files.push_back(SplitPath(f));
+    return files;
+}
+
+// A name directly inside a folder, with what its short name depends on.
+struct Child {
+    std::string sLower;     // the name in lower case: the folder's order
+    std::string sLong;      // as it was first added
+    bool bShort;            // already of the 8.3 form
+    std::string sMangled;   // MangledName(sLong, 1), unless bShort
+};
+
+// Names directly inside the folder whose long names are parent (drive
+// first), in order of their lower-case spelling; each as it was first
+// added.
+static std::vector<Child> Children(const SplitFiles &files, const std::vector<std::string> &parent)
+{
+    std::map<std::string, std::string> names;
+    for (const auto &parts : files)
         if (parts.size() > parent.size() && StartsWith(parts, parent))
-            children.emplace(Lower(parts[parent.size()]), parts[parent.size()]);
+            names.emplace(Lower(parts[parent.size()]), parts[parent.size()]);
+    std::vector<Child> children;
+    children.reserve(names.size());
+    for (auto &n : names) {
+        bool bShort = IsShortName(n.second);
+        children.push_back(Child{n.first, n.second, bShort, bShort ? std::string() : MangledName(n.second, 1)});
     }
     return children;
 }
 
-static std::string ShortName(const std::vector<std::string> &parent, const std::string &sLong)
+// The short name of sLong among the names of its folder.
+static std::string ShortName(const std::vector<Child> &children, const std::string &sLong)
 {
     if (IsShortName(sLong))
         return sLong;
+    const std::string sLower = Lower(sLong);
+    const std::string sMangled = MangledName(sLong, 1);
     int nTail = 1;
-    for (const auto &c : Children(parent))
-        if (c.first < Lower(sLong) && !IsShortName(c.second) && MangledName(c.second, 1) == MangledName(sLong, 1))
+    for (const auto &c : children)
+        if (c.sLower < sLower && !c.bShort && c.sMangled == sMangled)
             nTail++;
     return MangledName(sLong, nTail);
 }
 
-// The long names of what sPath names, drive first; false when nothing
-// exists there. *pbFile tells a file from a folder.
-static bool Resolve(const std::string &sPath, std::vector<std::string> *pLong, bool *pbFile)
+// Resolve, worked out from the world's files.
+static bool ResolveNow(const std::string &sPath, std::vector<std::string> *pLong, bool *pbFile,
+                       std::string *pShort, bool bShortNames)
 {
     std::vector<std::string> parts = SplitPath(sPath);
     if (parts.size() > 1 && parts.back().empty())
         parts.pop_back();   // a folder given with its trailing backslash
     pLong->clear();
-    for (const auto &f : W().files) {
-        std::vector<std::string> fileParts = SplitPath(f);
+    if (W().files.empty())
+        return false;
+    const SplitFiles files = SplitAll();
+    for (const auto &fileParts : files) {
         if (SameText(fileParts[0], parts[0])) {
             pLong->push_back(fileParts[0]);
             break;
@@ -141,39 +194,105 @@ static bool Resolve(const std::string &sPath, std::vector<std::string> *pLong, b
     }
     if (pLong->empty())
         return false;
+    if (pShort)
+        *pShort = parts[0];
     for (size_t i = 1; i < parts.size(); i++) {
-        std::string sFound;
-        for (const auto &c : Children(*pLong))
-            if (SameText(c.second, parts[i]) || SameText(ShortName(*pLong, c.second), parts[i]))
-                sFound = c.second;
-        if (sFound.empty())
+        const std::vector<Child> children = Children(files, *pLong);
+        const Child *pFound = nullptr;
+        for (const auto &c : children)
+            if (SameText(c.sLong, parts[i]) || SameText(ShortName(children, c.sLong), parts[i]))
+                pFound = &c;
+        if (!pFound || pFound->sLong.empty())
             return false;
-        pLong->push_back(sFound);
+        if (pShort)
+            *pShort += "\\" + (bShortNames ? ShortName(children, pFound->sLong) : pFound->sLong);
+        pLong->push_back(pFound->sLong);
     }
     *pbFile = false;
-    for (const auto &f : W().files) {
-        std::vector<std::string> fileParts = SplitPath(f);
+    for (const auto &fileParts : files) {
         if (fileParts.size() == pLong->size() && StartsWith(fileParts, *pLong))
             *pbFile = true;
     }
     return true;
 }
 
-static bool FileExists(const std::string &sPath)
-{
+// What Resolve found for a path, kept while the world's files stay the
+// same: the watch asks about the same few paths at every tick. Reset
+// drops it with the world.
+struct Resolution {
+    bool bFound;
     std::vector<std::string> longParts;
-    bool bFile = false;
-    return Resolve(sPath, &longParts, &bFile) && bFile;
+    bool bFile;
+    std::string sShort;
+};
+
+static struct {
+    std::set<std::string> files;   // the world's files the results hold for
+    std::unordered_map<std::string, Resolution> results;
+} g_resolved;
+
+static void ForgetResolved()
+{
+    g_resolved.files = std::set<std::string>();
+    g_resolved.results = std::unordered_map<std::string, Resolution>();
 }
 
-// Paths compared as the platform would: the same file by long or short
-// names, without regard to case.
-static bool SamePath(const std::string &a, const std::string &b)
+// The long names of what sPath names, drive first; false when nothing
+// exists there. *pbFile tells a file from a folder. pShort, when given,
+// gets the path's short form: the drive as given, every other name by its
+// short name (or its long one where bShortNames is false).
+static const Resolution &Resolved(const std::string &sPath, bool bWantShort, bool bShortNames)
 {
-    std::vector<std::string> la, lb;
-    bool bFile;
-    if (Resolve(a, &la, &bFile) && Resolve(b, &lb, &bFile))
-        return la.size() == lb.size() && StartsWith(la, lb);
+    if (g_resolved.files != W().files) {
+        g_resolved.results.clear();
+        g_resolved.files = W().files;
+    }
+    static std::string sKey;   // kept: its room is reused by the next look-up
+    sKey.assign(sPath);
+    sKey += '\0';
+    sKey += bWantShort ? (bShortNames ? 's' : 'l') : '-';
+    auto it = g_resolved.results.find(sKey);
+    if (it == g_resolved.results.end()) {
+        Resolution r{false, {}, false, {}};
+        r.bFound = ResolveNow(sPath, &r.longParts, &r.bFile, bWantShort ? &r.sShort : nullptr, bShortNames);
+        it = g_resolved.results.emplace(sKey, std::move(r)).first;
+    }
+    return it->second;
+}
+
+// The long names of what sPath names, drive first; false when nothing
+// exists there. *pbFile tells a file from a folder. pShort, when given,
+// gets the path's short form: the drive as given, every other name by its
+// short name (or its long one where bShortNames is false).
+static bool Resolve(const std::string &sPath, std::vector<std::string> *pLong, bool *pbFile,
+                    std::string *pShort = nullptr, bool bShortNames = true)
+{
+    const Resolution &r = Resolved(sPath, pShort != nullptr, bShortNames);
+    *pLong = r.longParts;
+    if (r.bFound) {
+        *pbFile = r.bFile;
+        if (pShort)
+            *pShort = r.sShort;
+    }
+    return r.bFound;
+}
+
+static bool FileExists(const std::string &sPath)
+{
+    const Resolution &r = Resolved(sPath, false, true);
+    return r.bFound && r.bFile;
+}
+
+// A path resolved once, to be compared with several (SamePath).
+// Paths compared as the platform would: the same file by long or short
+// names, without regard to case. b is resolved once for several a.
+static bool SamePath(const std::string &a, const std::string &b, const Resolution &rb)
+{
+    if (rb.bFound) {
+        const Resolution &ra = Resolved(a, false, true);
+        if (ra.bFound)
+            return ra.longParts.size() == rb.longParts.size() && StartsWith(ra.longParts, rb.longParts);
+    }
     return SameText(a, b);
 }
 
@@ -259,13 +378,35 @@ LPSTR WINAPI lstrcpyA(LPSTR a, LPCSTR b) { return strcpy(a, b); }
 LPSTR WINAPI lstrcatA(LPSTR a, LPCSTR b) { return strcat(a, b); }
 int WINAPI lstrlenA(LPCSTR s) { return s ? (int)strlen(s) : 0; }
 
-static void PutText(std::string &out, const std::string &s, int nWidth, bool bLeft, char cPad)
+// The text being formatted: at most 1,023 characters are kept, the rest
+// counted off (a fixed buffer: traces are formatted at every tick).
+struct FormatOut {
+    char sz[1024];
+    size_t n = 0;
+    void Add(char c)
+    {
+        if (n < sizeof sz - 1)
+            sz[n++] = c;
+    }
+    void Add(const char *p, size_t cb)
+    {
+        for (size_t i = 0; i < cb && n < sizeof sz - 1; i++)
+            sz[n++] = p[i];
+    }
+    void Pad(size_t cb, char c)
+    {
+        for (size_t i = 0; i < cb && n < sizeof sz - 1; i++)
+            sz[n++] = c;
+    }
+};
+
+static void PutText(FormatOut &out, const char *p, size_t cb, int nWidth, bool bLeft, char cPad)
 {
-    if (!bLeft && (int)s.size() < nWidth)
-        out.append(nWidth - s.size(), cPad);
-    out += s;
-    if (bLeft && (int)s.size() < nWidth)
-        out.append(nWidth - s.size(), ' ');
+    if (!bLeft && (int)cb < nWidth)
+        out.Pad(nWidth - cb, cPad);
+    out.Add(p, cb);
+    if (bLeft && (int)cb < nWidth)
+        out.Pad(nWidth - cb, ' ');
 }
 
 // The platform's wsprintf: %s, %c, %d, %i, %u, %x, %X with the l and h
@@ -273,15 +414,15 @@ static void PutText(std::string &out, const std::string &s, int nWidth, bool bLe
 // characters with the NUL.
 int StandinVsprintf(char *pOut, const char *pFmt, va_list ap)
 {
-    std::string out;
+    FormatOut out;
     for (const char *p = pFmt; *p; p++) {
         if (*p != '%') {
-            out += *p;
+            out.Add(*p);
             continue;
         }
         p++;
         if (*p == '%') {
-            out += '%';
+            out.Add('%');
             continue;
         }
         bool bLeft = false;
@@ -309,44 +450,47 @@ int StandinVsprintf(char *pOut, const char *pFmt, va_list ap)
         switch (*p) {
         case 's': {
             const char *s = va_arg(ap, const char *);
-            std::string sv = s ? s : "(null)";
-            if (nPrec >= 0 && (int)sv.size() > nPrec)
-                sv.resize(nPrec);
-            PutText(out, sv, nWidth, bLeft, ' ');
+            if (!s)
+                s = "(null)";
+            size_t cb = strlen(s);
+            if (nPrec >= 0 && (int)cb > nPrec)
+                cb = (size_t)nPrec;
+            PutText(out, s, cb, nWidth, bLeft, ' ');
             break;
         }
-        case 'c':
-            PutText(out, std::string(1, (char)va_arg(ap, int)), nWidth, bLeft, ' ');
+        case 'c': {
+            char c = (char)va_arg(ap, int);
+            PutText(out, &c, 1, nWidth, bLeft, ' ');
             break;
+        }
         case 'd':
         case 'i':
             snprintf(buf, sizeof buf, "%d", (int32_t)va_arg(ap, int));
-            PutText(out, buf, nWidth, bLeft, cPad);
+            PutText(out, buf, strlen(buf), nWidth, bLeft, cPad);
             break;
         case 'u':
             snprintf(buf, sizeof buf, "%u", (uint32_t)va_arg(ap, unsigned));
-            PutText(out, buf, nWidth, bLeft, cPad);
+            PutText(out, buf, strlen(buf), nWidth, bLeft, cPad);
             break;
         case 'x':
             snprintf(buf, sizeof buf, "%x", (uint32_t)va_arg(ap, unsigned));
-            PutText(out, buf, nWidth, bLeft, cPad);
+            PutText(out, buf, strlen(buf), nWidth, bLeft, cPad);
             break;
         case 'X':
             snprintf(buf, sizeof buf, "%X", (uint32_t)va_arg(ap, unsigned));
-            PutText(out, buf, nWidth, bLeft, cPad);
+            PutText(out, buf, strlen(buf), nWidth, bLeft, cPad);
             break;
         case '\0':
             p--;
             break;
         default:
-            out += *p;
+            out.Add(*p);
             break;
         }
     }
-    if (out.size() > 1023)
-        out.resize(1023);
-    memcpy(pOut, out.c_str(), out.size() + 1);
-    return (int)out.size();
+    memcpy(pOut, out.sz, out.n);
+    pOut[out.n] = '\0';
+    return (int)out.n;
 }
 
 int wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...)
@@ -363,16 +507,24 @@ int wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...)
 static std::u16string BytesToWide(const char *pszCodePage, const std::string &s, UINT uCodePage);
 static std::string WideToBytes(const char *pszCodePage, const std::u16string &s);
 static const char *IconvCodePage(UINT uCodePage);
+static bool AsciiAsIs(const char *pszCodePage);
+static bool AllAscii(const std::string &s);
 
 namespace fake {
 std::string ToAnsi(const std::string &sUtf8)
 {
-    return WideToBytes(IconvCodePage(CP_ACP), Utf8ToUtf16(sUtf8));
+    const char *pszCodePage = IconvCodePage(CP_ACP);
+    if (AllAscii(sUtf8) && AsciiAsIs(pszCodePage))
+        return sUtf8;
+    return WideToBytes(pszCodePage, Utf8ToUtf16(sUtf8));
 }
 
 std::string FromAnsi(const std::string &sAnsi)
 {
-    return Utf16ToUtf8(BytesToWide(IconvCodePage(CP_ACP), sAnsi, W().uAnsiCodePage));
+    const char *pszCodePage = IconvCodePage(CP_ACP);
+    if (AllAscii(sAnsi) && AsciiAsIs(pszCodePage))
+        return sAnsi;
+    return Utf16ToUtf8(BytesToWide(pszCodePage, sAnsi, W().uAnsiCodePage));
 }
 }  // namespace fake
 
@@ -401,13 +553,14 @@ DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR lpFilename, DWORD nSize)
     return (DWORD)s.size();
 }
 
-static std::string Trim(const std::string &s)
+// Trim on the range [*pB, *pE) of p: moves its ends past blanks, tabs and
+// CRs.
+static void TrimRange(const char *p, size_t *pB, size_t *pE)
 {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos)
-        return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
+    while (*pB < *pE && strchr(" \t\r", p[*pB]) && p[*pB])
+        ++*pB;
+    while (*pE > *pB && strchr(" \t\r", p[*pE - 1]) && p[*pE - 1])
+        --*pE;
 }
 
 // Finds key in section of the settings file; false when the file, the
@@ -417,31 +570,48 @@ static bool FindProfileValue(LPCSTR lpFileName, LPCSTR lpApp, LPCSTR lpKey, std:
     W().iniReads.push_back(lpFileName ? lpFileName : "");
     if (!lpFileName)
         return false;
+    if (W().iniFiles.empty())
+        return false;
     const std::string *pText = nullptr;
-    std::string sFile = WorldPath(lpFileName);
+    const std::string sFile = WorldPath(lpFileName);
+    const Resolution &file = Resolved(sFile, false, true);   // stays: the files do not change here
     for (const auto &f : W().iniFiles)
-        if (SamePath(f.first, sFile))
+        if (SamePath(f.first, sFile, file))
             pText = &f.second;
     if (!pText)
         return false;
-    std::string sSection;
+    // Lines and names are read in place, as ranges of the text: the watch
+    // reads the settings at every tick.
+    const char *pAll = pText->data();
+    const size_t cbAll = pText->size();
+    const char *pSection = pAll;
+    size_t cbSection = 0;
+    const size_t cbApp = lpApp ? strlen(lpApp) : 0, cbKey = lpKey ? strlen(lpKey) : 0;
     size_t pos = 0;
-    while (pos <= pText->size()) {
+    while (pos <= cbAll) {
         size_t nl = pText->find('\n', pos);
-        std::string line = Trim(pText->substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
-        pos = nl == std::string::npos ? pText->size() + 1 : nl + 1;
-        if (line.empty() || line[0] == ';')
+        size_t b = pos, e = nl == std::string::npos ? cbAll : nl;
+        pos = nl == std::string::npos ? cbAll + 1 : nl + 1;
+        TrimRange(pAll, &b, &e);
+        if (b == e || pAll[b] == ';')
             continue;
-        if (line[0] == '[') {
-            size_t e = line.find(']');
-            sSection = Trim(line.substr(1, e == std::string::npos ? std::string::npos : e - 1));
+        if (pAll[b] == '[') {
+            const char *pClose = (const char *)memchr(pAll + b, ']', e - b);
+            size_t sb = b + 1, se = pClose ? (size_t)(pClose - pAll) : e;
+            TrimRange(pAll, &sb, &se);
+            pSection = pAll + sb;
+            cbSection = se - sb;
             continue;
         }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos || !SameText(sSection, lpApp))
+        const char *pEq = (const char *)memchr(pAll + b, '=', e - b);
+        if (!pEq || !SameText(pSection, cbSection, lpApp, cbApp))
             continue;
-        if (SameText(Trim(line.substr(0, eq)), lpKey)) {
-            std::string v = Trim(line.substr(eq + 1));
+        size_t kb = b, ke = (size_t)(pEq - pAll);
+        TrimRange(pAll, &kb, &ke);
+        if (SameText(pAll + kb, ke - kb, lpKey, cbKey)) {
+            size_t vb = (size_t)(pEq - pAll) + 1, ve = e;
+            TrimRange(pAll, &vb, &ve);
+            std::string v(pAll + vb, ve - vb);
             if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
                 v = v.substr(1, v.size() - 2);
             *pValue = v;
@@ -811,16 +981,11 @@ static bool ShortPath(const std::string &sLong, std::string *pShort)
     for (const auto &f : W().shortNameFails)
         if (SameText(f, sLong))
             return false;
-    if (!Resolve(sLong, &longParts, &bFile))
-        return false;   // nothing there: ERROR_FILE_NOT_FOUND
     // The drive as given, every other name by its short name.
-    std::string s = SplitPath(sLong)[0];
-    bool bShortNames = !W().noShortNameDrives.count(s);
-    std::vector<std::string> parent(1, longParts[0]);
-    for (size_t i = 1; i < longParts.size(); i++) {
-        s += "\\" + (bShortNames ? ShortName(parent, longParts[i]) : longParts[i]);
-        parent.push_back(longParts[i]);
-    }
+    std::string s;
+    bool bShortNames = !W().noShortNameDrives.count(SplitPath(sLong)[0]);
+    if (!Resolve(sLong, &longParts, &bFile, &s, bShortNames))
+        return false;   // nothing there: ERROR_FILE_NOT_FOUND
     if (sLong.back() == '\\' && s.back() != '\\')
         s += '\\';
     *pShort = s;
@@ -841,8 +1006,12 @@ DWORD WINAPI GetShortPathNameA(LPCSTR lpszLongPath, LPSTR lpszShortPath, DWORD c
 
 static const VersionResource *FindVersion(LPCSTR lpPath)
 {
+    if (W().versions.empty())
+        return nullptr;
+    const std::string sPath = lpPath;
+    const Resolution &path = Resolved(sPath, false, true);   // stays: the files do not change here
     for (const auto &v : W().versions)
-        if (SamePath(v.first, lpPath))
+        if (SamePath(v.first, sPath, path))
             return &v.second;
     return nullptr;
 }
@@ -1272,10 +1441,93 @@ static bool Convert(const char *pszTo, const char *pszFrom, const std::string &i
     return true;
 }
 
+// Convert for one character, remembered: each conversion starts from the
+// initial state, so the same bytes always give the same result, and the
+// stand-in converts every path a character at a time.
+static bool ConvertChar(const char *pszTo, const char *pszFrom, const char *p, size_t n, std::string *pOut)
+{
+    struct Memo {
+        const char *pszTo;
+        const char *pszFrom;
+        std::unordered_map<uint64_t, std::pair<bool, std::string>> results;
+    };
+    static auto &memos = *new std::deque<Memo>;   // one per direction and code page
+    if (!pszTo || !pszFrom || n > 7)
+        return Convert(pszTo, pszFrom, std::string(p, n), pOut);
+    Memo *pMemo = nullptr;
+    for (auto &m : memos)
+        if (m.pszTo == pszTo && m.pszFrom == pszFrom) {
+            pMemo = &m;
+            break;
+        }
+    if (!pMemo) {
+        for (auto &m : memos)
+            if (strcmp(m.pszTo, pszTo) == 0 && strcmp(m.pszFrom, pszFrom) == 0) {
+                pMemo = &m;
+                break;
+            }
+    }
+    if (!pMemo) {
+        memos.push_back(Memo{pszTo, pszFrom, {}});
+        pMemo = &memos.back();
+    }
+    uint64_t key = (uint64_t)n << 56;
+    for (size_t k = 0; k < n; k++)
+        key |= (uint64_t)(unsigned char)p[k] << (8 * k);
+    auto it = pMemo->results.find(key);
+    if (it == pMemo->results.end()) {
+        std::string out;
+        bool bOk = Convert(pszTo, pszFrom, std::string(p, n), &out);
+        it = pMemo->results.emplace(key, std::make_pair(bOk, out)).first;
+    }
+    if (it->second.first)
+        *pOut = it->second.second;
+    return it->second.first;
+}
+
+// Whether code page pszCodePage spells the 128 ASCII characters as UTF-16
+// does, both ways: then ASCII text converts byte for byte, as most paths
+// and texts of the tests are.
+static bool AsciiAsIs(const char *pszCodePage)
+{
+    static auto &known = *new std::map<std::string, bool>;
+    if (!pszCodePage)
+        return false;
+    auto it = known.find(pszCodePage);
+    if (it != known.end())
+        return it->second;
+    bool bSame = true;
+    for (int c = 0; c < 0x80 && bSame; c++) {
+        char b = (char)c, w[2] = {(char)c, 0};
+        std::string out;
+        bSame = ConvertChar("UTF-16LE", pszCodePage, &b, 1, &out) && out == std::string(w, 2)
+                && ConvertChar(pszCodePage, "UTF-16LE", w, 2, &out) && out == std::string(1, b);
+    }
+    return known.emplace(pszCodePage, bSame).first->second;
+}
+
+static bool AllAscii(const std::string &s)
+{
+    for (char c : s)
+        if ((unsigned char)c >= 0x80)
+            return false;
+    return true;
+}
+
+static bool AllAscii(const std::u16string &s)
+{
+    for (char16_t c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
 // Bytes of code page pszCodePage to UTF-16, character by character: a byte
 // (or pair) that does not convert becomes '?'.
 static std::u16string BytesToWide(const char *pszCodePage, const std::string &s, UINT uCodePage)
 {
+    if (AllAscii(s) && AsciiAsIs(pszCodePage))
+        return std::u16string(s.begin(), s.end());
     std::u16string r;
     for (size_t i = 0; i < s.size();) {
         size_t n = 1;
@@ -1286,7 +1538,7 @@ static std::u16string BytesToWide(const char *pszCodePage, const std::string &s,
             n = 2;
         }
         std::string out;
-        if (Convert("UTF-16LE", pszCodePage, s.substr(i, n), &out) && !out.empty()) {
+        if (ConvertChar("UTF-16LE", pszCodePage, s.data() + i, std::min(n, s.size() - i), &out) && !out.empty()) {
             for (size_t k = 0; k + 1 < out.size(); k += 2)
                 r += (char16_t)((unsigned char)out[k] | ((unsigned char)out[k + 1] << 8));
         } else {
@@ -1317,6 +1569,8 @@ static char BestFit(char16_t c)
 // page lacks becomes its best fit, else '?'.
 static std::string WideToBytes(const char *pszCodePage, const std::u16string &s)
 {
+    if (AllAscii(s) && AsciiAsIs(pszCodePage))
+        return std::string(s.begin(), s.end());
     std::string r;
     for (size_t i = 0; i < s.size(); i++) {
         std::string in;
@@ -1328,7 +1582,9 @@ static std::string WideToBytes(const char *pszCodePage, const std::u16string &s)
         i += n - 1;
         std::string out;
         char chFit = n == 1 ? BestFit(s[i]) : 0;
-        r += Convert(pszCodePage, "UTF-16LE", in, &out) && !out.empty() ? out : std::string(1, chFit ? chFit : '?');
+        r += ConvertChar(pszCodePage, "UTF-16LE", in.data(), in.size(), &out) && !out.empty()
+                 ? out
+                 : std::string(1, chFit ? chFit : '?');
     }
     return r;
 }
@@ -1626,12 +1882,21 @@ HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName)
 
 BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam)
 {
-    std::vector<HWND> snapshot;
+    // The windows as they were when the call began; on the stack while
+    // they are few (the watch enumerates at every tick).
+    HWND few[32];
+    std::vector<HWND> many;
+    size_t n = 0;
     for (const auto &w : W().windows)
-        if (w.bAlive && !w.hParent)
-            snapshot.push_back(w.hWnd);
-    for (HWND h : snapshot)
-        if (!lpEnumFunc(h, lParam))
+        if (w.bAlive && !w.hParent) {
+            if (n < 32)
+                few[n] = w.hWnd;
+            else
+                many.push_back(w.hWnd);
+            n++;
+        }
+    for (size_t i = 0; i < n; i++)
+        if (!lpEnumFunc(i < 32 ? few[i] : many[i - 32], lParam))
             return FALSE;
     return TRUE;
 }
@@ -1640,9 +1905,10 @@ static int CopyCut(const std::string &s, LPSTR lpOut, int nMax)
 {
     if (nMax <= 0)
         return 0;
-    std::string r = s.substr(0, (size_t)nMax - 1);
-    memcpy(lpOut, r.c_str(), r.size() + 1);
-    return (int)r.size();
+    size_t cb = std::min(s.size(), (size_t)nMax - 1);
+    memcpy(lpOut, s.data(), cb);
+    lpOut[cb] = '\0';
+    return (int)cb;
 }
 
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
