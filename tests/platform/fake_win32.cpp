@@ -688,18 +688,27 @@ static DWORD WINAPI StandinGetModuleFileNameW(HMODULE, LPWSTR lpFilename, DWORD 
     return (DWORD)s.size();
 }
 
-static DWORD WINAPI StandinGetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer)
+// What the path calls hand back: the path (UTF-8 of the world) in wide
+// characters, or, when the buffer is too small, nothing written and the
+// size needed with the NUL; 0 and ERROR_FILE_NOT_FOUND when bFound is false.
+static DWORD PathOutW(bool bFound, const std::string &sPath, LPWSTR pOut, DWORD cchOut)
 {
-    std::string s;
-    if (!ShortPath(Utf16ToUtf8(lpszLongPath), &s)) {
+    if (!bFound) {
         SetLastError(2);   // ERROR_FILE_NOT_FOUND
         return 0;
     }
-    std::u16string w = Utf8ToUtf16(s);
-    if (w.size() + 1 > cchBuffer)
+    std::u16string w = Utf8ToUtf16(sPath);
+    if (w.size() + 1 > cchOut)
         return (DWORD)w.size() + 1;
-    memcpy(lpszShortPath, w.c_str(), (w.size() + 1) * sizeof(WCHAR));
+    memcpy(pOut, w.c_str(), (w.size() + 1) * sizeof(WCHAR));
     return (DWORD)w.size();
+}
+
+static DWORD WINAPI StandinGetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer)
+{
+    std::string s;
+    bool bFound = ShortPath(Utf16ToUtf8(lpszLongPath), &s);
+    return PathOutW(bFound, s, lpszShortPath, cchBuffer);
 }
 
 // Only a folder that exists becomes the current one.
@@ -737,29 +746,29 @@ static bool LongPath(const std::string &sPath, std::string *pLong)
 static DWORD WINAPI StandinGetLongPathNameW(LPCWSTR lpszShortPath, LPWSTR lpszLongPath, DWORD cchBuffer)
 {
     std::string s;
-    if (!lpszShortPath || !LongPath(Utf16ToUtf8(lpszShortPath), &s)) {
+    bool bFound = lpszShortPath && LongPath(Utf16ToUtf8(lpszShortPath), &s);
+    return PathOutW(bFound, s, lpszLongPath, cchBuffer);
+}
+
+// The same for the ANSI calls: the path in the ANSI code page.
+static DWORD PathOutA(bool bFound, const std::string &sPath, LPSTR pOut, DWORD cchOut)
+{
+    if (!bFound) {
         SetLastError(2);   // ERROR_FILE_NOT_FOUND
         return 0;
     }
-    std::u16string w = Utf8ToUtf16(s);
-    if (w.size() + 1 > cchBuffer)
-        return (DWORD)w.size() + 1;
-    memcpy(lpszLongPath, w.c_str(), (w.size() + 1) * sizeof(WCHAR));
-    return (DWORD)w.size();
+    std::string a = ToAnsi(sPath);
+    if (a.size() + 1 > cchOut)
+        return (DWORD)a.size() + 1;
+    memcpy(pOut, a.c_str(), a.size() + 1);
+    return (DWORD)a.size();
 }
 
 static DWORD WINAPI StandinGetLongPathNameA(LPCSTR lpszShortPath, LPSTR lpszLongPath, DWORD cchBuffer)
 {
     std::string s;
-    if (!lpszShortPath || !LongPath(WorldPath(lpszShortPath), &s)) {
-        SetLastError(2);
-        return 0;
-    }
-    s = ToAnsi(s);
-    if (s.size() + 1 > cchBuffer)
-        return (DWORD)s.size() + 1;
-    memcpy(lpszLongPath, s.c_str(), s.size() + 1);
-    return (DWORD)s.size();
+    bool bFound = lpszShortPath && LongPath(WorldPath(lpszShortPath), &s);
+    return PathOutA(bFound, s, lpszLongPath, cchBuffer);
 }
 
 // Only the search flags the platform knows, and at least one of them.
@@ -995,13 +1004,8 @@ static bool ShortPath(const std::string &sLong, std::string *pShort)
 DWORD WINAPI GetShortPathNameA(LPCSTR lpszLongPath, LPSTR lpszShortPath, DWORD cchBuffer)
 {
     std::string s;
-    if (!ShortPath(WorldPath(lpszLongPath), &s))
-        return 0;
-    s = ToAnsi(s);
-    if (s.size() + 1 > cchBuffer)
-        return (DWORD)s.size() + 1;
-    memcpy(lpszShortPath, s.c_str(), s.size() + 1);
-    return (DWORD)s.size();
+    bool bFound = ShortPath(WorldPath(lpszLongPath), &s);
+    return PathOutA(bFound, s, lpszShortPath, cchBuffer);
 }
 
 static const VersionResource *FindVersion(LPCSTR lpPath)
