@@ -88,6 +88,10 @@ lane_win32() {
 ORDER=(host-unit fuzz shipped-file reproducible standin-probe e2e-win64 planted-dll-win64 kit
   wow64-root e2e-win32 planted-dll-win32)
 
+# How busy the machine's cores were while the suites ran: where they were
+# near full, running more at once would not make the run shorter.
+cpu_ticks() { awk '$1 == "cpu" { print $2 + $3 + $4 + $7 + $8 + $9, $5 + $6; exit }' /proc/stat; }
+read -r busy0 idle0 < <(cpu_ticks)
 t_suites=$(date +%s)
 if [ "$serial" = 1 ]; then
   lane_host
@@ -100,6 +104,7 @@ else
   wait
 fi
 
+read -r busy1 idle1 < <(cpu_ticks)
 echo
 echo "== suites (build $(( t_suites - t_start )) s; suites $(( $(date +%s) - t_suites )) s; in all $(( $(date +%s) - t_start )) s)"
 passed=0
@@ -113,5 +118,6 @@ for name in "${ORDER[@]}"; do
   printf '%-4s %-18s %5s s  (%s)\n' "$verdict" "$name" "$secs" "$logs/$name.log"
   if [ "$verdict" = PASS ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
+echo "cores busy $(( 100 * (busy1 - busy0) / (busy1 - busy0 + idle1 - idle0 + 1) ))% of the suites' time ($(nproc) cores)"
 echo "suites: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -226,8 +226,11 @@ check_root() {
   # The fixed probe is the same program linked the way most installers are:
   # no relocations, so it can only be mapped at its image base, 0x400000.
   build_probe "$PROBE_FIXED_EXE" -Wl,--disable-dynamicbase,--disable-reloc-section
-  i686-w64-mingw32-objdump -p "$PROBE_FIXED_EXE" | grep -q '^ImageBase[[:space:]]*00400000$' &&
-    i686-w64-mingw32-objdump -p "$PROBE_FIXED_EXE" | grep -q 'relocations stripped' ||
+  # Read into a variable first: grep -q leaving a pipe early may fail the
+  # writer with SIGPIPE under pipefail.
+  headers=$(i686-w64-mingw32-objdump -p "$PROBE_FIXED_EXE")
+  grep -q '^ImageBase[[:space:]]*00400000$' <<<"$headers" &&
+    grep -q 'relocations stripped' <<<"$headers" ||
     die "$PROBE_FIXED_EXE was linked with relocations or not at 0x400000: it proves nothing"
   out=$("${ENTER[@]}" /bin/sh -c '
     v=$("$1" --version 2>/dev/null) || v="no Wine"

@@ -46,7 +46,9 @@ grep -q '^1 24 ' <<<"$dump" || fault "no manifest (resource 1 of type RT_MANIFES
 msize=$(stat -c %s "$manifest")
 found=0
 for off in $(grep -obaF '<?xml' "$exe" | cut -d: -f1); do
-  if tail -c +$((off + 1)) "$exe" | head -c "$msize" | cmp -s - "$manifest"; then
+  # No pipeline here: under pipefail a reader that stops early (head) can
+  # fail the writer with SIGPIPE, depending on timing.
+  if cmp -s -i "$off:0" -n "$msize" "$exe" "$manifest"; then
     found=1
     break
   fi
