@@ -10,22 +10,26 @@
 #
 #   scripts/test.sh [--serial]
 #
-# After the build the suites run in three lanes side by side, each lane's
+# After the build the suites run in four lanes side by side, each lane's
 # suites one after the other: most of the time goes to Wine programs that
 # wait (for the launcher's timer, an event, a window), so the lanes share
 # two cores well.
 #   host   host unit tests, fuzzing (60 s), shipped file, reproducible build
-#   win64  the stand-in's answers, end to end on win64, planted libraries,
-#          then the publisher's kit (which shares build/e2e-tools with the
-#          win64 suite)
+#   win64  the stand-in's answers, end to end on win64, planted libraries
 #   win32  the WoW64 root, end to end on win32, planted libraries (win32)
+#   kit    the publisher's kit, whose roads mostly wait on the launcher's
+#          timer
+# The x86_64 helper programs that the win64 suites and the kit share
+# (build/e2e-tools) are built once before the lanes start.
 # --serial runs every suite one after the other in that order instead.
 #
 # Each suite's output goes to build/test-logs/SUITE.log and is printed
 # whole when the suite ends. A failing suite does not stop the others. At
-# the end one line per suite gives its result and time, then the closing
-# line "suites: N passed, N failed". Exit code 0 when every suite passed,
-# 1 otherwise (2 when the build failed, and nothing else ran).
+# the end one line per suite gives its result, its time and the processor
+# time it and the programs it waited for took, then how busy the cores
+# were, and the closing line "suites: N passed, N failed". Exit code 0
+# when every suite passed, 1 otherwise (2 when the build failed, and
+# nothing else ran).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +37,7 @@ serial=0
 case ${1:-} in
   "") ;;
   --serial) serial=1 ;;
-  -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
+  -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
   *) echo "test.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
 esac
 
@@ -45,21 +49,25 @@ if ! scripts/build.sh; then
   exit 2
 fi
 mkdir -p "$logs"
-rm -f "$logs"/*.log "$logs"/*.result "$logs"/print.lock
+rm -f "$logs"/*.log "$logs"/*.result "$logs"/*.cpu "$logs"/print.lock
 echo "build: $(( $(date +%s) - t_start )) s"
 
-# suite NAME COMMAND...: runs it into its log, records "PASS|FAIL SECONDS",
-# then prints the log whole (one suite at a time, whatever the lanes do).
+# suite NAME COMMAND...: runs it into its log, records "PASS|FAIL SECONDS
+# RC CPU-SECONDS", then prints the log whole (one suite at a time, whatever
+# the lanes do). The processor time is the suite's and its children's that
+# were waited for (a server that Wine leaves running is not in it).
 suite() {
-  local name=$1 t0 rc=0 secs verdict
+  local name=$1 t0 rc=0 secs verdict cpu
   shift
   t0=$(date +%s)
   echo "-- $name: started"
-  "$@" >"$logs/$name.log" 2>&1 </dev/null || rc=$?
+  /usr/bin/time -o "$logs/$name.cpu" -f '%U %S' "$@" >"$logs/$name.log" 2>&1 </dev/null || rc=$?
   secs=$(( $(date +%s) - t0 ))
+  # time(1) notes a failing command's exit status on the first line.
+  cpu=$(awk 'END { printf "%.0f", $1 + $2 }' "$logs/$name.cpu" 2>/dev/null)
   verdict=PASS
   [ "$rc" -eq 0 ] || verdict=FAIL
-  echo "$verdict $secs $rc" >"$logs/$name.result"
+  echo "$verdict $secs $rc ${cpu:-?}" >"$logs/$name.result"
   (
     flock 9
     echo "== $name ($*)"
@@ -78,15 +86,24 @@ lane_win64() {
   suite standin-probe tests/platform/probe/run.sh
   suite e2e-win64 tests/e2e/run.sh
   suite planted-dll-win64 tests/compat/planted-dll.sh
-  suite kit tests/kit/run.sh
 }
 lane_win32() {
   suite wow64-root tests/wow64-root/run.sh
   suite e2e-win32 tests/e2e/run.sh --platform win32
   suite planted-dll-win32 tests/compat/planted-dll.sh --platform win32
 }
-ORDER=(host-unit fuzz shipped-file reproducible standin-probe e2e-win64 planted-dll-win64 kit
-  wow64-root e2e-win32 planted-dll-win32)
+lane_kit() {
+  suite kit tests/kit/run.sh
+}
+ORDER=(host-unit fuzz shipped-file reproducible standin-probe e2e-win64 planted-dll-win64
+  wow64-root e2e-win32 planted-dll-win32 kit)
+
+# The win64 suites and the kit build their helpers into one folder: built
+# here once, no two lanes write it at the same time.
+if ! bash wine/build-programs.sh build/e2e-tools >/dev/null; then
+  echo "test.sh: building the Wine helper programs failed; no suite ran" >&2
+  exit 2
+fi
 
 # How busy the machine's cores were while the suites ran: where they were
 # near full, running more at once would not make the run shorter.
@@ -97,7 +114,9 @@ if [ "$serial" = 1 ]; then
   lane_host
   lane_win64
   lane_win32
+  lane_kit
 else
+  lane_kit &
   lane_host &
   lane_win64 &
   lane_win32 &
@@ -111,11 +130,11 @@ passed=0
 failed=0
 for name in "${ORDER[@]}"; do
   if [ -f "$logs/$name.result" ]; then
-    read -r verdict secs rc <"$logs/$name.result"
+    read -r verdict secs rc cpu <"$logs/$name.result"
   else
-    verdict=FAIL secs=? rc=?
+    verdict=FAIL secs=? rc=? cpu=?
   fi
-  printf '%-4s %-18s %5s s  (%s)\n' "$verdict" "$name" "$secs" "$logs/$name.log"
+  printf '%-4s %-18s %5s s  cpu %5s s  (%s)\n' "$verdict" "$name" "$secs" "$cpu" "$logs/$name.log"
   if [ "$verdict" = PASS ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
 echo "cores busy $(( 100 * (busy1 - busy0) / (busy1 - busy0 + idle1 - idle0 + 1) ))% of the suites' time ($(nproc) cores)"

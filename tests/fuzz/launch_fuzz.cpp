@@ -79,7 +79,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -124,7 +123,7 @@ void LendCatalogue(fake::World &w, unsigned nCp)
 
 // What the run has seen of the program starts.
 struct Starts {
-    std::deque<UINT> codes;   // the stand-in's start codes still to come, in step with it
+    fake::Fifo<UINT> codes;   // the stand-in's start codes still to come, in step with it
     int nInstaller = 0;
     bool bDocumentOpened = false;
     bool bShellOpened = false;   // the shell opened the document
@@ -483,7 +482,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     // waits then waits for ever, and a running installer is given up at
     // the latest 180 ticks later.
     const int nSettled = in.nLastTick > 1 ? in.nLastTick : 1;
-    size_t nTraceMark = 0;
+    bool bWaiting = false;   // the watcher said it still waits, since the last tick
+    w.bKeepTraces = false;
+    w.onTrace = [&](const char *pszLine) {
+        if (strcmp(pszLine, kStateWaiting) == 0)
+            bWaiting = true;
+    };
     w.nMaxTicks = nSettled + RUNNING_TICKS + 2;
     w.bStarveExpected = true;   // reported below as a finding of its own
     w.onTick = [&](int nTick) {
@@ -491,14 +495,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
         if (itLines != in.ticks.end())
             for (const Line &l : itLines->second)
                 Apply(l);
-        bool bWaiting = false;
-        for (size_t i = nTraceMark; i < w.traces.size(); i++)
-            if (w.traces[i] == kStateWaiting)
-                bWaiting = true;
-        nTraceMark = w.traces.size();
+        bool bWaitedSince = bWaiting;
+        bWaiting = false;
         if (nTick <= nSettled)
             return;
-        if (bWaiting)
+        if (bWaitedSince)
             PostToWatch(WM_CLOSE);   // waiting for an installer that will never show
         else if (nTick > nSettled + RUNNING_TICKS)
             Fail("the watch went on past 180 ticks of a running installer");

@@ -830,12 +830,21 @@ static void LoadByBareName(const std::string &sName)
     W().bareNameLoads.push_back(sPath);
 }
 
+// Whether sPath is sDir, a backslash and sName, without regard to case.
+static bool IsInFolder(const std::string &sPath, const std::string &sDir, const char *pszName)
+{
+    size_t cbName = strlen(pszName);
+    return sPath.size() == sDir.size() + 1 + cbName && sPath[sDir.size()] == '\\'
+        && SameText(sPath.data(), sDir.size(), sDir.data(), sDir.size())
+        && SameText(sPath.data() + sDir.size() + 1, cbName, pszName, cbName);
+}
+
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
 {
     std::string s = lpLibFileName;
     W().librariesLoaded.push_back(s);
     for (const auto &sLib : W().systemLibraries) {
-        if (SameText(s, W().sSystemDir + "\\" + sLib)) {
+        if (IsInFolder(s, W().sSystemDir, sLib.c_str())) {
             W().modules.emplace(Lower(sLib), s);
             W().nLibrariesHeld++;
             return (HMODULE)SYSTEM_LIBRARY_HANDLE;
@@ -845,11 +854,11 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
         W().nLibrariesHeld++;
         return (HMODULE)KERNEL_HANDLE;
     }
-    if (SameText(s, W().sSystemDir + "\\VERSION.DLL") && W().bVersionDllLoads) {
+    if (IsInFolder(s, W().sSystemDir, "VERSION.DLL") && W().bVersionDllLoads) {
         W().nLibrariesHeld++;
         return (HMODULE)VERSION_HANDLE;
     }
-    if (SameText(s, W().sSystemDir + "\\SHELL32.DLL") && W().bShell32Loads) {
+    if (IsInFolder(s, W().sSystemDir, "SHELL32.DLL") && W().bShell32Loads) {
         W().nLibrariesHeld++;
         return (HMODULE)SHELL32_HANDLE;
     }
@@ -1915,16 +1924,19 @@ static int CopyCut(const std::string &s, LPSTR lpOut, int nMax)
     return (int)cb;
 }
 
+// (Not "w ? w->sTitle : """: that would copy the title at every call.)
+static const std::string g_sNoText;
+
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
 {
     Window *w = FindWindowRecord(hWnd);
-    return CopyCut(w ? w->sTitle : "", lpString, nMaxCount);
+    return CopyCut(w ? w->sTitle : g_sNoText, lpString, nMaxCount);
 }
 
 int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount)
 {
     Window *w = FindWindowRecord(hWnd);
-    return CopyCut(w ? w->sClass : "", lpClassName, nMaxCount);
+    return CopyCut(w ? w->sClass : g_sNoText, lpClassName, nMaxCount);
 }
 
 BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND, UINT, UINT)

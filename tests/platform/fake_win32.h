@@ -10,7 +10,7 @@
 
 #include <stdarg.h>
 
-#include <deque>
+#include <initializer_list>
 #include <functional>
 #include <map>
 #include <optional>
@@ -85,6 +85,43 @@ struct ShellExecuteCall {
     std::optional<std::string> sDirectory;
     INT nShow;
     UINT_PTR uResult = 0;   // what the call returned
+};
+
+// A first-in first-out list on one vector. A std::deque allocates its
+// blocks even while empty, and the fuzz target makes a world for every
+// input it runs.
+template <class T> struct Fifo {
+    std::vector<T> items;
+    size_t nHead = 0;
+
+    Fifo() = default;
+    Fifo(std::initializer_list<T> l) : items(l) {}
+    Fifo &operator=(std::initializer_list<T> l)
+    {
+        items = l;
+        nHead = 0;
+        return *this;
+    }
+    void assign(size_t n, const T &v)
+    {
+        items.assign(n, v);
+        nHead = 0;
+    }
+    void push_back(const T &v) { items.push_back(v); }
+    bool empty() const { return nHead == items.size(); }
+    size_t size() const { return items.size() - nHead; }
+    T &front() { return items[nHead]; }
+    const T &front() const { return items[nHead]; }
+    void pop_front()
+    {
+        if (++nHead == items.size())
+            clear();
+    }
+    void clear()
+    {
+        items.clear();
+        nHead = 0;
+    }
 };
 
 struct World {
@@ -181,7 +218,7 @@ struct World {
     // Program starts
     std::vector<std::string> execs;
     std::vector<UINT> execShows;
-    std::deque<UINT> execCodes;                    // next start codes; 33 when empty
+    Fifo<UINT> execCodes;                          // next start codes; 33 when empty
     std::function<void(const std::string &)> onExec;
 
     // String table and message boxes. The entries are held as LoadStringA
@@ -198,7 +235,7 @@ struct World {
     // 1251, 1252, 932, 936, 949 and UTF-8 (CP_UTF8); CP_ACP is uAnsiCodePage.
     std::map<UINT, std::u16string> wideStrings;
     bool bUser32HasWide = true;                    // GetProcAddress finds LoadStringW, MessageBoxW, wsprintfW
-    std::deque<int> boxAnswers;                    // next results; IDOK when empty
+    Fifo<int> boxAnswers;                          // next results; IDOK when empty
     std::vector<MessageBoxCall> boxes;
     std::function<void(const MessageBoxCall &)> onBox;
 
@@ -210,7 +247,7 @@ struct World {
     std::vector<Window> windows;
     std::vector<Timer> timers;
     bool bSetTimerFails = false;
-    std::deque<MSG> queue;
+    Fifo<MSG> queue;
     // With the queue empty and no timer no message can ever come, and the
     // real GetMessageA would wait forever: the stand-in returns -1 and
     // fails the test, unless the test set bStarveExpected. A test stops a
@@ -224,19 +261,24 @@ struct World {
     bool bStarveExpected = false;
     bool bStarved = false;                         // GetMessageA found nothing could ever come
     std::function<void(int nTick)> onTick;         // before each timer message is handed out
+    // Trace lines of the watcher, each as formatted; with bKeepTraces off
+    // they are only handed to onTrace (the fuzz target runs thousands of
+    // watches a second and reads none of them back).
     std::vector<std::string> traces;
+    bool bKeepTraces = true;
+    std::function<void(const char *pszLine)> onTrace;
 
     // Error mode and the thread's last error
     UINT uErrorMode = 0;
     std::vector<ErrorModeCall> errorModes;
     DWORD dwLastError = 0;
-    std::deque<DWORD> execErrors;                  // last error of each failed WinExec; its code when empty
+    Fifo<DWORD> execErrors;                        // last error of each failed WinExec; its code when empty
 
     // SHELL32, loaded at run time, and its ShellExecuteA
     bool bShell32Loads = true;
     bool bShell32HasShellExecute = true;
     std::vector<ShellExecuteCall> shellExecs;
-    std::deque<UINT_PTR> shellCodes;               // next results; 42 (started) when empty
+    Fifo<UINT_PTR> shellCodes;                     // next results; 42 (started) when empty
     std::function<void(const ShellExecuteCall &)> onShellExecute;
 
     // The user's languages: the locale's (GetUserDefaultLangID, every

@@ -9,5 +9,9 @@ void DebugTrace(LPCSTR szFormat, ...)
     va_start(ap, szFormat);
     StandinVsprintf(szLine, szFormat, ap);
     va_end(ap);
-    fake::W().traces.push_back(szLine);
+    fake::World &w = fake::W();
+    if (w.onTrace)
+        w.onTrace(szLine);
+    if (w.bKeepTraces)
+        w.traces.push_back(szLine);
 }

@@ -260,13 +260,16 @@ static const wchar_t *button_look(HWND btn)
     return flat > 0 ? L"flat" : flat == 0 ? L"bevelled" : L"unknown";
 }
 
-/* The look of all push buttons of a box, read until each is painted (or
- * the deadline). */
+/* The look of all push buttons of a box, read until each is painted and
+ * the reading holds LOOK_STEADY times in a row (or the deadline): on a
+ * loaded machine a button can be caught half painted, its top edge drawn
+ * and its bottom not yet, which reads as a bevel. */
+#define LOOK_STEADY 3
 static const wchar_t *read_look(HWND *buttons, int n)
 {
     DWORD start = GetTickCount();
-    const wchar_t *look, *one;
-    int i;
+    const wchar_t *look, *one, *last = NULL;
+    int i, same = 0;
 
     if (n == 0)
         return L"none";
@@ -283,7 +286,9 @@ static const wchar_t *read_look(HWND *buttons, int n)
             else if (!look)
                 look = one;
         }
-        if (wcscmp(look, L"unknown") || GetTickCount() - start >= ICON_WAIT_MS)
+        same = last && !wcscmp(look, last) ? same + 1 : 1;
+        last = look;
+        if ((wcscmp(look, L"unknown") && same >= LOOK_STEADY) || GetTickCount() - start >= ICON_WAIT_MS)
             return look;
         Sleep(POLL_MS);
     }
