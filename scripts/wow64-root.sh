@@ -28,7 +28,8 @@
 # that road here.
 #
 # A cached root is reused while its package list is the one below and the
-# check passes: the i386 Wine DLL folder is not empty and a tiny i686 program
+# check passes (run takes a check passed earlier on this machine, since it
+# last started, for the same root, probe and road): the i386 Wine DLL folder is not empty and a tiny i686 program
 # (wine/wow64-probe.c) ends with its exit code 42, which it gives only
 # when it runs under WoW64; otherwise the root is made again, once. The
 # same program linked without relocations (image base 0x400000, as most
@@ -270,13 +271,23 @@ check_root() {
   say "$version runs 32-bit programs under WoW64 ($how), with and without relocations, in $ROOT_DIR"
 }
 
+# check_key: what a passed check holds for. It is remembered (CHECKED)
+# until the machine starts again, the root or the probe changes, or
+# another road for 32-bit code is asked for: without it every "run" would
+# start Wine in the root once more to learn what it already knows.
+CHECKED=$ROOT_DIR.checked
+check_key() {
+  printf '%s|%s|%s|%s|%s\n' "$STAMP" "${WOW64_CPU32:-auto}" "$(cat /proc/sys/kernel/random/boot_id 2>/dev/null)" \
+    "$(stat -c %Y "$ROOT_DIR/.wow64-root" 2>/dev/null)" "$(sha256sum <"$PROBE_SRC" | cut -c1-16)"
+}
+
 # ------------------------------------------------------------- command --
 
 fresh=0
 while [ $# -gt 0 ]; do
   case $1 in
     --fresh) fresh=1; shift ;;
-    -h|--help) sed -n '2,48p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,49p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -293,9 +304,13 @@ exec 9>"$ROOT_DIR.lock"
 flock 9
 rc=0
 if [ "$fresh" = 1 ] || [ "$(cat "$ROOT_DIR/.wow64-root" 2>/dev/null)" != "$STAMP" ]; then
+  rm -f "$CHECKED"
   make_root
   check_root || die "the root made from Debian $SUITE cannot serve: see above" 1
+elif [ "$cmd" = run ] && [ "$(cat "$CHECKED" 2>/dev/null)" = "$(check_key)" ]; then
+  :
 else
+  rm -f "$CHECKED"
   check_root
   rc=$?
 fi
@@ -308,6 +323,7 @@ case $rc in
     make_root
     check_root || die "the root made from Debian $SUITE cannot serve: see above" 1 ;;
 esac
+check_key >"$CHECKED"
 exec 9>&-
 
 [ "$cmd" = run ] || exit 0

@@ -40,11 +40,15 @@ wine_nap() {
 # wine_wait_until SECONDS CMD [ARG...]: runs CMD every 0.1 s until it
 # succeeds, for at most SECONDS; fails when the deadline came first.
 wine_wait_until() {
-  local end=$(($(date +%s%N) / 1000000 + $1 * 1000))
+  # The clock from EPOCHREALTIME (microseconds; its separator is the
+  # locale's), not from "date": the pollers look many times a second.
+  local t=${EPOCHREALTIME//[!0-9]/} end
+  end=$((10#$t / 1000 + $1 * 1000))
   shift
   until "$@"; do
-    [ $(($(date +%s%N) / 1000000)) -lt "$end" ] || return 1
-    sleep 0.1
+    t=${EPOCHREALTIME//[!0-9]/}
+    [ $((10#$t / 1000)) -lt "$end" ] || return 1
+    wine_nap 0.1
   done
 }
 

@@ -1182,7 +1182,15 @@ FAILS=()
 fail() { FAILS+=("$*"); }
 
 events_now() { [ -e "$EVLOG" ] && tr -d '\r' <"$EVLOG"; return 0; }
-has_event() { events_now | grep -q "^$1|"; }
+# Read by the shell itself: wait_event asks ten times a second.
+has_event() {
+  local line
+  [ -e "$EVLOG" ] || return 1
+  while IFS= read -r line || [ -n "$line" ]; do
+    [[ ${line%$'\r'} == "$1|"* ]] && return 0
+  done <"$EVLOG"
+  return 1
+}
 launcher_alive() { kill -0 "$LPID" 2>/dev/null; }
 launcher_ended() { ! launcher_alive; }
 pid_ended() { ! kill -0 "$1" 2>/dev/null; }

@@ -63,6 +63,13 @@ found_before=$(find "$build/findings" -name 'crash-*' -o -name 'leak-*' -o -name
 
 # One process: the machine is shared. A single input takes milliseconds, so
 # one that runs 30 s is a hang.
+# AddressSanitizer holds freed memory back (its quarantine) so that a use
+# after the free is caught; by default 256 MB of it, which makes every
+# allocation of a long run touch fresh pages. An input frees a few hundred
+# kilobytes, so 16 MB still holds back what dozens of inputs freed, and
+# the run gets through more inputs. ASAN_OPTIONS given by the caller come
+# after this and win.
+export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 rc=0
 "$build/launch_fuzz" "${limit[@]}" -max_len=4096 -timeout=30 -print_final_stats=1 \
   -dict=tests/fuzz/launch.dict -artifact_prefix="$build/findings/" \

@@ -891,50 +891,52 @@ static LONG_PTR WINAPI DummyExport(void) { return 0; }
 
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 {
-    std::string s = lpProcName;
+    // Compared in place: a name past 15 characters would make a string
+    // of the heap at every look-up.
+    auto Is = [lpProcName](const char *pszName) { return strcmp(lpProcName, pszName) == 0; };
     if ((uintptr_t)hModule == KERNEL_HANDLE) {
-        if (s == "GetUserDefaultUILanguage" && W().bKernelHasUILanguage)
+        if (Is("GetUserDefaultUILanguage") && W().bKernelHasUILanguage)
             return (FARPROC)(void (*)(void))StandinGetUserDefaultUILanguage;
         if (W().bKernelHasWidePaths) {
-            if (s == "GetModuleFileNameW")
+            if (Is("GetModuleFileNameW"))
                 return (FARPROC)(void (*)(void))StandinGetModuleFileNameW;
-            if (s == "GetShortPathNameW")
+            if (Is("GetShortPathNameW"))
                 return (FARPROC)(void (*)(void))StandinGetShortPathNameW;
-            if (s == "SetCurrentDirectoryW")
+            if (Is("SetCurrentDirectoryW"))
                 return (FARPROC)(void (*)(void))StandinSetCurrentDirectoryW;
         }
-        if (s == "ActivateActCtx")
+        if (Is("ActivateActCtx"))
             return W().bKernelHasActCtx ? DummyExport : nullptr;
-        if (s == "GetLongPathNameW" && W().bKernelHasLongPaths)
+        if (Is("GetLongPathNameW") && W().bKernelHasLongPaths)
             return (FARPROC)(void (*)(void))StandinGetLongPathNameW;
-        if (s == "GetLongPathNameA" && W().bKernelHasLongPaths)
+        if (Is("GetLongPathNameA") && W().bKernelHasLongPaths)
             return (FARPROC)(void (*)(void))StandinGetLongPathNameA;
-        if (s == "SetDefaultDllDirectories" && W().bKernelHasDefaultDllDirs)
+        if (Is("SetDefaultDllDirectories") && W().bKernelHasDefaultDllDirs)
             return (FARPROC)(void (*)(void))StandinSetDefaultDllDirectories;
-        if (s == "SetDllDirectoryA" && W().bKernelHasSetDllDirectory)
+        if (Is("SetDllDirectoryA") && W().bKernelHasSetDllDirectory)
             return (FARPROC)(void (*)(void))StandinSetDllDirectoryA;
-        return (s == "GetDiskFreeSpaceExA" && W().bKernelHasDiskFreeEx) ? DummyExport : nullptr;
+        return (Is("GetDiskFreeSpaceExA") && W().bKernelHasDiskFreeEx) ? DummyExport : nullptr;
     }
     if ((uintptr_t)hModule == VERSION_HANDLE) {
-        if (s == "GetFileVersionInfoSizeA")
+        if (Is("GetFileVersionInfoSizeA"))
             return (FARPROC)(void (*)(void))StandinGetFileVersionInfoSizeA;
-        if (s == "GetFileVersionInfoA")
+        if (Is("GetFileVersionInfoA"))
             return (FARPROC)(void (*)(void))StandinGetFileVersionInfoA;
-        if (s == "VerQueryValueA")
+        if (Is("VerQueryValueA"))
             return (FARPROC)(void (*)(void))StandinVerQueryValueA;
     }
     if ((uintptr_t)hModule == SHELL32_HANDLE) {
-        if (s == "ShellExecuteA" && W().bShell32HasShellExecute)
+        if (Is("ShellExecuteA") && W().bShell32HasShellExecute)
             return (FARPROC)(void (*)(void))StandinShellExecuteA;
-        if (s == "FindExecutableA" && W().bShell32HasFindExecutable)
+        if (Is("FindExecutableA") && W().bShell32HasFindExecutable)
             return (FARPROC)(void (*)(void))StandinFindExecutableA;
     }
     if ((uintptr_t)hModule == USER32_HANDLE && W().bUser32HasWide) {
-        if (s == "LoadStringW")
+        if (Is("LoadStringW"))
             return (FARPROC)(void (*)(void))LoadStringW;
-        if (s == "MessageBoxW")
+        if (Is("MessageBoxW"))
             return (FARPROC)(void (*)(void))MessageBoxW;
-        if (s == "wsprintfW")
+        if (Is("wsprintfW"))
             return (FARPROC)(void (*)(void))wsprintfW;
     }
     return nullptr;
