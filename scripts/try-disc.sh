@@ -175,8 +175,11 @@ stage_roads() {
   for v in $(sed -n 's/^VERSIONS=(\(.*\))$/\1/p' "$work/plan"); do
     road=$ROOT/build/wine-programs/reader-kit-$v.exe
     if wine_stale "$road" "${WINE_READER_SOURCES[@]}"; then
-      wine_build_reader x86_64-w64-mingw32-gcc x86_64-w64-mingw32-windres "$road" "$v.0" ||
-        { rm -f "$road"; die "the stand-in reader $v.0 could not be built"; }
+      # Built aside, then put in place whole: another try-disc.sh may be
+      # copying the same reader at this moment.
+      wine_build_reader x86_64-w64-mingw32-gcc x86_64-w64-mingw32-windres "$road.$$" "$v.0" &&
+        mv -f "$road.$$" "$road" ||
+        { rm -f "$road.$$"; die "the stand-in reader $v.0 could not be built"; }
     fi
     cp "$road" "$tools/reader-$v.exe" || die "cannot copy the stand-in reader to $tools"
   done
