@@ -104,6 +104,7 @@ TEST_F(Standin, ShortPathsFollowFromTheLongNames)
 
 TEST_F(Standin, ShortPathFailsWhereNothingIsThere)
 {
+    fake::AddFile("");   // even a world that holds an empty path: it names nothing
     fake::AddFile("C:\\PROBE\\AcroRd32.exe");
     fake::AddFile("C:\\Locked Folder\\AcroRd32.exe");
     fake::W().shortNameFails.insert("C:\\Locked Folder\\AcroRd32.exe");

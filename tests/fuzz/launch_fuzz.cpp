@@ -82,6 +82,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -129,9 +130,11 @@ struct Starts {
     bool bShellOpened = false;   // the shell opened the document
 } g_starts;
 
+// Word and value are views into the input, which outlives its run: a line
+// costs no copy until a value is decoded.
 struct Line {
-    std::string sWord;
-    std::string sValue;
+    std::string_view sWord;
+    std::string_view sValue;
 };
 
 struct Input {
@@ -161,7 +164,7 @@ int HexDigit(char c)
 }
 
 // Decodes %XX, and pads the field at its first %=N to N bytes.
-std::string Unescape(const std::string &s)
+std::string Unescape(std::string_view s)
 {
     std::string r;
     size_t nPadAt = std::string::npos;
@@ -188,14 +191,14 @@ std::string Unescape(const std::string &s)
     return r;
 }
 
-std::vector<std::string> Fields(const std::string &sValue)
+std::vector<std::string> Fields(std::string_view sValue)
 {
     std::vector<std::string> f;
     size_t b = 0;
     for (;;) {
         size_t e = sValue.find('|', b);
-        f.push_back(Unescape(sValue.substr(b, e == std::string::npos ? std::string::npos : e - b)));
-        if (e == std::string::npos)
+        f.push_back(Unescape(sValue.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b)));
+        if (e == std::string_view::npos)
             return f;
         b = e + 1;
     }
@@ -206,21 +209,21 @@ unsigned long Number(const std::string &s) { return strtoul(s.c_str(), nullptr, 
 Input Parse(const uint8_t *pData, size_t cbData)
 {
     Input in;
-    std::string sText((const char *)pData, cbData);
+    const std::string_view sText((const char *)pData, cbData);
     int nTick = 0;
     size_t pos = 0;
     while (pos < sText.size()) {
         size_t nl = sText.find('\n', pos);
-        std::string s = sText.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? sText.size() : nl + 1;
+        std::string_view s = sText.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? sText.size() : nl + 1;
         if (!s.empty() && s.back() == '\r')
-            s.pop_back();
+            s.remove_suffix(1);
         if (s.empty() || s[0] == '#')
             continue;
         size_t sp = s.find(' ');
-        Line l{s.substr(0, sp), sp == std::string::npos ? "" : s.substr(sp + 1)};
+        Line l{s.substr(0, sp), sp == std::string_view::npos ? std::string_view() : s.substr(sp + 1)};
         if (l.sWord == "at") {
-            long n = strtol(l.sValue.c_str(), nullptr, 0);
+            long n = strtol(std::string(l.sValue).c_str(), nullptr, 0);
             nTick = n < 0 ? 0 : n > MAX_SCHEDULED_TICK ? MAX_SCHEDULED_TICK : (int)n;
             if (nTick > in.nLastTick)
                 in.nLastTick = nTick;
@@ -228,7 +231,9 @@ Input Parse(const uint8_t *pData, size_t cbData)
             // The settings file is read once, at the start: its text is
             // whole before the launcher runs, wherever its lines stand.
             in.bIni = true;
-            in.sIni += Unescape(l.sValue) + (l.sWord == "ini" ? "\r\n" : "");
+            in.sIni += Unescape(l.sValue);
+            if (l.sWord == "ini")
+                in.sIni += "\r\n";
         } else if (l.sWord == "ini-path") {
             in.sIniPath = Unescape(l.sValue);
         } else if (nTick == 0) {
@@ -269,7 +274,7 @@ void PostToWatch(UINT uMsg)
 void Apply(const Line &l)
 {
     typedef std::vector<std::string> F;
-    static const std::map<std::string, std::function<void(fake::World &, const F &)>> kWords = {
+    static const std::map<std::string, std::function<void(fake::World &, const F &)>, std::less<>> kWords = {
         {"module", [](fake::World &w, const F &f) { w.sModulePath = f[0]; }},
         {"codepage", [](fake::World &w, const F &f) {
              unsigned nCp = (unsigned)Number(f[0]);

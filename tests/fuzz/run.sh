@@ -66,10 +66,13 @@ found_before=$(find "$build/findings" -name 'crash-*' -o -name 'leak-*' -o -name
 # AddressSanitizer holds freed memory back (its quarantine) so that a use
 # after the free is caught; by default 256 MB of it, which makes every
 # allocation of a long run touch fresh pages. An input frees a few hundred
-# kilobytes, so 16 MB still holds back what dozens of inputs freed, and
-# the run gets through more inputs. ASAN_OPTIONS given by the caller come
-# after this and win.
-export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# kilobytes, so 16 MB still holds back what dozens of inputs freed. It also
+# records 30 frames of the stack at every allocation and free, for its
+# reports; 8 still reach from the call at fault into the launcher, and a
+# finding replayed on its own (build/fuzz/launch_fuzz FILE) shows them all.
+# Together the run gets through a third more inputs. ASAN_OPTIONS given by
+# the caller come after these and win.
+export ASAN_OPTIONS="quarantine_size_mb=16:malloc_context_size=8${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 rc=0
 "$build/launch_fuzz" "${limit[@]}" -max_len=4096 -timeout=30 -print_final_stats=1 \
   -dict=tests/fuzz/launch.dict -artifact_prefix="$build/findings/" \

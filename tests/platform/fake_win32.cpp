@@ -998,6 +998,8 @@ static bool ShortPath(const std::string &sLong, std::string *pShort)
 {
     std::vector<std::string> longParts;
     bool bFile;
+    if (sLong.empty())
+        return false;   // an empty path names nothing
     for (const auto &f : W().shortNameFails)
         if (SameText(f, sLong))
             return false;
@@ -1006,7 +1008,7 @@ static bool ShortPath(const std::string &sLong, std::string *pShort)
     bool bShortNames = !W().noShortNameDrives.count(SplitPath(sLong)[0]);
     if (!Resolve(sLong, &longParts, &bFile, &s, bShortNames))
         return false;   // nothing there: ERROR_FILE_NOT_FOUND
-    if (sLong.back() == '\\' && s.back() != '\\')
+    if (sLong.back() == '\\' && (s.empty() || s.back() != '\\'))
         s += '\\';
     *pShort = s;
     return true;

@@ -133,6 +133,7 @@ static void ShortPaths(const char *szFolder)
     Expect("GetShortPathNameA", "missing file", GetShortPathNameA(szPath, szShort, MAX_PATH), 0);
     snprintf(szPath, sizeof szPath, "%s\\NODIR\\AcroRd32.exe", szFolder);
     Expect("GetShortPathNameA", "missing folder", GetShortPathNameA(szPath, szShort, MAX_PATH), 0);
+    Expect("GetShortPathNameA", "empty path", GetShortPathNameA("", szShort, MAX_PATH), 0);
 
     /* A name that is already short keeps the spelling it has on disk; the
      * drive keeps the one it was given. */
