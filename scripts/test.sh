@@ -11,14 +11,12 @@
 #   scripts/test.sh [--serial]
 #
 # After the build the suites run in four lanes side by side, each lane's
-# suites one after the other: most of the time goes to Wine programs that
-# wait (for the launcher's timer, an event, a window), so the lanes share
-# two cores well.
+# suites one after the other, so that no core idles while a suite waits
+# (for the launcher's timer, an event, a window).
 #   host   host unit tests, fuzzing (60 s), shipped file, reproducible build
 #   win64  the stand-in's answers, end to end on win64, planted libraries
 #   win32  the WoW64 root, end to end on win32, planted libraries (win32)
-#   kit    the publisher's kit, whose roads mostly wait on the launcher's
-#          timer
+#   kit    the publisher's kit
 # The x86_64 helper programs that the win64 suites and the kit share
 # (build/e2e-tools) are built once before the lanes start.
 # --serial runs every suite one after the other in that order instead.
@@ -37,7 +35,7 @@ serial=0
 case ${1:-} in
   "") ;;
   --serial) serial=1 ;;
-  -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
+  -h|--help) sed -n '2,30p' "$0"; exit 0 ;;
   *) echo "test.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
 esac
 
