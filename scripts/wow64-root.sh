@@ -28,13 +28,14 @@
 # that road here.
 #
 # A cached root is reused while its package list is the one below and the
-# check passes (run takes a check passed earlier on this machine, since it
-# last started, for the same root, probe and road): the i386 Wine DLL folder is not empty and a tiny i686 program
-# (wine/wow64-probe.c) ends with its exit code 42, which it gives only
-# when it runs under WoW64; otherwise the root is made again, once. The
-# same program linked without relocations (image base 0x400000, as most
-# installers are) must end with 42 too; when only it fails, the script
-# stops with the reason, since a new root would not change that.
+# check passes: the i386 Wine DLL folder is not empty and a tiny i686
+# program (wine/wow64-probe.c) ends with its exit code 42, which it gives
+# only when it runs under WoW64; otherwise the root is made again, once.
+# The same program linked without relocations (image base 0x400000, as
+# most installers are) must end with 42 too; when only it fails, the
+# script stops with the reason, since a new root would not change that.
+# run takes a check passed earlier since the machine last started, for
+# the same root, probe and road (build/wow64-root.checked).
 #
 # COMMAND runs as root in its own mount, PID and user namespaces, chrooted,
 # with /dev, /proc, /sys, a fresh /tmp and this repository (at the same
@@ -287,7 +288,7 @@ fresh=0
 while [ $# -gt 0 ]; do
   case $1 in
     --fresh) fresh=1; shift ;;
-    -h|--help) sed -n '2,49p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,50p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
