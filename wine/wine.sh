@@ -18,11 +18,13 @@ wine_say() { printf '%s\n' "$*"; }
 wine_die() { printf '%s: %s\n' "${0##*/}" "$*" >&2; exit 2; }
 
 # wine_env [clear-locale]: quiet Wine (no debug output, no Mono or Gecko
-# download prompts while a prefix is made), the default architecture; with
+# download prompts while a prefix is made, no menu entries and file
+# associations written for the Linux desktop: each prefix's start would
+# run that program for nothing), the default architecture; with
 # clear-locale, LANG alone decides the locale of every Wine process.
 wine_env() {
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   unset WINEARCH
   if [ "${1:-}" = clear-locale ]; then unset LC_ALL LC_CTYPE LC_MESSAGES; fi
   return 0
@@ -194,18 +196,21 @@ wine_boot_prefix() {
 
 # wine_clone_prefix TEMPLATE DST: a prefix of its own, copied from TEMPLATE:
 # hard links for the system's binaries, real copies of everything Wine may
-# write (a full copy where hard links cannot be made).
+# write (a full copy where hard links cannot be made). Three processes in
+# all, whatever the prefix holds: scenarios clone one each.
 wine_clone_prefix() {
   local src=$1 dst=$2
+  case $dst in /*) ;; *) dst=$PWD/$dst ;; esac
   if ! cp -al "$src" "$dst" 2>/dev/null; then
     rm -rf "$dst"
     cp -a "$src" "$dst" || return 1
     return 0
   fi
-  find "$dst" -type f ! -iname '*.dll' ! -iname '*.exe' ! -iname '*.drv' ! -iname '*.sys' \
+  # Each such file's link is replaced by a copy of its own.
+  (cd "$src" && find . -type f ! -iname '*.dll' ! -iname '*.exe' ! -iname '*.drv' ! -iname '*.sys' \
     ! -iname '*.acm' ! -iname '*.ocx' ! -iname '*.cpl' ! -iname '*.tlb' ! -iname '*.ax' \
     ! -iname '*.ds' ! -iname '*.nls' ! -iname '*.ttf' ! -iname '*.msstyles' \
-    -exec sh -c 'for f; do cp -p "$f" "$f.e2e" && mv -f "$f.e2e" "$f"; done' sh {} +
+    -exec cp -p --parents --remove-destination -t "$dst" {} +)
 }
 
 # wine_wait_server PREFIX SECONDS: waits until every process of PREFIX has
@@ -229,8 +234,10 @@ wine_kill_server() {
 # ---------------------------------------------------------------- registry --
 
 # wine_regedit FILE: imports a REGEDIT4 file into $WINEPREFIX (at most 60 s).
+# Started by its path: a bare "regedit" goes through start.exe, a Windows
+# process more for each import.
 wine_regedit() {
-  timeout 60 "$WINE" regedit /S "$(wine_winpath "$1")" >/dev/null 2>&1
+  timeout 60 "$WINE" 'C:\windows\regedit.exe' /S "$(wine_winpath "$1")" >/dev/null 2>&1
 }
 
 # wine_style_reg light|classic: REGEDIT4 lines (CR LF, no header) that give

@@ -1548,7 +1548,7 @@ while [ "$idx" -lt ${#SELECTED[@]} ] || [ ${#SLOT_OF_JOB[@]} -gt 0 ]; do
     SLOT_OF_JOB[$!]="$k:$idx"
     idx=$((idx + 1))
   done
-  sleep 0.2
+  wine_nap 0.2
 done
 print_ready
 
