@@ -18,7 +18,8 @@
 #   win32  the WoW64 root, end to end on win32, planted libraries (win32)
 #   kit    the publisher's kit
 # The x86_64 helper programs that the win64 suites and the kit share
-# (build/e2e-tools) are built once before the lanes start.
+# (build/e2e-tools) are built once before the lanes start. While the
+# fuzzing step runs, the other suites yield the processor to it.
 # --serial runs every suite one after the other in that order instead.
 #
 # Each suite's output goes to build/test-logs/SUITE.log and is printed
@@ -74,23 +75,32 @@ suite() {
   ) 9>"$logs/print.lock"
 }
 
+# The fuzzing step is measured by the inputs it gets through in its 60 s,
+# so it must have a core to itself: the other lanes run at a lower
+# priority (nice 10), and the host lane joins them once it is done. A
+# suite at nice 10 still has every core the fuzzer leaves.
+lower_priority() { [ "$serial" = 1 ] || renice -n 10 -p "$BASHPID" >/dev/null; }
 lane_host() {
   suite host-unit ./build/host/host_tests --gtest_brief=1
   suite fuzz tests/fuzz/run.sh --time 60
+  lower_priority
   suite shipped-file tests/compat/run.sh
   suite reproducible tests/compat/reproducible.sh
 }
 lane_win64() {
+  lower_priority
   suite standin-probe tests/platform/probe/run.sh
   suite e2e-win64 tests/e2e/run.sh
   suite planted-dll-win64 tests/compat/planted-dll.sh
 }
 lane_win32() {
+  lower_priority
   suite wow64-root tests/wow64-root/run.sh
   suite e2e-win32 tests/e2e/run.sh --platform win32
   suite planted-dll-win32 tests/compat/planted-dll.sh --platform win32
 }
 lane_kit() {
+  lower_priority
   suite kit tests/kit/run.sh
 }
 ORDER=(host-unit fuzz shipped-file reproducible standin-probe e2e-win64 planted-dll-win64
