@@ -18,8 +18,9 @@
 #   win32  the WoW64 root, end to end on win32, planted libraries (win32)
 #   kit    the publisher's kit
 # The x86_64 helper programs that the win64 suites and the kit share
-# (build/e2e-tools) are built once before the lanes start. While the
-# fuzzing step runs, the other suites yield the processor to it.
+# (build/e2e-tools) are built once before the lanes start. The fuzzing
+# step runs first in the processor's queue, then the kit, then the rest
+# (see "Priorities" below).
 # --serial runs every suite one after the other in that order instead.
 #
 # Each suite's output goes to build/test-logs/SUITE.log and is printed
@@ -75,14 +76,19 @@ suite() {
   ) 9>"$logs/print.lock"
 }
 
-# The fuzzing step is measured by the inputs it gets through in its 60 s,
-# so it must have a core to itself: the other lanes run at a lower
-# priority (nice 10), and the host lane joins them once it is done. A
-# suite at nice 10 still has every core the fuzzer leaves.
+# Priorities. The fuzzing step is measured by the inputs it gets through
+# in its 60 s, so it must have a core to itself: as root it runs at nice
+# -10. The kit's lane takes longest and mostly waits (on the launcher's
+# timer, an installer's pages), so it keeps the normal priority: it gets
+# the processor whenever it needs it, and the other lanes, at nice 10
+# (the host lane from the fuzzer's end on), fill the rest: a suite at
+# nice 10 still has every core that the ones above leave idle.
 lower_priority() { [ "$serial" = 1 ] || renice -n 10 -p "$BASHPID" >/dev/null; }
+fuzz_nice=0
+[ "$serial" = 1 ] || [ "$(id -u)" != 0 ] || fuzz_nice=-10
 lane_host() {
   suite host-unit ./build/host/host_tests --gtest_brief=1
-  suite fuzz tests/fuzz/run.sh --time 60
+  suite fuzz nice -n "$fuzz_nice" tests/fuzz/run.sh --time 60
   lower_priority
   suite shipped-file tests/compat/run.sh
   suite reproducible tests/compat/reproducible.sh
@@ -100,7 +106,6 @@ lane_win32() {
   suite planted-dll-win32 tests/compat/planted-dll.sh --platform win32
 }
 lane_kit() {
-  lower_priority
   suite kit tests/kit/run.sh
 }
 ORDER=(host-unit fuzz shipped-file reproducible standin-probe e2e-win64 planted-dll-win64
