@@ -10,17 +10,18 @@
 #
 #   scripts/test.sh [--serial]
 #
-# After the build the suites run in four lanes side by side, each lane's
+# After the build the suites run in five lanes side by side, each lane's
 # suites one after the other, so that no core idles while a suite waits
 # (for the launcher's timer, an event, a window).
 #   host   host unit tests, fuzzing (60 s), shipped file, reproducible build
 #   win64  the stand-in's answers, end to end on win64, planted libraries
 #   win32  the WoW64 root, end to end on win32, planted libraries (win32)
-#   kit    the publisher's kit
+#   kit    the publisher's kit: try-disc.sh on discs
+#   kit2   the publisher's kit: try-disc.sh on installers, make-disc.sh,
+#          branding, signing
 # The x86_64 helper programs that the win64 suites and the kit share
-# (build/e2e-tools) are built once before the lanes start. The fuzzing
-# step runs first in the processor's queue, then the kit, then the rest
-# (see "Priorities" below).
+# (build/e2e-tools) are built once before the lanes start. While the
+# fuzzing step runs, the other suites yield the processor to it.
 # --serial runs every suite one after the other in that order instead.
 #
 # Each suite's output goes to build/test-logs/SUITE.log and is printed
@@ -37,7 +38,7 @@ serial=0
 case ${1:-} in
   "") ;;
   --serial) serial=1 ;;
-  -h|--help) sed -n '2,30p' "$0"; exit 0 ;;
+  -h|--help) sed -n '2,33p' "$0"; exit 0 ;;
   *) echo "test.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
 esac
 
@@ -76,13 +77,12 @@ suite() {
   ) 9>"$logs/print.lock"
 }
 
-# Priorities. The fuzzing step is measured by the inputs it gets through
-# in its 60 s, so it must have a core to itself: as root it runs at nice
-# -10. The kit's lane takes longest and mostly waits (on the launcher's
-# timer, an installer's pages), so it keeps the normal priority: it gets
-# the processor whenever it needs it, and the other lanes, at nice 10
-# (the host lane from the fuzzer's end on), fill the rest: a suite at
-# nice 10 still has every core that the ones above leave idle.
+# The fuzzing step is measured by the inputs it gets through in its 60 s,
+# so it must have a core to itself: the other lanes run at a lower
+# priority (nice 10), the host lane from the fuzzer's end on, and as root
+# the fuzzer's own is raised too (nice -10). Every other suite runs at
+# the same priority: one lane ahead of the others starved their waits
+# past the end-to-end suite's deadlines.
 lower_priority() { [ "$serial" = 1 ] || renice -n 10 -p "$BASHPID" >/dev/null; }
 fuzz_nice=0
 [ "$serial" = 1 ] || [ "$(id -u)" != 0 ] || fuzz_nice=-10
@@ -106,10 +106,16 @@ lane_win32() {
   suite planted-dll-win32 tests/compat/planted-dll.sh --platform win32
 }
 lane_kit() {
-  suite kit tests/kit/run.sh
+  lower_priority
+  suite kit-discs tests/kit/run.sh discs
+}
+lane_kit2() {
+  lower_priority
+  suite kit-installers tests/kit/run.sh installers
+  suite kit-make-disc tests/kit/run.sh make-disc
 }
 ORDER=(host-unit fuzz shipped-file reproducible standin-probe e2e-win64 planted-dll-win64
-  wow64-root e2e-win32 planted-dll-win32 kit)
+  wow64-root e2e-win32 planted-dll-win32 kit-discs kit-installers kit-make-disc)
 
 # The win64 suites and the kit build their helpers into one folder: built
 # here once, no two lanes write it at the same time.
@@ -128,8 +134,10 @@ if [ "$serial" = 1 ]; then
   lane_win64
   lane_win32
   lane_kit
+  lane_kit2
 else
   lane_kit &
+  lane_kit2 &
   lane_host &
   lane_win64 &
   lane_win32 &

@@ -22,9 +22,14 @@
 #    page in the report, and only its last page's title is proposed, never
 #    the class; one that waits for a box to be ticked is ended at the bound;
 #  - what it cannot run on gives exit code 2.
-# Works in build/try-disc-test/.
+# Works in build/try-disc-test/ (with --part, build/try-disc-test-PART/).
 #
-#   tests/kit/try-disc-test.sh [-k PATTERN]    (only the cases whose name has PATTERN)
+#   tests/kit/try-disc-test.sh [--part discs|installers] [-k PATTERN]
+#     --part discs       the table of broken discs, ISO images, the roads and
+#                        the screenshots
+#     --part installers  the installers' windows (stand-in and NSIS) and what
+#                        it cannot run on
+#     -k PATTERN         only the cases and sections whose name has PATTERN
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,10 +38,24 @@ root=$(cd "$here/../.." && pwd)
 . "$root/wine/wine.sh"
 . "$root/tests/lib/sample-disc.sh"
 try=$root/scripts/try-disc.sh
-work=$root/build/try-disc-test
 tools=$root/build/e2e-tools
-pattern=""
-[ "${1:-}" = -k ] && pattern=${2:-}
+pattern="" part=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    -k) pattern=${2:-}; shift 2 ;;
+    --part) part=${2:-}; shift 2 ;;
+    *) echo "try-disc-test: unknown argument '$1'"; exit 2 ;;
+  esac
+done
+case $part in
+  ""|discs|installers) ;;
+  *) echo "try-disc-test: --part takes discs or installers, not '$part'"; exit 2 ;;
+esac
+work=$root/build/try-disc-test${part:+-$part}
+# selected PART NAME: the case or section NAME, of part PART, is to run.
+selected() {
+  { [ -z "$part" ] || [ "$part" = "$1" ]; } && { [ -z "$pattern" ] || [[ $2 == *"$pattern"* ]]; }
+}
 
 [ -f "$root/dist/win32/SETUP.EXE" ] && [ -f "$root/dist/win64/SETUP.EXE" ] ||
   { echo "try-disc-test: run scripts/build.sh first"; exit 2; }
@@ -171,7 +190,7 @@ n=0
 for c in "${cases[@]}"; do
   IFS='|' read -r name want_rc want change <<<"$c"
   n=$((n + 1))
-  [ -z "$pattern" ] || [[ $name == *"$pattern"* ]] || continue
+  selected discs "$name" || continue
   disc=$work/case$n
   cp -a "$good" "$disc"
   (cd "$disc" && eval "$change") || { kit_fail "$name: the change failed"; continue; }
@@ -194,7 +213,7 @@ same_report() { # same_report NAME FOLDER-OUT ISO-OUT
 iso() { # iso FOLDER IMAGE [mkisofs options]: an image as a publisher would master it
   xorriso -as mkisofs -quiet -V DISC "${@:3}" -o "$2" "$1" >/dev/null 2>&1
 }
-if [ -z "$pattern" ] || [[ "ISO image" == *"$pattern"* ]]; then
+if selected discs "ISO image"; then
   for c in "the sample disc|0||:" "AppPath names a missing file|1|problem:SETUP.ini:AppPath|ini_set AppPath 'Reader\\Setup.exe'" \
            "two names no key names, differing in case|1|problem:README.txt:|touch README.txt readme.TXT"; do
     IFS='|' read -r name want_rc want change <<<"$c"
@@ -211,7 +230,7 @@ fi
 
 # An image without Joliet names: Windows sees ISO 9660 names of eight and three
 # upper-case letters, so a long document name is not on that disc.
-if [ -z "$pattern" ] || [[ "ISO image" == *"$pattern"* ]]; then
+if selected discs "ISO image"; then
   disc=$work/iso-plain
   cp -a "$good" "$disc"
   (cd "$disc" && mv SETUP.pdf 'Sample document.pdf' && ini_set PDF 'Sample document.pdf')
@@ -292,7 +311,7 @@ run_roads() { # run_roads NAME EXIT DISC: the three roads of DISC; the report in
   expect_eq "$1: exit code" "$2" "$rc"
   [ "$rc" != 2 ] || sed 's/^/    /' "$out.log" | tail -5
 }
-if [ -z "$pattern" ] || [[ "roads" == *"$pattern"* ]]; then
+if selected discs roads; then
   # The 32-bit launcher reads the 32-bit registry view, so the installer on
   # the disc is the 32-bit build of the stand-in, as a real one would be.
   cp -a "$good" "$work/roads-good"
@@ -366,7 +385,7 @@ fi
 # A dialog face with a frame edge of three rows and, below it, a band of 18
 # rows: black (Wine without a window manager draws no frame), or grey (the
 # caption of an inactive window) with letters and a close button.
-if [ -z "$pattern" ] || [[ "screenshot check" == *"$pattern"* ]]; then
+if selected discs "screenshot check"; then
   shot=$work/shots
   mkdir -p "$shot"
   face=(-size 383x199 xc:'rgb(240,240,240)' -fill 'rgb(245,245,245)' -draw 'rectangle 0,0 382,2')
@@ -391,7 +410,7 @@ fi
 # sample settings (Version 5, the default Class) do not see it. It is
 # Reader\Setup.exe, of the launcher's name: only its own windows are listed,
 # none of the launcher's (its boxes, its watch window).
-if [ -z "$pattern" ] || [[ "installer windows" == *"$pattern"* ]]; then
+if selected installers "installer windows"; then
   msi=$work/roads-msi
   cp -a "$good" "$msi"
   rm -f "$msi/Reader/AcroRdr.exe" "$msi/Reader/AcroRdr.cfg"
@@ -468,7 +487,7 @@ for r in json.load(open(sys.argv[1]))["roads"]:
                                                  for w in i["windows"] if w["visible"])))
 PY
 }
-if [ -z "$pattern" ] || [[ "NSIS installer" == *"$pattern"* ]]; then
+if selected installers "NSIS installer"; then
   if ! command -v makensis >/dev/null; then
     kit_fail "NSIS installer: no makensis (scripts/install-deps.sh)"
   else
@@ -523,19 +542,21 @@ if [ -z "$pattern" ] || [[ "NSIS installer" == *"$pattern"* ]]; then
 fi
 
 # --- what it cannot run on --------------------------------------------------------------
-printf 'not a disc\n' >"$work/notes.iso"
-# what | exit code | arguments
-refusals=(
-  "no such disc|2|$work/none"
-  "a file that is no ISO image|2|$work/notes.iso"
-  "no disc given|2|--no-run"
-  "an unknown option|2|--fast $good"
-  "--help|0|--help"
-)
-expect_exit_codes "$try" "${refusals[@]}"
+if [ "$part" != discs ]; then
+  printf 'not a disc\n' >"$work/notes.iso"
+  # what | exit code | arguments
+  refusals=(
+    "no such disc|2|$work/none"
+    "a file that is no ISO image|2|$work/notes.iso"
+    "no disc given|2|--no-run"
+    "an unknown option|2|--fast $good"
+    "--help|0|--help"
+  )
+  expect_exit_codes "$try" "${refusals[@]}"
+fi
 
 # The report pages of the sample disc are there, and the HTML names the verdict.
-if [ -z "$pattern" ]; then
+if [ -z "$pattern" ] && [ "$part" != installers ]; then
   expect_eq "the sample disc's HTML report" "no problems, no warnings (exit code 0)" \
     "$(grep -o 'no problems, no warnings (exit code 0)' "$work/out/case1/report.html" 2>/dev/null | head -1)"
 fi
