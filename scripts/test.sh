@@ -20,8 +20,8 @@
 #   kit2   the publisher's kit: try-disc.sh on installers, make-disc.sh,
 #          branding, signing
 # The x86_64 helper programs that the win64 suites and the kit share
-# (build/e2e-tools) are built once before the lanes start. While the
-# fuzzing step runs, the other suites yield the processor to it.
+# (build/e2e-tools) are built once before the lanes start. The fuzzing
+# step runs ahead of the other suites (see below).
 # --serial runs every suite one after the other in that order instead.
 #
 # Each suite's output goes to build/test-logs/SUITE.log and is printed
@@ -78,39 +78,34 @@ suite() {
 }
 
 # The fuzzing step is measured by the inputs it gets through in its 60 s,
-# so it must have a core to itself: the other lanes run at a lower
-# priority (nice 10), the host lane from the fuzzer's end on, and as root
-# the fuzzer's own is raised too (nice -10). Every other suite runs at
-# the same priority: one lane ahead of the others starved their waits
-# past the end-to-end suite's deadlines.
-lower_priority() { [ "$serial" = 1 ] || renice -n 10 -p "$BASHPID" >/dev/null; }
-fuzz_nice=0
-[ "$serial" = 1 ] || [ "$(id -u)" != 0 ] || fuzz_nice=-10
+# so beside the other lanes it runs ahead of them (--priority: as root, a
+# scheduling group of its own at nice -20; Wine's servers and services
+# each start a session, and the kernel weighs each session as one, so
+# lowering the other lanes' nice values did not do). Every other suite runs
+# at one priority: the kit's lanes ahead of the rest starved two
+# end-to-end scenarios past their deadlines.
+fuzz_args=(--time 60)
+[ "$serial" = 1 ] || fuzz_args+=(--priority)
 lane_host() {
   suite host-unit ./build/host/host_tests --gtest_brief=1
-  suite fuzz nice -n "$fuzz_nice" tests/fuzz/run.sh --time 60
-  lower_priority
+  suite fuzz tests/fuzz/run.sh "${fuzz_args[@]}"
   suite shipped-file tests/compat/run.sh
   suite reproducible tests/compat/reproducible.sh
 }
 lane_win64() {
-  lower_priority
   suite standin-probe tests/platform/probe/run.sh
   suite e2e-win64 tests/e2e/run.sh
   suite planted-dll-win64 tests/compat/planted-dll.sh
 }
 lane_win32() {
-  lower_priority
   suite wow64-root tests/wow64-root/run.sh
   suite e2e-win32 tests/e2e/run.sh --platform win32
   suite planted-dll-win32 tests/compat/planted-dll.sh --platform win32
 }
 lane_kit() {
-  lower_priority
   suite kit-discs tests/kit/run.sh discs
 }
 lane_kit2() {
-  lower_priority
   suite kit-installers tests/kit/run.sh installers
   suite kit-make-disc tests/kit/run.sh make-disc
 }

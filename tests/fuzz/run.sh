@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 
 usage() {
   cat <<'EOF'
-Usage: tests/fuzz/run.sh [--time SECONDS | --runs N]
+Usage: tests/fuzz/run.sh [--time SECONDS | --runs N] [--priority]
 
 Builds build/fuzz/launch_fuzz (clang, libFuzzer, ASan, UBSan) and fuzzes the
 launcher's whole launch decision and watch from the starting inputs in
@@ -17,6 +17,12 @@ full log to build/fuzz/last-run.log, findings to build/fuzz/findings/.
 
   --time SECONDS   stop after this many seconds (default 60)
   --runs N         stop after N inputs instead
+  --priority       as root, the fuzzer runs ahead of the machine's other
+                   work: in a session and scheduling group of its own at
+                   nice -20 (Linux weighs each session's group as one, so
+                   the nice value of a task alone would not do), for a
+                   whole core's inputs on a busy machine; the build is not
+                   raised. Without root it runs as usual.
   --help           this text
 
 Exit codes:
@@ -32,8 +38,10 @@ EOF
 }
 
 limit=(-max_total_time=60)
+priority=0
 while [ $# -gt 0 ]; do
   case $1 in
+    --priority) priority=1; shift ;;
     --time|--runs)
       if [ $# -lt 2 ] || ! [[ $2 =~ ^[1-9][0-9]*$ ]]; then
         echo "run.sh: $1 needs a positive whole number" >&2
@@ -73,8 +81,13 @@ found_before=$(find "$build/findings" -name 'crash-*' -o -name 'leak-*' -o -name
 # Together the run gets through a third more inputs. ASAN_OPTIONS given by
 # the caller come after these and win.
 export ASAN_OPTIONS="quarantine_size_mb=16:malloc_context_size=8${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+runner=()
+if [ "$priority" = 1 ] && [ "$(id -u)" = 0 ]; then
+  # shellcheck disable=SC2016 # expanded by that shell
+  runner=(setsid -w sh -c 'echo -20 >/proc/self/autogroup 2>/dev/null; exec nice -n -20 "$@"' sh)
+fi
 rc=0
-"$build/launch_fuzz" "${limit[@]}" -max_len=4096 -timeout=30 -print_final_stats=1 \
+"${runner[@]}" "$build/launch_fuzz" "${limit[@]}" -max_len=4096 -timeout=30 -print_final_stats=1 \
   -dict=tests/fuzz/launch.dict -artifact_prefix="$build/findings/" \
   "$build/corpus" tests/fuzz/corpus >"$log" 2>&1 || rc=$?
 
