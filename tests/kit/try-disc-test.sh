@@ -461,6 +461,9 @@ fi
 # follows it. A copy whose first page asks the user to tick a box (which
 # the kit does not) waits until the road's bound ends it, and says so.
 # (Named apart from SETUP.EXE, as a publisher's installer usually is.)
+# Its install page stays a second, as a real one's does for longer: copying
+# one small file alone, it could come and go between two of the recorder's
+# looks, a tenth of a second apart, on a loaded machine.
 nsis_build() { # nsis_build OUT [PAGE-LINE...]: the wizard, with those pages before the folder page
   local out=$1
   shift
@@ -470,7 +473,7 @@ nsis_build() { # nsis_build OUT [PAGE-LINE...]: the wizard, with those pages bef
       'RequestExecutionLevel admin' "$@" 'Page directory' 'Page instfiles' 'Section' '  SetOutPath "$INSTDIR"' \
       "  File \"$work/nsis/AcroRd32.exe\"" \
       '  WriteRegStr HKLM "Software\Microsoft\Windows\CurrentVersion\App Paths\AcroRd32.exe" "" "$INSTDIR\AcroRd32.exe"' \
-      'SectionEnd'
+      '  Sleep 1000' 'SectionEnd'
   } >"$work/nsis/reader.nsi"
   makensis -V2 "$work/nsis/reader.nsi" >"$work/nsis/makensis.log" 2>&1 ||
     { kit_fail "NSIS installer: makensis could not build it"; tail -5 "$work/nsis/makensis.log" | sed 's/^/    /'; return 1; }
