@@ -42,8 +42,10 @@ tools=$root/build/e2e-tools
 pattern="" part=""
 while [ $# -gt 0 ]; do
   case $1 in
-    -k) pattern=${2:-}; shift 2 ;;
-    --part) part=${2:-}; shift 2 ;;
+    -k|--part)
+      [ $# -gt 1 ] || { echo "try-disc-test: $1 needs a value"; exit 2; }
+      if [ "$1" = -k ]; then pattern=$2; else part=$2; fi
+      shift 2 ;;
     *) echo "try-disc-test: unknown argument '$1'"; exit 2 ;;
   esac
 done
