@@ -82,7 +82,7 @@ suite() {
 # scheduling group of its own at nice -20; Wine's servers and services
 # each start a session, and the kernel weighs each session as one, so
 # lowering the other lanes' nice values did not do). Every other suite runs
-# at one priority: the kit's lanes ahead of the rest starved two
+# at one priority: the kit's lane ahead of the rest starved two
 # end-to-end scenarios past their deadlines.
 fuzz_args=(--time 60)
 [ "$serial" = 1 ] || fuzz_args+=(--priority)
