@@ -10,18 +10,19 @@
 #
 #   scripts/test.sh [--serial]
 #
-# After the build the suites run in five lanes side by side, each lane's
-# suites one after the other, so that no core idles while a suite waits
-# (for the launcher's timer, an event, a window).
-#   host   host unit tests, fuzzing (60 s), shipped file, reproducible build
+# After the build come the host unit tests, then the fuzzing step (60 s) on
+# its own, one fuzzer a core (see below). Then the other suites run in
+# five lanes side by side, each lane's suites one after the other, so that
+# no core idles while a suite waits (for the launcher's timer, an event, a
+# window).
+#   host   shipped file, reproducible build
 #   win64  the stand-in's answers, end to end on win64, planted libraries
 #   win32  the WoW64 root, end to end on win32, planted libraries (win32)
 #   kit    the publisher's kit: try-disc.sh on discs
 #   kit2   the publisher's kit: try-disc.sh on installers, make-disc.sh,
 #          branding, signing
 # The x86_64 helper programs that the win64 suites and the kit share
-# (build/e2e-tools) are built once before the lanes start. The fuzzing
-# step runs ahead of the other suites (see below).
+# (build/e2e-tools) are built once before the lanes start.
 # --serial runs every suite one after the other in that order instead.
 #
 # Each suite's output goes to build/test-logs/SUITE.log and is printed
@@ -38,7 +39,7 @@ serial=0
 case ${1:-} in
   "") ;;
   --serial) serial=1 ;;
-  -h|--help) sed -n '2,33p' "$0"; exit 0 ;;
+  -h|--help) sed -n '2,34p' "$0"; exit 0 ;;
   *) echo "test.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
 esac
 
@@ -77,18 +78,13 @@ suite() {
   ) 9>"$logs/print.lock"
 }
 
-# The fuzzing step is measured by the inputs it gets through in its 60 s,
-# so beside the other lanes it runs ahead of them (--priority: as root, a
-# scheduling group of its own at nice -20; Wine's servers and services
-# each start a session, and the kernel weighs each session as one, so
-# lowering the other lanes' nice values did not do). Every other suite runs
-# at one priority: the kit's lane ahead of the rest starved two
-# end-to-end scenarios past their deadlines.
-fuzz_args=(--time 60)
-[ "$serial" = 1 ] || fuzz_args+=(--priority)
+# The fuzzing step is measured by the inputs it gets through in its 60 s.
+# Beside the lanes, even with a core of its own, it got through a third
+# fewer than alone: the lanes' Wine processes load the memory and the
+# kernel the two cores share. So it runs first, on its own, one worker a
+# core, and the lanes start when it ends.
+fuzz_args=(--time 60 --workers "$(nproc)")
 lane_host() {
-  suite host-unit ./build/host/host_tests --gtest_brief=1
-  suite fuzz tests/fuzz/run.sh "${fuzz_args[@]}"
   suite shipped-file tests/compat/run.sh
   suite reproducible tests/compat/reproducible.sh
 }
@@ -124,6 +120,8 @@ fi
 cpu_ticks() { awk '$1 == "cpu" { print $2 + $3 + $4 + $7 + $8 + $9, $5 + $6; exit }' /proc/stat; }
 read -r busy0 idle0 < <(cpu_ticks)
 t_suites=$(date +%s)
+suite host-unit ./build/host/host_tests --gtest_brief=1
+suite fuzz tests/fuzz/run.sh "${fuzz_args[@]}"
 if [ "$serial" = 1 ]; then
   lane_host
   lane_win64

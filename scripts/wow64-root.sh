@@ -239,7 +239,7 @@ check_root() {
     echo "version $v"
     echo "cpu $WOW64_CPU32"
     echo "dlls $(ls /usr/lib/i386-linux-gnu/wine/i386-windows 2>/dev/null | wc -l)"
-    export WINEDEBUG=-all WINEPREFIX=$2 WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEDEBUG=-all WINEPREFIX=$2 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     timeout 900 "$1" "$3" >/dev/null 2>&1
     echo "probe $?"
     err=$(timeout 300 "$1" "$4" 2>&1 >/dev/null)

@@ -160,7 +160,7 @@ comctl_log=$disc/COMCTL32.LOG
 # finds one, as Windows does, for the programs under test only (regedit,
 # run from the root, must not pick up the planted files either).
 native=$(IFS=,; echo "version,shell32,comctl32,${INDIRECT[*]}")
-wine_n=(env "WINEDLLOVERRIDES=$native=n,b;mscoree,mshtml=" "$WINE")
+wine_n=(env "WINEDLLOVERRIDES=$native=n,b;mscoree,mshtml=;winemenubuilder.exe=d" "$WINE")
 set_reader() { (cd / && wl_set_reader "$1"); }
 # What Wine says while the programs run (a planted library that exports
 # nothing makes it report every call of the missing functions).

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The same source gives the same bytes: builds SETUP.EXE (i686, the shipped
-# file, and x86_64) twice, from two copies of the source in different
-# folders, configured and linked at different times, and compares the files
-# byte for byte. Then SOURCE_DATE_EPOCH: set at configuration, it is the
-# link time stamp of the file, which differs from the default build only in
-# that stamp and the header checksum that follows from it.
+# The same source gives the same bytes: SETUP.EXE (i686, the shipped file,
+# and x86_64) built twice, from two copies of the source in different
+# folders, configured and linked at different times, compared byte for
+# byte. The first is the repository's own build (scripts/build.sh; brought
+# up to date here) where it is configured as the copy is, else it is built
+# from a copy as well. Then SOURCE_DATE_EPOCH: set at configuration, it is
+# the link time stamp of the file, which differs from the default build
+# only in that stamp and the header checksum that follows from it.
 # Works in build/reproducible-test/.
 #
 #   tests/compat/reproducible.sh
@@ -50,31 +52,56 @@ build() {
     env -u SOURCE_DATE_EPOCH cmake --build "$tree/build-$arch" -j2 >>"$tree/build-$arch.log" 2>&1
 }
 
+# options DIR SRC: how the build in DIR was configured (its build type and
+# the launcher's options but where SETUP.EXE goes), its source folder SRC
+# written as "<src>".
+options() {
+  local line
+  grep -E '^(CMAKE_BUILD_TYPE|SETUP_[A-Z_]+):' "$1/CMakeCache.txt" 2>/dev/null | grep -v '^SETUP_DIST_DIR:' | sort |
+    while IFS= read -r line; do printf '%s\n' "${line//"$2"/<src>}"; done
+}
+# own ARCH TREE: the repository's SETUP.EXE for ARCH, up to date, when its
+# build is configured as TREE's copy; fails otherwise.
+own() {
+  local dir=$root/build/$1 dist
+  [ -n "$(options "$dir" "$root")" ] && [ "$(options "$dir" "$root")" = "$(options "$2/build-$1" "$2/src")" ] &&
+    cmake --build "$dir" >"$work/own-$1.log" 2>&1 || return 1
+  dist=$(sed -n 's/^SETUP_DIST_DIR:PATH=//p' "$dir/CMakeCache.txt")
+  [ -f "$dist/SETUP.EXE" ] && echo "$dist/SETUP.EXE"
+}
+
 rm -rf "$work"
-# Two copies of the source, at paths of different lengths.
+# Two copies of the source, at paths of different lengths: the second, and
+# the first where the repository's own build cannot stand in for it.
 trees=("$work/one" "$work/a/second copy of the source")
 for tree in "${trees[@]}"; do
   mkdir -p "$tree/src" && cp -a "$root/CMakeLists.txt" "$root/cmake" "$root/src" "$root/res" "$tree/src/" ||
     { echo "reproducible: cannot copy the source to $tree"; exit 2; }
 done
 for arch in i686 x86_64; do
-  ok=1
-  for tree in "${trees[@]}"; do
+  b=${trees[1]}/dist-$arch/SETUP.EXE
+  build "${trees[1]}" "$arch" || {
+    kit_fail "$arch: the build in ${trees[1]} failed"; tail -5 "${trees[1]}/build-$arch.log"; continue
+  }
+  first="the repository's build"
+  if ! a=$(own "$arch" "${trees[1]}"); then
+    first="a copy's build"
     # A second apart at least: a build that took the clock's time would differ.
     sleep 1.1
-    build "$tree" "$arch" || { kit_fail "$arch: the build in $tree failed"; tail -5 "$tree/build-$arch.log"; ok=0; }
-  done
-  [ "$ok" = 1 ] || continue
-  a=${trees[0]}/dist-$arch/SETUP.EXE b=${trees[1]}/dist-$arch/SETUP.EXE
+    a=${trees[0]}/dist-$arch/SETUP.EXE
+    build "${trees[0]}" "$arch" || {
+      kit_fail "$arch: the build in ${trees[0]} failed"; tail -5 "${trees[0]}/build-$arch.log"; continue
+    }
+  fi
   if cmp -s "$a" "$b"; then
-    kit_ok "$arch: two builds in different folders give the same bytes ($(stat -c %s "$a") bytes, $(sha256sum <"$a" | cut -c1-16)...)"
+    kit_ok "$arch: two builds in different folders give the same bytes ($first and a copy's; $(stat -c %s "$a") bytes, $(sha256sum <"$a" | cut -c1-16)...)"
   else
     kit_fail "$arch: two builds in different folders differ: $(differences "$a" "$b")"
   fi
 done
 
 # SOURCE_DATE_EPOCH at configuration sets the time stamp (only the link runs again).
-tree=${trees[0]}
+tree=${trees[1]}
 cp "$tree/dist-i686/SETUP.EXE" "$work/default.exe"
 if SOURCE_DATE_EPOCH=$EPOCH cmake -U SETUP_SOURCE_DATE_EPOCH -S "$tree/src" -B "$tree/build-i686" >"$work/epoch.log" 2>&1 &&
   cmake --build "$tree/build-i686" >>"$work/epoch.log" 2>&1; then

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 
 usage() {
   cat <<'EOF'
-Usage: tests/fuzz/run.sh [--time SECONDS | --runs N] [--priority]
+Usage: tests/fuzz/run.sh [--time SECONDS | --runs N] [--workers N] [--priority]
 
 Builds build/fuzz/launch_fuzz (clang, libFuzzer, ASan, UBSan) and fuzzes the
 launcher's whole launch decision and watch from the starting inputs in
@@ -16,7 +16,12 @@ tests/fuzz/corpus/ (only read). New inputs go to build/fuzz/corpus/, the
 full log to build/fuzz/last-run.log, findings to build/fuzz/findings/.
 
   --time SECONDS   stop after this many seconds (default 60)
-  --runs N         stop after N inputs instead
+  --runs N         stop after N inputs instead (each worker)
+  --workers N      N fuzzers side by side (default 1), one a core: they
+                   share build/fuzz/corpus/ and take up each other's new
+                   inputs as they go; worker K's log is
+                   build/fuzz/last-run-K.log (the first's last-run.log).
+                   The closing lines give each worker's inputs and the sum.
   --priority       as root, the fuzzer runs ahead of the machine's other
                    work: in a session and scheduling group of its own at
                    nice -20 (Linux weighs each session's group as one, so
@@ -39,15 +44,20 @@ EOF
 
 limit=(-max_total_time=60)
 priority=0
+workers=1
 while [ $# -gt 0 ]; do
   case $1 in
     --priority) priority=1; shift ;;
-    --time|--runs)
+    --time|--runs|--workers)
       if [ $# -lt 2 ] || ! [[ $2 =~ ^[1-9][0-9]*$ ]]; then
         echo "run.sh: $1 needs a positive whole number" >&2
         exit 2
       fi
-      if [ "$1" = --time ]; then limit=(-max_total_time="$2"); else limit=(-runs="$2"); fi
+      case $1 in
+        --time) limit=(-max_total_time="$2") ;;
+        --runs) limit=(-runs="$2") ;;
+        *) workers=$2 ;;
+      esac
       shift 2 ;;
     --help|-h) usage; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
@@ -69,8 +79,9 @@ mkdir -p "$build/corpus" "$build/findings"
 log=$build/last-run.log
 found_before=$(find "$build/findings" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' | wc -l)
 
-# One process: the machine is shared. A single input takes milliseconds, so
-# one that runs 30 s is a hang.
+# One process a worker, as many as the caller asks for (the machine may be
+# shared). A single input takes milliseconds, so one that runs 30 s is a
+# hang.
 # AddressSanitizer holds freed memory back (its quarantine) so that a use
 # after the free is caught; by default 256 MB of it, which makes every
 # allocation of a long run touch fresh pages. An input frees a few hundred
@@ -86,22 +97,42 @@ if [ "$priority" = 1 ] && [ "$(id -u)" = 0 ]; then
   # shellcheck disable=SC2016 # expanded by that shell
   runner=(setsid -w sh -c 'echo -20 >/proc/self/autogroup 2>/dev/null; exec nice -n -20 "$@"' sh)
 fi
+# worker_log K: worker K's log.
+worker_log() { if [ "$1" = 1 ]; then echo "$log"; else echo "$build/last-run-$1.log"; fi; }
+rm -f "$build"/last-run-*.log
+pids=()
+for ((k = 1; k <= workers; k++)); do
+  "${runner[@]}" "$build/launch_fuzz" "${limit[@]}" -max_len=4096 -timeout=30 -print_final_stats=1 \
+    -dict=tests/fuzz/launch.dict -artifact_prefix="$build/findings/" \
+    "$build/corpus" tests/fuzz/corpus >"$(worker_log "$k")" 2>&1 &
+  pids+=($!)
+done
 rc=0
-"${runner[@]}" "$build/launch_fuzz" "${limit[@]}" -max_len=4096 -timeout=30 -print_final_stats=1 \
-  -dict=tests/fuzz/launch.dict -artifact_prefix="$build/findings/" \
-  "$build/corpus" tests/fuzz/corpus >"$log" 2>&1 || rc=$?
+for ((k = 1; k <= workers; k++)); do
+  wait "${pids[k - 1]}" || { r=$?; [ "$rc" -ne 0 ] || rc=$r; }
+done
 
 found=$(find "$build/findings" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' | wc -l)
 if [ "$found" -gt "$found_before" ]; then
-  grep -E '^launch_fuzz: |ERROR: |runtime error|SUMMARY|Test unit written|^artifact_prefix' "$log" >&2 || true
-  echo "run.sh: FINDING; whole report in $log" >&2
+  for ((k = 1; k <= workers; k++)); do
+    grep -E '^launch_fuzz: |ERROR: |runtime error|SUMMARY|Test unit written|^artifact_prefix' "$(worker_log "$k")" >&2 || true
+  done
+  echo "run.sh: FINDING; whole report in $log$([ "$workers" = 1 ] || echo " and $build/last-run-*.log")" >&2
   exit 1
 fi
 if [ "$rc" -ne 0 ]; then
-  tail -20 "$log" >&2
-  echo "run.sh: the fuzz target ended with code $rc and no finding; see $log" >&2
+  for ((k = 1; k <= workers; k++)); do tail -20 "$(worker_log "$k")" >&2; done
+  echo "run.sh: the fuzz target ended with code $rc and no finding; see $log$([ "$workers" = 1 ] || echo " and $build/last-run-*.log")" >&2
   exit 3
 fi
-grep -E '^Done |^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" || true
-grep -E '^#[0-9]+' "$log" | tail -1
+total=0
+for ((k = 1; k <= workers; k++)); do
+  l=$(worker_log "$k")
+  [ "$workers" = 1 ] || echo "worker $k ($l):"
+  grep -E '^Done |^stat::number_of_executed_units|^stat::peak_rss_mb' "$l" || true
+  grep -E '^#[0-9]+' "$l" | tail -1
+  n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$l")
+  total=$((total + ${n:-0}))
+done
+[ "$workers" = 1 ] || echo "inputs: $total in all ($workers workers)"
 echo "fuzzing: no finding"

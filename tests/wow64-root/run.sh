@@ -29,7 +29,7 @@ if [ "${1:-}" = __inside ]; then
     echo "skip: the $road road is not open here (32-bit code runs through $WOW64_CPU32)"
     exit 0
   fi
-  export WINEDEBUG=-all WINEPREFIX=/tmp/wow64-root-test WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDEBUG=-all WINEPREFIX=/tmp/wow64-root-test WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   wine=/usr/lib/wine/wine64
   winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
   rc=0
