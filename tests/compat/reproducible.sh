@@ -83,9 +83,9 @@ for arch in i686 x86_64; do
   build "${trees[1]}" "$arch" || {
     kit_fail "$arch: the build in ${trees[1]} failed"; tail -5 "${trees[1]}/build-$arch.log"; continue
   }
-  first="the repository's build"
+  pair="the repository's build and a copy's"
   if ! a=$(own "$arch" "${trees[1]}"); then
-    first="a copy's build"
+    pair="two copies' builds"
     # A second apart at least: a build that took the clock's time would differ.
     sleep 1.1
     a=${trees[0]}/dist-$arch/SETUP.EXE
@@ -94,7 +94,7 @@ for arch in i686 x86_64; do
     }
   fi
   if cmp -s "$a" "$b"; then
-    kit_ok "$arch: two builds in different folders give the same bytes ($first and a copy's; $(stat -c %s "$a") bytes, $(sha256sum <"$a" | cut -c1-16)...)"
+    kit_ok "$arch: two builds in different folders give the same bytes ($pair; $(stat -c %s "$a") bytes, $(sha256sum <"$a" | cut -c1-16)...)"
   else
     kit_fail "$arch: two builds in different folders differ: $(differences "$a" "$b")"
   fi
