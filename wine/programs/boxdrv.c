@@ -261,13 +261,17 @@ static const wchar_t *button_look(HWND btn)
 }
 
 /* The look of all push buttons of a box, read until each is painted and
- * the reading holds LOOK_STEADY times in a row (or the deadline): on a
- * loaded machine a button can be caught half painted, its top edge drawn
- * and its bottom not yet, which reads as a bevel. */
+ * the reading holds LOOK_STEADY times in a row over LOOK_HOLD_MS at least
+ * (or the deadline): on a loaded machine a button can be caught half
+ * painted, its top edge drawn and its bottom not yet, which reads as a
+ * bevel, and a box's process that waits for a core can leave it so for
+ * longer than three looks (seen once with every lane of the suites
+ * starting at the same moment). */
 #define LOOK_STEADY 3
+#define LOOK_HOLD_MS 600
 static const wchar_t *read_look(HWND *buttons, int n)
 {
-    DWORD start = GetTickCount();
+    DWORD start = GetTickCount(), since = start;
     const wchar_t *look, *one, *last = NULL;
     int i, same = 0;
 
@@ -286,9 +290,15 @@ static const wchar_t *read_look(HWND *buttons, int n)
             else if (!look)
                 look = one;
         }
-        same = last && !wcscmp(look, last) ? same + 1 : 1;
+        if (last && !wcscmp(look, last)) {
+            same++;
+        } else {
+            same = 1;
+            since = GetTickCount();
+        }
         last = look;
-        if ((wcscmp(look, L"unknown") && same >= LOOK_STEADY) || GetTickCount() - start >= ICON_WAIT_MS)
+        if ((wcscmp(look, L"unknown") && same >= LOOK_STEADY && GetTickCount() - since >= LOOK_HOLD_MS) ||
+            GetTickCount() - start >= ICON_WAIT_MS)
             return look;
         Sleep(POLL_MS);
     }
