@@ -63,8 +63,9 @@ options() {
 # own ARCH TREE: the repository's SETUP.EXE for ARCH, up to date, when its
 # build is configured as TREE's copy; fails otherwise.
 own() {
-  local dir=$root/build/$1 dist
-  [ -n "$(options "$dir" "$root")" ] && [ "$(options "$dir" "$root")" = "$(options "$2/build-$1" "$2/src")" ] &&
+  local dir=$root/build/$1 dist mine
+  mine=$(options "$dir" "$root")
+  [ -n "$mine" ] && [ "$mine" = "$(options "$2/build-$1" "$2/src")" ] &&
     cmake --build "$dir" >"$work/own-$1.log" 2>&1 || return 1
   dist=$(sed -n 's/^SETUP_DIST_DIR:PATH=//p' "$dir/CMakeCache.txt")
   [ -f "$dist/SETUP.EXE" ] && echo "$dist/SETUP.EXE"
