@@ -100,6 +100,8 @@ fi
 # worker_log K: worker K's log.
 worker_log() { if [ "$1" = 1 ]; then echo "$log"; else echo "$build/last-run-$1.log"; fi; }
 rm -f "$build"/last-run-*.log
+logs=$log
+[ "$workers" = 1 ] || logs+=" and $build/last-run-*.log"
 pids=()
 for ((k = 1; k <= workers; k++)); do
   "${runner[@]}" "$build/launch_fuzz" "${limit[@]}" -max_len=4096 -timeout=30 -print_final_stats=1 \
@@ -117,12 +119,12 @@ if [ "$found" -gt "$found_before" ]; then
   for ((k = 1; k <= workers; k++)); do
     grep -E '^launch_fuzz: |ERROR: |runtime error|SUMMARY|Test unit written|^artifact_prefix' "$(worker_log "$k")" >&2 || true
   done
-  echo "run.sh: FINDING; whole report in $log$([ "$workers" = 1 ] || echo " and $build/last-run-*.log")" >&2
+  echo "run.sh: FINDING; whole report in $logs" >&2
   exit 1
 fi
 if [ "$rc" -ne 0 ]; then
   for ((k = 1; k <= workers; k++)); do tail -20 "$(worker_log "$k")" >&2; done
-  echo "run.sh: the fuzz target ended with code $rc and no finding; see $log$([ "$workers" = 1 ] || echo " and $build/last-run-*.log")" >&2
+  echo "run.sh: the fuzz target ended with code $rc and no finding; see $logs" >&2
   exit 3
 fi
 total=0
