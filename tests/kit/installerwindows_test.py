@@ -113,10 +113,17 @@ class Proposals(unittest.TestCase):
         v = iw.judge(MSI, 40, 7, "InstallShield_Win", "InstallShield Wizard", "Netopsystems FEAD Optimizer")
         self.assertEqual([list(s) for s, _ in self.settings(v)], [["Wnd1", "Wnd2"], ["Class"]])
 
-    def test_windows_first_seen_together_the_older_first(self):
-        # EnumWindows lists the newest window first.
-        rows = [win("A", "Second", 1.0, 30.0), win("A", "First", 1.0, 30.0)]
-        self.assertEqual(iw.propose_titles(rows, 30), ("First", "Second"))
+    def test_two_windows_shown_together_in_order_of_their_titles(self):
+        # Shown one right after the other, they are seen at one look or at
+        # two, and at one look in stacking order: the proposal is the same.
+        for rows in ([win("A", "Setup", 1.0, 30.0), win("A", "preparing", 1.0, 30.0)],
+                     [win("A", "preparing", 1.0, 30.0), win("A", "Setup", 1.0, 30.0)],
+                     [win("A", "Setup", 1.0, 30.0), win("A", "preparing", 1.1, 30.0)],
+                     [win("A", "preparing", 1.0, 30.0), win("A", "Setup", 1.1, 30.0)]):
+            self.assertEqual(iw.propose_titles(rows, 30), ("preparing", "Setup"))
+        # The pair is the first two shown; a third, later, is left out.
+        rows = [win("A", "Zeta", 1.0, 30.0), win("A", "Beta", 1.5, 30.0), win("A", "Alpha", 2.0, 30.0)]
+        self.assertEqual(iw.propose_titles(rows, 30), ("Beta", "Zeta"))
 
     def test_a_title_with_a_blank_at_an_end_is_proposed_in_quotes(self):
         # The launcher reads its settings trimmed and unquoted: unquoted, it

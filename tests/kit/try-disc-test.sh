@@ -424,8 +424,8 @@ if selected installers "installer windows"; then
   run_roads "installer windows: not matched" 0 "$msi"
   out=$work/out/"installer windows: not matched"
   expect_eq "installer windows: not matched: both windows listed, none matched, two proposals" "$(printf '%s\n' \
-      "No reader installed | not seen | MsiDialogCloseClass/Preparing to install/-; MsiDialogCloseClass/Sample Reader Setup/- | Class=MsiDialogCloseClass; Wnd1=Sample Reader Setup, Wnd2=Preparing to install" \
-      "An older reader (4.0) than Version=5 | not seen | MsiDialogCloseClass/Preparing to install/-; MsiDialogCloseClass/Sample Reader Setup/- | Class=MsiDialogCloseClass; Wnd1=Sample Reader Setup, Wnd2=Preparing to install")" \
+      "No reader installed | not seen | MsiDialogCloseClass/Preparing to install/-; MsiDialogCloseClass/Sample Reader Setup/- | Class=MsiDialogCloseClass; Wnd1=Preparing to install, Wnd2=Sample Reader Setup" \
+      "An older reader (4.0) than Version=5 | not seen | MsiDialogCloseClass/Preparing to install/-; MsiDialogCloseClass/Sample Reader Setup/- | Class=MsiDialogCloseClass; Wnd1=Preparing to install, Wnd2=Sample Reader Setup")" \
     "$(installer_seen "$out/report.json")"
   expect_eq "installer windows: not matched: one warning, on Class" "warning | SETUP.ini | Class" "$(findings_of "$out/report.md")"
   expect_eq "installer windows: not matched: the warning names the proposal and its Version" 1 \
