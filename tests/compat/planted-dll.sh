@@ -104,22 +104,34 @@ cflags=(-Os -s -nostdlib -Wall -Wextra -Wl,--enable-stdcall-fixup)
 # their bare names (also in planted/byname.c).
 INDIRECT=(uxtheme userenv setupapi apphelp propsys dwmapi cryptbase oleacc clbcatq)
 wl_build_tools "$tools"
+# The planted files and the controls are kept in $tools, rebuilt only when
+# older than their sources or than this script (which holds their flags).
+stale() { wine_stale "$tools/$1" "${BASH_SOURCE[0]}" "$here/planted/marker.h" "${@:2}"; }
 for lib in version shell32 comctl32; do
+  stale "${lib^^}.DLL" "$here/planted/$lib.c" "$here/planted/$lib.def" || continue
   "$MINGW64-gcc" "${cflags[@]}" -shared -Wl,--entry,"$WINE_DLL_ENTRY" -o "$tools/${lib^^}.DLL" \
     "$here/planted/$lib.c" "$here/planted/$lib.def" -lkernel32 ||
     wine_die "building the planted ${lib^^}.DLL failed"
 done
 for lib in "${INDIRECT[@]}"; do
+  stale "${lib^^}.DLL" "$here/planted/anylib.c" || continue
   "$MINGW64-gcc" "${cflags[@]}" -shared -Wl,--entry,"$WINE_DLL_ENTRY" -o "$tools/${lib^^}.DLL" \
     "-DMARKER_FILE=\"${lib^^}.LOG\"" "$here/planted/anylib.c" -lkernel32 ||
     wine_die "building the planted ${lib^^}.DLL failed"
 done
-"$MINGW64-gcc" "${cflags[@]}" -mwindows -o "$tools/CONTROL.EXE" \
-  "$here/planted/control.c" -lkernel32 -lversion -lshell32 ||
-  wine_die "building CONTROL.EXE failed"
-"$MINGW64-gcc" "${cflags[@]}" -mwindows -o "$tools/BYNAME.EXE" \
-  "$here/planted/byname.c" -lkernel32 -luser32 -ladvapi32 ||
-  wine_die "building BYNAME.EXE failed"
+if stale CONTROL.EXE "$here/planted/control.c"; then
+  "$MINGW64-gcc" "${cflags[@]}" -mwindows -o "$tools/CONTROL.EXE" \
+    "$here/planted/control.c" -lkernel32 -lversion -lshell32 ||
+    wine_die "building CONTROL.EXE failed"
+fi
+if stale BYNAME.EXE "$here/planted/byname.c"; then
+  "$MINGW64-gcc" "${cflags[@]}" -mwindows -o "$tools/BYNAME.EXE" \
+    "$here/planted/byname.c" -lkernel32 -luser32 -ladvapi32 ||
+    wine_die "building BYNAME.EXE failed"
+fi
+if wine_stale "$tools/NoVer.exe" "${WINE_READER_SOURCES[@]}"; then
+  wl_reader "$tools/NoVer.exe" nover || wine_die "building the reader without a version failed"
+fi
 
 wl_start_display || wine_die "no virtual display could be started"
 wl_prefix "$work/prefix"
@@ -140,7 +152,7 @@ nover_log="$reader_dir/NoVer.exe.log"
 mkdir -p "$reader_dir"
 cp "$tools/reader.exe" "$reader_dir/AcroRd32.exe"
 # The same stand-in without its version record.
-wl_reader "$reader_dir/NoVer.exe" nover || wine_die "building the reader without a version failed"
+cp "$tools/NoVer.exe" "$reader_dir/NoVer.exe"
 rm -f "$reader_log" "$nover_log"
 
 rm -rf "$disc"

@@ -18,6 +18,10 @@ DLLTOOL=${DLLTOOL_I686:-i686-w64-mingw32-dlltool}
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The small programs are kept between runs, rebuilt when this script (which
+# holds their code and flags) is newer.
+kept=$root/build/compat-self-test
+mkdir -p "$kept"
 
 failures=0
 passes=0
@@ -60,6 +64,7 @@ expect_pass() {
 build() { # build OUT BODY [args...]
   local out=$1 body=$2
   shift 2
+  [ "$out" -nt "${BASH_SOURCE[0]}" ] && return 0
   cat >"$tmp/src.c" <<EOF
 #include <windows.h>
 #include <shellapi.h>
@@ -78,71 +83,72 @@ body_ok='    MessageBoxA(NULL, "x", "y", MB_OK);
     if (GetVersion() == 0) RegCloseKey(HKEY_LOCAL_MACHINE);'
 
 # --- controls ---------------------------------------------------------------
-build "$tmp/good.exe" "$body_ok" "${GUI4[@]}" "${LIBS[@]}"
-expect_pass "clean control program" "$tmp/good.exe"
-build "$tmp/ver.exe" "$body_ok
+build "$kept/good.exe" "$body_ok" "${GUI4[@]}" "${LIBS[@]}"
+expect_pass "clean control program" "$kept/good.exe"
+build "$kept/ver.exe" "$body_ok
     GetFileVersionInfoSizeA(\"x\", NULL);" "${GUI4[@]}" "${LIBS[@]}" -lversion
-expect_pass "program importing VERSION" "$tmp/ver.exe"
+expect_pass "program importing VERSION" "$kept/ver.exe"
 [ -f "$setup" ] && expect_pass "SETUP.EXE as built" --forbid VERSION "$setup"
 
 # --- imports ----------------------------------------------------------------
-build "$tmp/diskfree.exe" "$body_ok
+build "$kept/diskfree.exe" "$body_ok
     GetDiskFreeSpaceExA(\"C:\\\\\", NULL, NULL, NULL);" "${GUI4[@]}" "${LIBS[@]}"
-expect_fail "imports GetDiskFreeSpaceExA" 'imports GetDiskFreeSpaceExA' "$tmp/diskfree.exe"
+expect_fail "imports GetDiskFreeSpaceExA" 'imports GetDiskFreeSpaceExA' "$kept/diskfree.exe"
 
-build "$tmp/later.exe" "$body_ok
+build "$kept/later.exe" "$body_ok
     if (IsDebuggerPresent()) DebugBreak();" "${GUI4[@]}" "${LIBS[@]}"
-expect_fail "imports a Windows 98 function" 'KERNEL32 IsDebuggerPresent, which Windows 95 does not export' "$tmp/later.exe"
+expect_fail "imports a Windows 98 function" 'KERNEL32 IsDebuggerPresent, which Windows 95 does not export' "$kept/later.exe"
 
-build "$tmp/wide.exe" "$body_ok
+build "$kept/wide.exe" "$body_ok
     MessageBoxW(NULL, L\"x\", L\"y\", MB_OK);" "${GUI4[@]}" "${LIBS[@]}"
-expect_fail "imports a wide-character function" 'USER32 MessageBoxW' "$tmp/wide.exe"
+expect_fail "imports a wide-character function" 'USER32 MessageBoxW' "$kept/wide.exe"
 
-build "$tmp/shell.exe" "$body_ok
+build "$kept/shell.exe" "$body_ok
     ShellExecuteA(NULL, NULL, \"x\", NULL, NULL, SW_SHOW);" "${GUI4[@]}" "${LIBS[@]}" -lshell32
-expect_fail "imports from SHELL32" 'imports from SHELL32' "$tmp/shell.exe"
+expect_fail "imports from SHELL32" 'imports from SHELL32' "$kept/shell.exe"
 
 expect_fail "imports VERSION where it is forbidden" 'imports from VERSION, which it must load itself' \
-  --forbid VERSION "$tmp/ver.exe"
+  --forbid VERSION "$kept/ver.exe"
 
 printf 'LIBRARY USER32.dll\nEXPORTS\nMessageBoxA@16 @2000 NONAME\n' >"$tmp/ord.def"
 "$DLLTOOL" -d "$tmp/ord.def" -l "$tmp/libord.a" -k
-build "$tmp/ordinal.exe" '    MessageBoxA(NULL, "x", "y", MB_OK);' "${GUI4[@]}" "$tmp/libord.a" -lkernel32
-expect_fail "imports by ordinal" 'by number' "$tmp/ordinal.exe"
+build "$kept/ordinal.exe" '    MessageBoxA(NULL, "x", "y", MB_OK);' "${GUI4[@]}" "$tmp/libord.a" -lkernel32
+expect_fail "imports by ordinal" 'by number' "$kept/ordinal.exe"
 
-build "$tmp/shellbyname.exe" "$body_ok
+build "$kept/shellbyname.exe" "$body_ok
     GetProcAddress(LoadLibraryA(\"SHELL32.DLL\"), \"ShellExecuteA\");" "${GUI4[@]}" "${LIBS[@]}"
-expect_pass "program loading SHELL32 at run time" "$tmp/shellbyname.exe"
+expect_pass "program loading SHELL32 at run time" "$kept/shellbyname.exe"
 
-build "$tmp/byname.exe" "$body_ok
+build "$kept/byname.exe" "$body_ok
     GetProcAddress(LoadLibraryA(\"OLE32.DLL\"), \"CoInitialize\");" "${GUI4[@]}" "${LIBS[@]}"
-expect_fail "loads another library by name" 'names the library OLE32.DLL' "$tmp/byname.exe"
+expect_fail "loads another library by name" 'names the library OLE32.DLL' "$kept/byname.exe"
 
 # --- code -------------------------------------------------------------------
 # A choice between two values compiled for the Pentium Pro becomes cmov.
-build "$tmp/cmov.exe" "    int n = (int)GetVersion();
+build "$kept/cmov.exe" "    int n = (int)GetVersion();
     MessageBoxA(NULL, n > 5 ? \"a\" : \"b\", \"y\", MB_OK);" -march=pentiumpro "${GUI4[@]}" "${LIBS[@]}"
-expect_fail "code for a Pentium Pro" 'instructions a 386 lacks: cmov' "$tmp/cmov.exe"
-build "$tmp/i386.exe" "    int n = (int)GetVersion();
+expect_fail "code for a Pentium Pro" 'instructions a 386 lacks: cmov' "$kept/cmov.exe"
+build "$kept/i386.exe" "    int n = (int)GetVersion();
     MessageBoxA(NULL, n > 5 ? \"a\" : \"b\", \"y\", MB_OK);" -march=i386 "${GUI4[@]}" "${LIBS[@]}"
-expect_pass "the same code for a 386" "$tmp/i386.exe"
+expect_pass "the same code for a 386" "$kept/i386.exe"
 
 # --- headers ----------------------------------------------------------------
-build "$tmp/ss5.exe" "$body_ok" -Wl,--subsystem,windows:5.0 "${LIBS[@]}"
-expect_fail "subsystem version 5.0" 'subsystem version is 5.0' "$tmp/ss5.exe"
+build "$kept/ss5.exe" "$body_ok" -Wl,--subsystem,windows:5.0 "${LIBS[@]}"
+expect_fail "subsystem version 5.0" 'subsystem version is 5.0' "$kept/ss5.exe"
 
-build "$tmp/console.exe" "$body_ok" -Wl,--subsystem,console:4.0 "${LIBS[@]}"
-expect_fail "console subsystem" 'subsystem is 3, not Windows GUI' "$tmp/console.exe"
+build "$kept/console.exe" "$body_ok" -Wl,--subsystem,console:4.0 "${LIBS[@]}"
+expect_fail "console subsystem" 'subsystem is 3, not Windows GUI' "$kept/console.exe"
 
-build "$tmp/lib.dll" "$body_ok" -shared "${GUI4[@]}" "${LIBS[@]}"
-expect_fail "a DLL" 'is a DLL' "$tmp/lib.dll"
+build "$kept/lib.dll" "$body_ok" -shared "${GUI4[@]}" "${LIBS[@]}"
+expect_fail "a DLL" 'is a DLL' "$kept/lib.dll"
 
 cat >"$tmp/src64.c" <<'EOF'
 #include <windows.h>
 void start(void) { MessageBoxA(NULL, "x", "y", MB_OK); ExitProcess(0); }
 EOF
-"$CC64" -Os -nostdlib -e start -o "$tmp/x64.exe" "$tmp/src64.c" "${GUI4[@]}" -lkernel32 -luser32
-expect_fail "x86_64 program" 'not i386' "$tmp/x64.exe"
+[ "$kept/x64.exe" -nt "${BASH_SOURCE[0]}" ] ||
+  "$CC64" -Os -nostdlib -e start -o "$kept/x64.exe" "$tmp/src64.c" "${GUI4[@]}" -lkernel32 -luser32
+expect_fail "x86_64 program" 'not i386' "$kept/x64.exe"
 
 # --- patched copies of SETUP.EXE ----------------------------------------------
 # patch FILE OFFSET BYTES...: overwrite bytes in place
@@ -193,10 +199,10 @@ if [ -f "$setup" ]; then
 
   # --- resources and size ---------------------------------------------------
   CHECK=$check_res expect_pass "SETUP.EXE's resources as built" "$setup"
-  CHECK=$check_res expect_fail "a program without resources" 'no manifest' "$tmp/good.exe"
-  CHECK=$check_res expect_fail "a program without a version record" 'no version record' "$tmp/good.exe"
+  CHECK=$check_res expect_fail "a program without resources" 'no manifest' "$kept/good.exe"
+  CHECK=$check_res expect_fail "a program without a version record" 'no version record' "$kept/good.exe"
   if [ -f "$root/res/setup.ico" ]; then
-    CHECK=$check_res expect_fail "a program without the icon" 'setup.ico is not in the file' "$tmp/good.exe"
+    CHECK=$check_res expect_fail "a program without the icon" 'setup.ico is not in the file' "$kept/good.exe"
   fi
 
   # A manifest that is not the one in res/ (as after a change the build
