@@ -8,10 +8,11 @@
  * process whose file is named so started (the launcher, which may bear the
  * installer's name: SETUP.EXE starting Setup.exe), and every process that
  * one of them starts, and so on down.  Every MS milliseconds (default 100) the
- * recorder lists the processes and the top-level windows, as EnumWindows
- * sees them (the same windows FindWindow searches), and writes to FILE, one
- * line per event, fields separated by tabs, times in milliseconds since the
- * recorder started:
+ * recorder lists the top-level windows, as EnumWindows sees them (the same
+ * windows FindWindow searches), and the processes (at every fifth look, and
+ * at once when one has ended or a window of an unlisted one is there), and
+ * writes to FILE, one line per event, fields separated by tabs, times in
+ * milliseconds since the recorder started:
  *
  *   proc    TIME PID PARENT EXE       a process of the installer's is first seen
  *   exit    TIME PID                  it has ended
@@ -60,6 +61,7 @@ typedef struct {
     DWORD pid, parent;
     int family, alive, seen;
     ULONGLONG created;
+    HANDLE wait; /* signalled when the process ends; NULL when it cannot be opened */
     WCHAR exe[MAX_PATH];
 } Proc;
 
@@ -82,6 +84,14 @@ static DWORD g_hold;          /* --press: 0 records only */
 static int g_presses = 20;    /* --presses: what is left of them */
 
 static DWORD now_ms(void) { return GetTickCount() - g_start; }
+
+/* The list of processes is Wine's costliest answer (its server reads every
+ * thread's times), so it is taken every PROC_EVERY looks, and at once when a
+ * listed process has ended or a window of an unlisted one is there: a new
+ * process of the installer's is seen within that, its windows and its end
+ * at the next look. */
+#define PROC_EVERY 5
+static int g_unlisted; /* a window of a process not in the list was seen */
 
 
 static Proc *find_proc(DWORD pid)
@@ -116,6 +126,10 @@ static ULONGLONG created_at(DWORD pid)
 static void ended(Proc *p)
 {
     p->alive = 0;
+    if (p->wait) {
+        CloseHandle(p->wait);
+        p->wait = NULL;
+    }
     if (p->family == 1)
         fprintf(g_out, "exit\t%lu\t%lu\n", (unsigned long)now_ms(), (unsigned long)p->pid);
 }
@@ -169,6 +183,7 @@ static void scan_processes(void)
             p->family = -1; /* decided below, once every parent is known */
             p->alive = 1;
             p->created = created;
+            p->wait = OpenProcess(SYNCHRONIZE, FALSE, p->pid);
             lstrcpynW(p->exe, base_name(list[i].szExeFile), MAX_PATH);
         }
         if (p)
@@ -228,6 +243,8 @@ static BOOL CALLBACK visit(HWND hwnd, LPARAM lp)
 
     GetWindowThreadProcessId(hwnd, &pid);
     p = find_proc(pid);
+    if (!p)
+        g_unlisted = 1;
     if (!p || p->family != 1)
         return TRUE;
     cls[0] = title[0] = 0;
@@ -329,6 +346,26 @@ static void press(Win *w)
     fputc('\n', g_out);
 }
 
+/* Whether a listed process has ended since the last list (or cannot be
+ * told), one wait for up to MAXIMUM_WAIT_OBJECTS of them at a time. */
+static int any_ended(void)
+{
+    HANDLE h[MAXIMUM_WAIT_OBJECTS];
+    int i = 0, n;
+    while (i < g_nprocs) {
+        for (n = 0; i < g_nprocs && n < MAXIMUM_WAIT_OBJECTS; i++) {
+            if (!g_procs[i].alive)
+                continue;
+            if (!g_procs[i].wait)
+                return 1;
+            h[n++] = g_procs[i].wait;
+        }
+        if (n && WaitForMultipleObjects((DWORD)n, h, FALSE, 0) != WAIT_TIMEOUT)
+            return 1;
+    }
+    return 0;
+}
+
 static void scan_windows(void)
 {
     int i;
@@ -374,9 +411,15 @@ int wmain(int argc, WCHAR **argv)
         return 2;
     }
     g_start = GetTickCount();
-    for (;;) {
-        scan_processes();
+    for (i = 0;; i++) {
+        if (i % PROC_EVERY == 0 || any_ended())
+            scan_processes();
+        g_unlisted = 0;
         scan_windows();
+        if (g_unlisted) {
+            scan_processes();
+            scan_windows();
+        }
         if (GetFileAttributesW(stop) != INVALID_FILE_ATTRIBUTES)
             break;
         Sleep(poll);
