@@ -259,6 +259,19 @@ wine_style_reg() {
   esac
 }
 
+# wine_no_buses_reg: REGEDIT4 lines (CR LF, no header) that take the USB
+# and HID buses' root devices out of a prefix that wineboot has made. Every
+# start of a prefix's server would otherwise start their drivers (a process
+# of its own for USB, which lists the machine's devices) for nothing that a
+# launcher, a message box or an installer of these tests uses: about half a
+# second of processor time a start on a loaded 2-core machine.
+wine_no_buses_reg() {
+  local bus
+  for bus in WINEBUS WINEUSB; do
+    printf '[-HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Enum\\ROOT\\WINE\\%s]\r\n\r\n' "$bus"
+  done
+}
+
 # wine_app_paths NAME=WINPATH...: prints a REGEDIT4 file (CR LF lines) that
 # sets the default value of HKLM\...\App Paths\NAME, in the registry view
 # of WINE_REG_SOFTWARE (default: the 64-bit one), to WINPATH, for each pair;

@@ -84,6 +84,9 @@ printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="Default"\n\n
 # default: Light, in which the launcher shows the themed buttons of Windows
 # XP and later.
 wine_style_reg light | tr -d '\r' >>"$WORK/wine.reg"
+# Without the USB and HID buses, whose drivers each road's start would
+# start for nothing a launcher or an installer's window uses.
+wine_no_buses_reg | tr -d '\r' >>"$WORK/wine.reg"
 font=""
 for f in "$TOOLS/marlett.ttf" /usr/share/wine/fonts/marlett.ttf; do [ -f "$f" ] && font=$f && break; done
 

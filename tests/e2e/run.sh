@@ -1149,10 +1149,12 @@ export DISPLAY=${DISPLAYS[0]}
 
 # One template prefix, kept between runs while the Wine version and its
 # registry settings are the same.  A crash ends the process with its
-# exception code instead of a dialog; Wine's Light visual style is on.
+# exception code instead of a dialog; Wine's Light visual style is on; the
+# USB and HID buses are out.
 WINE_VERSION=$("$WINE" --version 2>/dev/null)
 TEMPLATE_REG=$(printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
-  wine_style_reg light)
+  wine_style_reg light
+  wine_no_buses_reg)
 TEMPLATE_STAMP="$WINE_VERSION $(md5sum <<<"$TEMPLATE_REG" | cut -c1-8)"
 if [ "${E2E_FRESH:-0}" = 1 ] || [ "$(cat "$TEMPLATE/.e2e-stamp" 2>/dev/null)" != "$TEMPLATE_STAMP" ]; then
   wine_say "preparing the template Wine prefix ..."
@@ -1161,6 +1163,8 @@ if [ "${E2E_FRESH:-0}" = 1 ] || [ "$(cat "$TEMPLATE/.e2e-stamp" 2>/dev/null)" !=
   printf '%s\r\n' "$TEMPLATE_REG" >"$TEMPLATE/e2e.reg"
   wine_boot_prefix "$TEMPLATE" 120 en_US.UTF-8 "$TEMPLATE/e2e.reg" || wine_die "wineboot did not create a prefix"
   grep -q '"ThemeActive"="1"' "$TEMPLATE/user.reg" || wine_die "the template prefix did not take the Light visual style"
+  ! grep -qiE '^\[System\\\\(CurrentControlSet|ControlSet001)\\\\Enum\\\\ROOT\\\\WINE\\\\WINE(BUS|USB)\]' "$TEMPLATE/system.reg" ||
+    wine_say "note: the USB and HID buses are still in the template prefix: each scenario starts their drivers"
   printf '%s' "$TEMPLATE_STAMP" >"$TEMPLATE/.e2e-stamp"
 fi
 
