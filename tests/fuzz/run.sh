@@ -131,9 +131,10 @@ total=0
 for ((k = 1; k <= workers; k++)); do
   l=$(worker_log "$k")
   [ "$workers" = 1 ] || echo "worker $k ($l):"
-  grep -E '^Done |^stat::number_of_executed_units|^stat::peak_rss_mb' "$l" || true
-  grep -E '^#[0-9]+' "$l" | tail -1
-  n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$l")
+  # (-a: a log may hold an input's bytes; the last count is this run's.)
+  grep -aE '^Done |^stat::number_of_executed_units|^stat::peak_rss_mb' "$l" || true
+  grep -aE '^#[0-9]+' "$l" | tail -1
+  n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$l" | tail -1)
   total=$((total + ${n:-0}))
 done
 [ "$workers" = 1 ] || echo "inputs: $total in all ($workers workers)"
