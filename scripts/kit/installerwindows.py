@@ -173,23 +173,24 @@ def propose_class(rows, end):
 def propose_titles(rows, end):
     """The titles of the installer's first two windows still on the screen
     when it ends that are there together for a tick, in order of their
-    titles; one title twice when
-    only one window stays that long (a wizard whose title changes with each
-    page: its last page's). None when no titled window does."""
+    titles; one title twice when only one window stays that long (a wizard
+    whose title changes with each page: its last page's). None when no
+    titled window does."""
     titles = []
     # Two windows shown one right after the other are seen at one look or at
     # two, and at one look in stacking order, which an installer changes when
     # it brings the older to the top again. So the pair found is given in
     # order of the titles: the same installer gets the same proposal on
     # every road (the launcher looks for both at once, in either key).
-    for r in sorted(rows, key=lambda r: (r["shown"], r["title"].casefold(), r["title"])):
+    by_title = lambda t: (t.casefold(), t)
+    for r in sorted(rows, key=lambda r: (r["shown"], by_title(r["title"]))):
         if r["visible"] and r["title"] and at_the_end(r, end) and not any(same(r["title"], t) for t in titles):
             titles.append(r["title"])
     span = {t: spans(rows, lambda x, t=t: same(x["title"], t), end) for t in titles}
     for i, a in enumerate(titles):
         for b in titles[i + 1:]:
             if longest(span[a], span[b]) >= TICK:
-                return tuple(sorted((a, b), key=lambda t: (t.casefold(), t)))
+                return tuple(sorted((a, b), key=by_title))
     for a in titles:
         if longest(span[a]) >= TICK:
             return a, a
