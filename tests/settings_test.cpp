@@ -139,7 +139,8 @@ TEST_P(MissingAppPath, ShowsTheFixedErrorAndReadsNothingFurther)
     EXPECT_STREQ("D:\\SETUP.ini", LauncherSettings.szIniPath);
     EXPECT_STREQ("", LauncherSettings.szPdfPath);
     EXPECT_EQ(0u, LauncherSettings.dwRequiredVersion);
-    EXPECT_EQ(1u, fake::W().iniReads.size());
+    // The installer's key and the viewer's, then nothing more.
+    EXPECT_EQ(2u, fake::W().iniReads.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MissingAppPath, ::testing::ValuesIn(kMissingAppPath),

@@ -18,6 +18,14 @@ int GetPlatformFamily(void)
             || osvi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) ? 1 : 0;
 }
 
+// The document with the reader that was found, else with the disc's own
+// viewer: the roads that end without an installer still show it.
+static void OpenWithReaderOrViewer(void)
+{
+    if (!OpenPdfDocument())
+        OpenDiscViewer();
+}
+
 // Starts the installer from the disc and, where it is to be watched,
 // registers the watch window class. Nonzero when the watch phase follows.
 static int InstallReader(void)
@@ -34,8 +42,8 @@ static int InstallReader(void)
     if (!ConcatText(LauncherSettings.szInstallerCmd, PATH_CCH, ppParts, 5)
         || StartInstaller() < MIN_START_OK) {
         // Its file missing, elevation refused: an older reader still opens
-        // the document, as after a refusal. Without one nothing starts.
-        OpenPdfDocument();
+        // the document, as after a refusal; without one the disc's viewer.
+        OpenWithReaderOrViewer();
         return 0;
     }
     if (!LauncherSettings.bWaitForInstaller && !LauncherSettings.bWin95A)
@@ -45,6 +53,8 @@ static int InstallReader(void)
 
 int InitLauncher(HINSTANCE hInst)
 {
+    int bReader;
+
     // An application path may name a drive with no disc in it: probing it
     // must fail quietly, not put the system's error box before the user.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -55,29 +65,40 @@ int InitLauncher(HINSTANCE hInst)
     if (!LoadIniSettings())
         return 0;
 
-    if (CheckAcrobatReader()) {
-        if (IsReaderNewEnough()) {
+    bReader = CheckAcrobatReader();
+    if (bReader && IsReaderNewEnough()) {
+        OpenWithReaderOrViewer();
+        return 0;
+    }
+
+    // A disc with a viewer and no installer asks nothing: the system's
+    // program where the disc allows any, else its own viewer, and an older
+    // reader only when that cannot start.
+    if (!LauncherSettings.szInstallerPath[0]) {
+        if (!OpenInAnyViewer() && !OpenDiscViewer() && bReader)
             OpenPdfDocument();
-            return 0;
-        }
-        if (OpenInAnyViewer())
-            return 0;
-        // An older reader: without consent the document opens with it.
-        if (AskInstallAcrobat(hInst, MSG_OLD_READER, MSG_CAPTION) != IDOK) {
-            OpenPdfDocument();
-            return 0;
-        }
-        return InstallReader();
+        return 0;
     }
 
     // A disc that takes any viewer asks nothing when the system has one.
     if (OpenInAnyViewer())
         return 0;
 
+    if (bReader) {
+        // An older reader: without consent the document opens with it.
+        if (AskInstallAcrobat(hInst, MSG_OLD_READER, MSG_CAPTION) != IDOK) {
+            OpenWithReaderOrViewer();
+            return 0;
+        }
+        return InstallReader();
+    }
+
     // No reader: only an explicit Cancel declines; a box that could not be
     // shown counts as consent.
-    if (AskInstallAcrobat(hInst, MSG_NO_READER, MSG_CAPTION) == IDCANCEL)
+    if (AskInstallAcrobat(hInst, MSG_NO_READER, MSG_CAPTION) == IDCANCEL) {
+        OpenDiscViewer();
         return 0;
+    }
     return InstallReader();
 }
 

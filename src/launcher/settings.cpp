@@ -169,10 +169,13 @@ int LoadIniSettings(void)
     if (szModule[0])
         JoinPath(LauncherSettings.szIniPath, PATH_CCH, LauncherSettings.szExeDir, szIniName);
 
-    if (LauncherSettings.szIniPath[0])
+    if (LauncherSettings.szIniPath[0]) {
         ReadInstallText(LauncherSettings.bWin95A ? "AppPath95A" : "AppPath",
                         LauncherSettings.szInstallerPath, PATH_CCH);
-    if (!LauncherSettings.szInstallerPath[0]) {
+        ReadInstallText("Viewer", LauncherSettings.szViewerPath, PATH_CCH);
+    }
+    // A disc with its own viewer needs no installer.
+    if (!LauncherSettings.szInstallerPath[0] && !LauncherSettings.szViewerPath[0]) {
         LoadVisualStyle();
         MessageBoxA(NULL, "Not found AppPath. Please check ini_file.", NULL, MB_OK);
         return 0;

@@ -25,6 +25,9 @@ typedef struct tagLAUNCHERSETTINGS {
     char szWnd1Title[TITLE_CCH];
     char szWnd2Title[TITLE_CCH];
     char szReaderPath[PATH_CCH];
+    // The disc's own PDF viewer, relative to the program's folder; empty
+    // when the disc has none.
+    char szViewerPath[PATH_CCH];
     DWORD dwRequiredVersion;
     WORD wLanguage;
     int bWaitForInstaller;

@@ -145,22 +145,46 @@ int IsReaderNewEnough(void)
     return GetAcrobatVersion(LauncherSettings.szReaderPath) >= LauncherSettings.dwRequiredVersion;
 }
 
-int OpenPdfDocument(void)
+// Starts the program szProgram names on the document; 1 when it started.
+static int OpenWith(LPCSTR szProgram)
 {
     char szCmd[PATH_CCH];
     LPCSTR ppParts[5];
 
-    if (!FileExists(LauncherSettings.szReaderPath) || !LauncherSettings.szPdfPath[0])
+    if (!FileExists(szProgram) || !LauncherSettings.szPdfPath[0])
         return 0;
-    // Both paths quoted: a blank in either must not split it.
+    // Both paths quoted: a blank in either must not split it. A command
+    // that does not fit is not started at all.
     ppParts[0] = "\"";
-    ppParts[1] = LauncherSettings.szReaderPath;
+    ppParts[1] = szProgram;
     ppParts[2] = "\" \"";
     ppParts[3] = LauncherSettings.szPdfPath;
     ppParts[4] = "\"";
     if (!ConcatText(szCmd, PATH_CCH, ppParts, 5))
         return 0;
     return StartProgram(NULL, szCmd, NULL) >= MIN_START_OK ? 1 : 0;
+}
+
+int OpenPdfDocument(void)
+{
+    return OpenWith(LauncherSettings.szReaderPath);
+}
+
+int OpenDiscViewer(void)
+{
+    char szLong[PATH_CCH];
+    char szShort[PATH_CCH];
+    DWORD cchShort;
+
+    // Below the program's own folder, spelled as the reader's path is: its
+    // short form, and none when that cannot be had (the file is missing).
+    if (!LauncherSettings.szViewerPath[0]
+        || !JoinPath(szLong, PATH_CCH, LauncherSettings.szExeDir, LauncherSettings.szViewerPath))
+        return 0;
+    cchShort = GetShortPathNameA(szLong, szShort, PATH_CCH);
+    if (cchShort == 0 || cchShort >= PATH_CCH)
+        return 0;
+    return OpenWith(szShort);
 }
 
 // The shell starts the installer, asking the user for consent to run it

@@ -12,6 +12,9 @@ DWORD GetAcrobatVersion(LPCSTR szPath);
 // 1 when the reader last found is at least the version the disc requires.
 int IsReaderNewEnough(void);
 int OpenPdfDocument(void);
+// Starts the disc's own viewer (Viewer) on the document. 1 when it started;
+// 0 when the disc has none, its file is missing or it could not start.
+int OpenDiscViewer(void);
 // On a disc that allows any viewer (AnyViewer), opens the document with
 // whatever program the system has for it, through the shell. 1 when the
 // shell started one; 0, having shown nothing, when the disc does not allow

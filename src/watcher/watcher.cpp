@@ -92,13 +92,16 @@ static void EnumerateWindows(void)
 // While the installer is still on the screen only a new enough reader is
 // started: an older one is what the installer may be replacing, and the
 // very reader the user agreed to update. At the time limit any will do.
+// Where the disc allows any viewer, the system's program for the document
+// (the one the installer may just have registered) stands in for it.
 static int CyclicCheck(void)
 {
     DebugTrace("MainWndProc : Cyclic CheckAcrobatReader()\n");
     CheckAcrobatReader();
-    if (wProgress == WATCH_RUNNING && wTimerCount < LAST_TICK && !IsReaderNewEnough())
-        return 0;
-    return OpenPdfDocument();
+    if ((wProgress != WATCH_RUNNING || wTimerCount >= LAST_TICK || IsReaderNewEnough())
+        && OpenPdfDocument())
+        return 1;
+    return OpenInAnyViewer();
 }
 
 static void EndWatch(HWND hWnd)
@@ -125,7 +128,8 @@ static void OnTimer(HWND hWnd)
     if (wProgress == WATCH_RUNNING && !bPresent) {
         DebugTrace("MainWndProc : Install may finished\n");
         CheckAcrobatReader();
-        OpenPdfDocument();
+        if (!OpenPdfDocument() && !OpenInAnyViewer())
+            OpenDiscViewer();
         EndWatch(hWnd);
         return;
     }
@@ -135,8 +139,12 @@ static void OnTimer(HWND hWnd)
     EnumerateWindows();
     if (wTimerCount >= FIRST_CYCLIC_TICK && wTimerCount % CYCLIC_EVERY == 0)
         bOpened = CyclicCheck();
-    if (bOpened || wTimerCount >= LAST_TICK)
+    if (bOpened || wTimerCount >= LAST_TICK) {
+        // Given up with nothing opened: the disc's own viewer, if any.
+        if (!bOpened)
+            OpenDiscViewer();
         EndWatch(hWnd);
+    }
 }
 
 LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
