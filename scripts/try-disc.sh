@@ -70,6 +70,10 @@
 # 32-bit launcher runs in the root of scripts/wow64-root.sh (made on first
 # use, several minutes), whose Wine runs 32-bit programs.
 #
+# The stand-in programs of the roads are built once into build/wine-programs
+# and kept there (KIT_PROGRAMS=DIR for another folder); several try-disc.sh
+# at once share it safely.
+#
 # The report: DIR/report.html, its Markdown twin DIR/report.md (also printed
 # here) and the model they are made from, DIR/report.json. Problems come
 # first, then what each launcher reads and the command lines it builds, then
@@ -82,6 +86,7 @@ set -uo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 KIT=$ROOT/scripts/kit
+PROGRAMS=${KIT_PROGRAMS:-$ROOT/build/wine-programs}
 
 die() { printf 'try-disc.sh: %s\n' "$*" >&2; exit 2; }
 usage() { sed -n '2,/^set -uo/p' "$0" | sed -e '/^set -uo/d' -e 's/^# \{0,1\}//'; }
@@ -159,8 +164,8 @@ stage_roads() {
   mkdir -p "$tools" "$OUT/roads"
   # shellcheck source=../wine/wine.sh
   . "$ROOT/wine/wine.sh"
-  wine_build_programs "$ROOT/build/wine-programs" || die "the stand-in programs could not be built (scripts/install-deps.sh)"
-  cp "$ROOT/build/wine-programs/"{boxdrv,winrec}.exe "$tools/" &&
+  wine_build_programs "$PROGRAMS" || die "the stand-in programs could not be built into $PROGRAMS (scripts/install-deps.sh)"
+  cp "$PROGRAMS/"{boxdrv,winrec}.exe "$tools/" &&
     cp -a "$DISC_ROOT" "$work/disc" || die "cannot copy the disc to $work"
   # Wine's font of the boxes' close buttons (Debian's fonts-wine), which the
   # root has not: without it the button shows a letter instead of the cross.
@@ -173,7 +178,7 @@ stage_roads() {
   # The stand-in readers of the versions the roads need, built once for
   # each version and kept beside the other stand-ins.
   for v in $(sed -n 's/^VERSIONS=(\(.*\))$/\1/p' "$work/plan"); do
-    road=$ROOT/build/wine-programs/reader-kit-$v.exe
+    road=$PROGRAMS/reader-kit-$v.exe
     if wine_stale "$road" "${WINE_READER_SOURCES[@]}"; then
       # Built aside, then put in place whole: another try-disc.sh may be
       # copying the same reader at this moment.

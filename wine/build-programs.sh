@@ -28,6 +28,11 @@
 # Everything is linked statically, so no MinGW runtime DLL is needed under Wine.
 # Rebuilds only what is older than its sources, and everything when the
 # compilers are not those of the last build.
+#
+# Several suites and lanes share one OUTDIR, and may call this at the same
+# moment: builders wait for each other (a lock in OUTDIR), and every program
+# is built aside and then renamed into place, so that a suite copying from
+# OUTDIR meanwhile gets a whole program, the old one or the new one.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,11 +49,18 @@ STANDIN_CC=${E2E_STANDIN_CC:-$CC}
 STANDIN_WINDRES=${E2E_STANDIN_WINDRES:-$WINDRES}
 CFLAGS=(-O2 -Wall -Wextra -Wno-unused-parameter -static -s)
 
-stale() { # stale TARGET SOURCES...: true when TARGET is missing or older than a source
-  wine_stale "$@" "$0"
-}
+exec 9>"$out/.lock"
+flock 9
+# Each program is built in here under its own name, then renamed into OUTDIR.
+aside=$(mktemp -d "$out/.build.XXXXXX")
+trap 'rm -rf "$aside"' EXIT
+
 compilers="$CC $WINDRES $STANDIN_CC $STANDIN_WINDRES"
-[ "$(cat "$out/.built" 2>/dev/null)" = "$compilers" ] || rm -f "$out"/*.exe
+all=0
+[ "$(cat "$out/.built" 2>/dev/null)" = "$compilers" ] || all=1
+stale() { # stale TARGET SOURCES...: true when TARGET is missing or older than a source
+  [ "$all" = 1 ] || wine_stale "$@" "$0"
+}
 
 build_console() { # build_console OUT SRC [extra...]
   local o=$1 s=$2; shift 2
@@ -58,26 +70,30 @@ build_console() { # build_console OUT SRC [extra...]
 # The readers: no C runtime (see programs/reader.c), built by wine/wine.sh.
 for v in 45:4.5 50:5.0 60:6.0 nover:-; do
   stale "$out/reader-${v%%:*}.exe" "${WINE_READER_SOURCES[@]}" &&
-    wine_build_reader "$STANDIN_CC" "$STANDIN_WINDRES" "$out/reader-${v%%:*}.exe" "${v#*:}"
+    wine_build_reader "$STANDIN_CC" "$STANDIN_WINDRES" "$aside/reader-${v%%:*}.exe" "${v#*:}"
 done
 for kind in planted menu; do
   stale "$out/$kind.exe" "${WINE_READER_SOURCES[@]}" &&
-    wine_build_reader "$STANDIN_CC" "$STANDIN_WINDRES" "$out/$kind.exe" - "$kind"
+    wine_build_reader "$STANDIN_CC" "$STANDIN_WINDRES" "$aside/$kind.exe" - "$kind"
 done
 stale "$out/installer.exe" "$src/installer.c" "$src/runlog.h" &&
-  "$STANDIN_CC" "${CFLAGS[@]}" -mwindows -o "$out/installer.exe" "$src/installer.c"
+  "$STANDIN_CC" "${CFLAGS[@]}" -mwindows -o "$aside/installer.exe" "$src/installer.c"
 stale "$out/boxdrv.exe" "$src/boxdrv.c" "$src/escape.h" &&
-  build_console "$out/boxdrv.exe" "$src/boxdrv.c" -lgdi32 -luser32
+  build_console "$aside/boxdrv.exe" "$src/boxdrv.c" -lgdi32 -luser32
 stale "$out/winrec.exe" "$src/winrec.c" "$src/escape.h" &&
-  build_console "$out/winrec.exe" "$src/winrec.c" -luser32
+  build_console "$aside/winrec.exe" "$src/winrec.c" -luser32
 # osver reads what the launcher reads: built for its platform.
 stale "$out/osver.exe" "$src/osver.c" &&
-  "$STANDIN_CC" "${CFLAGS[@]}" -o "$out/osver.exe" "$src/osver.c"
+  "$STANDIN_CC" "${CFLAGS[@]}" -o "$aside/osver.exe" "$src/osver.c"
 # poke and shortpath use a narrow main (shortpath reads the wide command line).
 stale "$out/poke.exe" "$src/poke.c" "$src/runlog.h" &&
-  "$CC" "${CFLAGS[@]}" -o "$out/poke.exe" "$src/poke.c"
+  "$CC" "${CFLAGS[@]}" -o "$aside/poke.exe" "$src/poke.c"
 stale "$out/shortpath.exe" "$src/shortpath.c" &&
-  "$CC" "${CFLAGS[@]}" -o "$out/shortpath.exe" "$src/shortpath.c" -lshell32
+  "$CC" "${CFLAGS[@]}" -o "$aside/shortpath.exe" "$src/shortpath.c" -lshell32
 
-printf '%s\n' "$compilers" >"$out/.built"
+for f in "$aside"/*.exe; do
+  [ -e "$f" ] || continue
+  mv -f "$f" "$out/" || { echo "build-programs.sh: cannot put ${f##*/} into $out" >&2; exit 1; }
+done
+printf '%s\n' "$compilers" >"$aside/.built" && mv -f "$aside/.built" "$out/.built"
 echo "e2e tools in $out"

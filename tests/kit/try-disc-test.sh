@@ -21,6 +21,8 @@
 #    title changes with each page) is pressed through to its end, every
 #    page in the report, and only its last page's title is proposed, never
 #    the class; one that waits for a box to be ticked is ended at the bound;
+#  - two try-disc.sh at once on a folder of stand-ins not yet built both
+#    run every road to its end;
 #  - what it cannot run on gives exit code 2.
 # Works in build/try-disc-test/ (with --part, build/try-disc-test-PART/).
 #
@@ -381,6 +383,46 @@ for r in json.load(open(sys.argv[1]))["roads"]:
         print(r["boxes"][0]["caption"] if r["boxes"] else "-")' "$work/out/roads with Language=0 and AnyViewer=1/report.json")"
   shots_seen "roads with Language=19" \
     "roads with Language=19: the empty box's title bar has no caption|no-reader/box1|framed=yes title-bar=yes active=yes caption-text=no close-button=yes"
+fi
+
+# --- two at once, on a folder of stand-ins not yet built -----------------------------------
+# Two lanes of the suite, or a publisher trying two discs, start try-disc.sh
+# at the same moment on an empty folder of stand-in programs: both build
+# into it, and each copies from it while the other may still be building.
+# Both must run every road to its end, as one alone does.
+if selected discs "two at once"; then
+  at_once=$work/two-at-once
+  mkdir -p "$at_once/programs"
+  cp -a "$good" "$at_once/disc"
+  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$at_once/disc/Reader/AcroRdr.exe" \
+    "$root/wine/programs/installer.c" || kit_fail "two at once: the 32-bit installer stand-in could not be built"
+  # The second starts once the first has built its box driver, and is
+  # still building the rest: the moment a second lane came in when two
+  # first runs of the suite failed.
+  pids=()
+  for n in 1 2; do
+    if [ "$n" = 2 ]; then
+      deadline=$((SECONDS + 120))
+      until [ -n "$(find "$at_once/programs" -name boxdrv.exe 2>/dev/null)" ] || [ $SECONDS -ge $deadline ]; do
+        kill -0 "${pids[0]}" 2>/dev/null || break
+        sleep 0.05
+      done
+    fi
+    KIT_PROGRAMS=$at_once/programs "$try" --out "$work/out/two at once $n" "$at_once/disc" \
+      >"$work/out/two at once $n.log" 2>&1 &
+    pids+=($!)
+  done
+  for n in 1 2; do
+    rc=0
+    wait "${pids[$((n - 1))]}" || rc=$?
+    expect_eq "two at once: run $n, exit code" 0 "$rc"
+    [ "$rc" = 0 ] || sed 's/^/    /' "$work/out/two at once $n.log" | tail -5
+    expect_eq "two at once: run $n, every road opened the document" "$(printf '%s\n' \
+        "No reader installed | 1 box(es) | exclamation OK+Cancel | installer (stand-in), reader | opened True" \
+        "An older reader (4.0) than Version=5 | 1 box(es) | question OK+Cancel | installer (stand-in), reader | opened True" \
+        "A new enough reader (5.0) | 0 box(es) | - | reader | opened True")" \
+      "$(roads_seen "$work/out/two at once $n/report.json" 2>&1)"
+  done
 fi
 
 # --- what the screenshot check tells apart, on drawn pictures -----------------------------
