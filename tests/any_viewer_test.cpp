@@ -120,12 +120,14 @@ TEST_F(LauncherTest, AnyViewerWithoutProgramInstallsOnOk)
 {
     Disc("[Install]\nAppPath=Reader\\Setup.exe\nAnyViewer=1\n");
     fake::AddFile(kDocument);
+    fake::AddFile("D:\\Reader\\Setup.exe");
     fake::W().bRegisterClassFails = true;   // the watch is another test's matter
     EXPECT_EQ(0, WinMain(fake::TestInstance(), NULL, (LPSTR) "", SW_SHOWDEFAULT));
     EXPECT_EQ(1u, fake::W().boxes.size());
     EXPECT_TRUE(fake::W().shellExecs.empty());
     ASSERT_EQ(1u, fake::W().execs.size());
     EXPECT_EQ(kInstallerCmd, fake::W().execs[0]);
+    EXPECT_EQ(33u, fake::W().execResults[0]);
 }
 
 }  // namespace

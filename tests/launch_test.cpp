@@ -15,9 +15,11 @@ protected:
         return WinMain(fake::TestInstance(), NULL, szCmdLine, SW_SHOWDEFAULT);
     }
 
+    // The disc with its reader installer in place.
     void Settings(const std::string &sMore = "")
     {
         Disc("[Install]\nAppPath=Reader\\Setup.exe\n" + sMore);
+        fake::AddFile("D:\\Reader\\Setup.exe");
     }
 
     // The stand-in installer: its window appears when it is started and,

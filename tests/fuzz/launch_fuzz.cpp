@@ -30,7 +30,8 @@
 //                            i: GetFileVersionInfoA fails, q: the query fails
 //   version-gone PATH
 //   box N                    the next message box's answer (default IDOK)
-//   start N                  the next program start's code (default 33)
+//   start N                  the next program start's code (default 33;
+//                            a program that is not there: 2)
 //   platform N               dwPlatformId
 //   sysdir PATH              the system directory
 //   win95a, kernel-missing, versionex-fails, versiondll-missing,
@@ -52,10 +53,14 @@
 //
 // Besides the sanitizers, each run checks what must hold on every road: exit
 // code 0; every command started fits its buffer and is the installer's or
-// the document's with a reader file that is there; the installer starts at
-// most once and before the watch, and nothing starts once the document is
-// open; the shell opens only the document, only with AnyViewer on, once
-// the system has named a program for it, before any box or program start;
+// the document's with a reader file or the disc's viewer (Viewer) that is
+// there; the installer starts at most once and before the watch, and
+// nothing starts once the document is open; the disc's viewer never while
+// an installer runs unwatched, and in the watch only at its last tick; a
+// launch that ends with no installer started and nothing opened has tried
+// the disc's viewer whenever it is there; the shell opens only the
+// document, only with AnyViewer on, once the system has named a program
+// for it, before any box or program start or else during the watch;
 // boxes only before the watch, two at most, without owner, never through
 // the wide calls on Windows 95, 98 or Me; the language is one of the
 // catalogue's or the number the settings give above it, never 0; the watch
@@ -124,9 +129,10 @@ void LendCatalogue(fake::World &w, unsigned nCp)
 
 // What the run has seen of the program starts.
 struct Starts {
-    fake::Fifo<UINT> codes;   // the stand-in's start codes still to come, in step with it
     int nInstaller = 0;
+    bool bInstallerStarted = false;   // ... and it did start
     bool bDocumentOpened = false;
+    int nViewerTick = -1;        // the watch's tick when the disc's viewer was started
     bool bShellOpened = false;   // the shell opened the document
 } g_starts;
 
@@ -310,7 +316,6 @@ void Apply(const Line &l)
         {"box", [](fake::World &w, const F &f) { w.boxAnswers.push_back((int)Number(f[0])); }},
         {"start", [](fake::World &w, const F &f) {
              w.execCodes.push_back((UINT)Number(f[0]));
-             g_starts.codes.push_back((UINT)Number(f[0]));
          }},
         {"win95a", [](fake::World &w, const F &f) { w.bKernelHasDiskFreeEx = !On(f[0]); }},
         {"kernel-missing", [](fake::World &w, const F &f) { w.bKernelLoads = !On(f[0]); }},
@@ -352,18 +357,35 @@ bool FilePresent(const std::string &sPath)
     return OpenFile(sPath.c_str(), &of, OF_EXIST) != HFILE_ERROR;
 }
 
+// The disc's viewer as the launcher must name it: its path below the
+// program's folder, in its short form; "" when the disc has none or the
+// short form cannot be had.
+std::string DiscViewer()
+{
+    const LAUNCHERSETTINGS &s = LauncherSettings;
+    char szShort[PATH_CCH];
+    if (!s.szViewerPath[0])
+        return "";
+    std::string sLong = std::string(s.szExeDir) + "\\" + s.szViewerPath;
+    if (sLong.size() >= PATH_CCH)
+        return "";
+    DWORD cch = GetShortPathNameA(sLong.c_str(), szShort, PATH_CCH);
+    return cch == 0 || cch >= PATH_CCH ? "" : szShort;
+}
+
+std::string DocumentCommand(const std::string &sProgram)
+{
+    return "\"" + sProgram + "\" \"" + LauncherSettings.szPdfPath + "\"";
+}
+
 // Every command is the installer's or the document's, built whole from the
-// launcher's state; the document's names a reader file that is there. The
-// installer starts once, before the watch; once the document is open,
-// nothing more starts.
+// launcher's state; the document's names a reader file or the disc's
+// viewer that is there. The installer starts once, before the watch; once
+// the document is open, nothing more starts.
 void CheckCommand(const std::string &sCmd)
 {
     const LAUNCHERSETTINGS &s = LauncherSettings;
-    UINT uCode = 33;   // the stand-in's code when none is given
-    if (!g_starts.codes.empty()) {
-        uCode = g_starts.codes.front();
-        g_starts.codes.pop_front();
-    }
+    const UINT uCode = fake::W().execResults.back();
     // The stand-in hands over the command as the world spells it (UTF-8);
     // the launcher's state is ANSI.
     std::string sDocumentCmd = "\"" + std::string(s.szReaderPath) + "\" \"" + s.szPdfPath + "\"";
@@ -374,6 +396,21 @@ void CheckCommand(const std::string &sCmd)
             Fail("the installer command is not the quoted installer path", sCmd);
         if (g_starts.nInstaller++ || fake::W().nTicksDelivered > 0)
             Fail("the installer started again, or during the watch", sCmd);
+        g_starts.bInstallerStarted = uCode >= 32;
+        return;
+    }
+    const std::string sViewer = DiscViewer();
+    if (!sViewer.empty() && sCmd == fake::FromAnsi(DocumentCommand(sViewer))) {
+        if (DocumentCommand(sViewer).size() >= PATH_CCH)
+            Fail("a viewer command longer than its buffer was started", sCmd);
+        if (!FilePresent(sViewer))
+            Fail("the disc's viewer was started with its file not there", sCmd);
+        if (g_starts.bInstallerStarted && fake::W().nTicksDelivered == 0)
+            Fail("the disc's viewer was started while the installer runs unwatched", sCmd);
+        if (g_starts.nViewerTick >= 0 && sCmd != fake::FromAnsi(sDocumentCmd))
+            Fail("the disc's viewer was started twice", sCmd);
+        g_starts.nViewerTick = fake::W().nTicksDelivered;
+        g_starts.bDocumentOpened = uCode >= 32;
         return;
     }
     if (sCmd != fake::FromAnsi(sDocumentCmd))
@@ -397,8 +434,12 @@ void CheckShellExecute(const fake::ShellExecuteCall &c)
         Fail("the document went to the shell without AnyViewer", c.sFile.value_or(""));
     if (w.findExecutables.empty() || !w.associations.count(".pdf"))
         Fail("the document went to the shell with no program named for it", c.sFile.value_or(""));
-    if (!w.boxes.empty() || !w.execs.empty() || w.shellExecs.size() > 1)
+    // In the launch decision the shell comes first and once; in the watch,
+    // whenever the reader cannot be started.
+    if (w.nTicksDelivered == 0 && (!w.boxes.empty() || !w.execs.empty() || w.shellExecs.size() > 1))
         Fail("the shell opened the document after a box or a program start", c.sFile.value_or(""));
+    if (w.nTicksDelivered > 0 && !g_starts.bInstallerStarted)
+        Fail("the shell was asked during a watch of no installer", c.sFile.value_or(""));
     g_starts.bShellOpened = c.uResult > 32;
     g_starts.bDocumentOpened = c.uResult > 32;
 }
@@ -430,6 +471,7 @@ void CheckTexts()
         {"szWnd1Title", s.szWnd1Title, sizeof s.szWnd1Title},
         {"szWnd2Title", s.szWnd2Title, sizeof s.szWnd2Title},
         {"szReaderPath", s.szReaderPath, sizeof s.szReaderPath},
+        {"szViewerPath", s.szViewerPath, sizeof s.szViewerPath},
     };
     for (const auto &t : kTexts)
         if (strnlen(t.p, t.cb) == t.cb)
@@ -522,11 +564,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     const fake::Window *pOwn = fake::FindOwnWindow();
     if (pOwn && pOwn->bAlive)
         Fail("the launcher ended with its watch window still there");
-    if (LauncherSettings.hInst && LauncherSettings.szIniPath[0] && LauncherSettings.szInstallerPath[0]
+    if (LauncherSettings.hInst && LauncherSettings.szIniPath[0]
+        && (LauncherSettings.szInstallerPath[0] || LauncherSettings.szViewerPath[0])
         && LauncherSettings.wLanguage == 0)
         Fail("the language was left 0");
-    if (g_starts.bShellOpened && !w.boxes.empty())
+    if (g_starts.bShellOpened && !w.boxes.empty() && w.nTicksDelivered == 0)
         Fail("a box after the shell opened the document", w.boxes[0].sText);
+    // A watch that gave up or saw the installer go ended there; the disc's
+    // viewer only then.
+    if (g_starts.nViewerTick > 0 && g_starts.nViewerTick != w.nTicksDelivered)
+        Fail("the disc's viewer was started while the watch went on");
+    // Ended with nothing opened and no installer running: the disc's
+    // viewer, where it is there and its command fits, was tried.
+    {
+        const std::string sViewer = DiscViewer();
+        if (LauncherSettings.szPdfPath[0] && !g_starts.bDocumentOpened && !g_starts.bInstallerStarted
+            && !sViewer.empty() && FilePresent(sViewer) && DocumentCommand(sViewer).size() < PATH_CCH
+            && g_starts.nViewerTick < 0)
+            Fail("the launch ended with nothing opened and the disc's viewer not tried", sViewer);
+    }
     if (w.nRegKeysHeld || w.nLibrariesHeld != (g_starts.bShellOpened ? 1 : 0) || w.nGlobalBlocksHeld)
         Fail("keys, libraries or memory not given back",
              std::to_string(w.nRegKeysHeld) + " " + std::to_string(w.nLibrariesHeld) + " "

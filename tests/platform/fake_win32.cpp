@@ -1130,11 +1130,27 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hMem)
     return NULL;
 }
 
+// The program of a command line, as the platform splits it: what the
+// quotes enclose, else up to the first blank; "" for an unclosed quote,
+// which names nothing.
+static std::string CommandProgram(const std::string &sCmd)
+{
+    if (!sCmd.empty() && sCmd[0] == '"') {
+        size_t nEnd = sCmd.find('"', 1);
+        return nEnd == std::string::npos ? "" : sCmd.substr(1, nEnd - 1);
+    }
+    return sCmd.substr(0, sCmd.find_first_of(" \t"));
+}
+
 UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow)
 {
     W().execs.push_back(FromAnsi(lpCmdLine));
     W().execShows.push_back(uCmdShow);
     UINT uCode = 33;
+    // A program that is not there does not start (ERROR_FILE_NOT_FOUND),
+    // unless the test gives the code itself.
+    if (W().bExecNeedsProgram && !FileExists(WorldPath(CommandProgram(lpCmdLine).c_str())))
+        uCode = ERROR_FILE_NOT_FOUND;
     if (!W().execCodes.empty()) {
         uCode = W().execCodes.front();
         W().execCodes.pop_front();
@@ -1149,6 +1165,7 @@ UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow)
             W().execErrors.pop_front();
         }
     }
+    W().execResults.push_back(uCode);
     if (W().onExec)
         W().onExec(W().execs.back());
     return uCode;
