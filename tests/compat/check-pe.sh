@@ -15,12 +15,20 @@
 # OLEACC, CLBCATQ), are faults too. So is code that a 386, the oldest processor
 # Windows 95 runs on, cannot execute (cmov, MMX, SSE and the like).
 #
-#   tests/compat/check-pe.sh [--forbid DLL]... [--exports FILE] EXE
+#   tests/compat/check-pe.sh [--forbid DLL]... [--exports FILE] [--swaprun] EXE
 #
 #   --forbid DLL    also fail when DLL is imported at all (SETUP.EXE is
 #                   checked with --forbid VERSION: it loads VERSION.DLL
 #                   from the system directory itself)
 #   --exports FILE  the list of allowed imports (default: win95-exports.txt)
+#   --swaprun       also fail unless the file is marked to run from the swap
+#                   file when started from removable media and from the
+#                   network (IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP 0x0400 and
+#                   IMAGE_FILE_NET_RUN_FROM_SWAP 0x0800, the linker's
+#                   /SWAPRUN:CD and /SWAPRUN:NET), and unless its header
+#                   checksum is the one its bytes give: SETUP.EXE watches
+#                   from the disc for up to 15 minutes, and a page read
+#                   again from an ejected disc or a pulled stick crashes it
 #
 # Prints one line per fault and exits 1 when there is any, 0 when there is
 # none, 2 when the file cannot be examined.
@@ -30,16 +38,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 exports="$here/win95-exports.txt"
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
 forbid=()
+swaprun=0
+usage="usage: $0 [--forbid DLL]... [--exports FILE] [--swaprun] EXE"
 
 while [ $# -gt 0 ]; do
   case $1 in
     --forbid) forbid+=("${2^^}"); shift 2 ;;
     --exports) exports=$2; shift 2 ;;
-    -*) echo "usage: $0 [--forbid DLL]... [--exports FILE] EXE" >&2; exit 2 ;;
+    --swaprun) swaprun=1; shift ;;
+    -*) echo "$usage" >&2; exit 2 ;;
     *) break ;;
   esac
 done
-[ $# -eq 1 ] || { echo "usage: $0 [--forbid DLL]... [--exports FILE] EXE" >&2; exit 2; }
+[ $# -eq 1 ] || { echo "$usage" >&2; exit 2; }
 exe=$1
 [ -f "$exe" ] || { echo "$exe: no such file" >&2; exit 2; }
 [ -f "$exports" ] || { echo "$exports: no such file" >&2; exit 2; }
@@ -70,6 +81,32 @@ ss_minor=$(u16 $((pe + 24 + 50)))
 [ $((characteristics & 0x0100)) -ne 0 ] || fault "not marked as a 32-bit machine program"
 [ "$subsystem" = 2 ] || fault "subsystem is $subsystem, not Windows GUI (2)"
 [ "$ss_major.$ss_minor" = 4.0 ] || fault "subsystem version is $ss_major.$ss_minor, not 4.0 (Windows 95 refuses anything newer)"
+if [ "$swaprun" = 1 ]; then
+  [ $((characteristics & 0x0400)) -ne 0 ] ||
+    fault "not marked to run from the swap file on removable media (IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP, /SWAPRUN:CD): a page read again from an ejected disc crashes it"
+  [ $((characteristics & 0x0800)) -ne 0 ] ||
+    fault "not marked to run from the swap file on the network (IMAGE_FILE_NET_RUN_FROM_SWAP, /SWAPRUN:NET): a page read again from a lost share crashes it"
+  # The checksum (optional header offset 64, PE32 and PE32+ alike): the
+  # 16-bit words with their carries folded back, the field itself as 0,
+  # plus the file's length.
+  sums=$(python3 - "$exe" "$((pe + 24 + 64))" <<'PY'
+import struct, sys
+d = bytearray(open(sys.argv[1], "rb").read())
+at = int(sys.argv[2])
+stored = struct.unpack_from("<I", d, at)[0]
+length = len(d)
+d[at:at + 4] = b"\0\0\0\0"
+if length % 2:
+    d.append(0)
+total = sum(struct.unpack("<%dH" % (len(d) // 2), bytes(d)))
+while total >> 16:
+    total = (total & 0xFFFF) + (total >> 16)
+print("%08x %08x" % (stored, (total + length) & 0xFFFFFFFF))
+PY
+) || { echo "$exe: its checksum cannot be computed" >&2; exit 2; }
+  read -r stored computed <<<"$sums"
+  [ "$stored" = "$computed" ] || fault "header checksum is $stored, its bytes give $computed"
+fi
 
 # A PE32+ file has a different layout past this point; objdump of the i386
 # tool chain does not read its tables. Stop after the header faults.

@@ -233,11 +233,12 @@ if [ -f "$setup" ]; then
   SETUP_MANIFEST=$tmp/nodpi.manifest CHECK=$check_res expect_fail "no dpiAwareness" \
     'dpiAwareness \(none\) does not start with PerMonitorV2' "$setup"
 
-  # Over the size budget: the same file with data appended up to 32 KiB + 1.
+  # Over the size budget: the same file with data appended up to the
+  # budget + 1.
   cp "$setup" "$tmp/p-big.exe"
-  pad=$((32769 - $(stat -c %s "$setup")))
+  pad=$((33281 - $(stat -c %s "$setup")))
   [ "$pad" -gt 0 ] && head -c "$pad" /dev/zero >>"$tmp/p-big.exe"
-  CHECK=$check_res expect_fail "SETUP.EXE over 32 KiB" 'over the 32768-byte budget' "$tmp/p-big.exe"
+  CHECK=$check_res expect_fail "SETUP.EXE over 33,280 bytes" 'over the 33280-byte budget' "$tmp/p-big.exe"
 else
   echo "FAIL $setup: not built"
   failures=$((failures + 1))
