@@ -30,6 +30,20 @@ TEST_F(Standin, ProfileIntegersReadAsThePlatformReadsThem)
     }
 }
 
+TEST_F(Standin, ProgramsThatAreNotThereDoNotStart)
+{
+    fake::AddFile(kIni);   // the folder is there, no program in it
+    for (const WinExecCase &c : kWinExecCases) {
+        char szCmd[600];
+        snprintf(szCmd, sizeof szCmd, c.szCommand, "C:\\PROBE", "C:\\PROBE");
+        EXPECT_EQ(c.uCode, WinExec(szCmd, SW_SHOW)) << szCmd;
+    }
+    // Put in place, the same program starts.
+    fake::AddFile("C:\\PROBE\\Viewer.exe");
+    EXPECT_LE(32u, WinExec("\"C:\\PROBE\\Viewer.exe\" \"C:\\PROBE\\SETUP.pdf\"", SW_SHOW));
+    EXPECT_LE(32u, WinExec("C:\\PROBE\\Viewer.exe C:\\PROBE\\SETUP.pdf", SW_SHOW));
+}
+
 TEST_F(Standin, OpenFileTakesPathsOfUpTo127Characters)
 {
     for (const OpenFileCase &c : kOpenFileCases) {

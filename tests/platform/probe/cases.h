@@ -198,5 +198,21 @@ static const struct CharNextCase kCharNextCases[] = {
     {1252, "\x95\x5c\x8e", "1,2,3"},                     /* one byte each */
 };
 
+/* WinExec(command, SW_SHOW) of a program that cannot start: the code it
+ * returns (below 32, a failure). Each %s of the command stands for the
+ * probe's folder (C:\PROBE), which holds no program; the stand-in's world
+ * has the folder with a file in it. */
+struct WinExecCase {
+    const char *szCommand;
+    unsigned uCode;
+};
+
+static const struct WinExecCase kWinExecCases[] = {
+    {"\"%s\\Viewer.exe\" \"%s\\SETUP.pdf\"", 2},           /* no such file */
+    {"\"%s\\Tools\\Viewer.exe\" \"%s\\SETUP.pdf\"", 2},    /* no such folder either */
+    {"\"%s\\Viewer.exe", 2},                                 /* a quote not closed */
+    {"%s\\Viewer.exe %s\\SETUP.pdf", 2},                      /* unquoted */
+};
+
 #endif /* RC_INVOKED */
 #endif

@@ -273,6 +273,16 @@ static void CharSteps(void)
     }
 }
 
+static void ProgramStarts(const char *szFolder)
+{
+    size_t i;
+    for (i = 0; i < COUNT(kWinExecCases); i++) {
+        char szCmd[600];
+        snprintf(szCmd, sizeof szCmd, kWinExecCases[i].szCommand, szFolder, szFolder);
+        Expect("WinExec", kWinExecCases[i].szCommand, WinExec(szCmd, SW_SHOW), kWinExecCases[i].uCode);
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -285,6 +295,7 @@ int main(int argc, char **argv)
     LoadStrings();
     WideCalls();
     CharSteps();
+    ProgramStarts(argv[1]);
     printf("%d disagreement(s)\n", g_nFailed);
     return g_nFailed ? 1 : 0;
 }
