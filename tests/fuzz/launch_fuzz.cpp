@@ -56,7 +56,8 @@
 // the document's with a reader file or the disc's viewer (Viewer) that is
 // there; the installer starts at most once and before the watch, and
 // nothing starts once the document is open; the disc's viewer never while
-// an installer runs unwatched, and in the watch only at its last tick; a
+// an installer runs unwatched, and in the watch only at its last tick,
+// once the installer is gone or at the time limit; a
 // launch that ends with no installer started and nothing opened has tried
 // the disc's viewer whenever it is there; the shell opens only the
 // document, only with AnyViewer on, once the system has named a program
@@ -97,6 +98,8 @@ const int RUNNING_TICKS = 180;   // the watcher gives up this long after the ins
 const size_t MAX_PADDED = 4096;
 
 const char kStateWaiting[] = "MainWndProc : Still waiting\n";
+const char kStateRunning[] = "MainWndProc : Still waiting wProgress=1\n";
+const char kInstallerGone[] = "MainWndProc : Install may finished\n";
 
 std::map<unsigned, std::map<UINT, std::string>> g_catalogues;   // by code page
 std::map<UINT, std::u16string> g_wideCatalogue;                  // as stored
@@ -135,6 +138,15 @@ struct Starts {
     int nViewerTick = -1;        // the watch's tick when the disc's viewer was started
     bool bShellOpened = false;   // the shell opened the document
 } g_starts;
+
+// The watcher's course, as its trace lines tell it: the tick at which the
+// installer first showed (a tick that neither waits nor sees it gone), and
+// whether this tick saw it gone.
+struct Course {
+    int nRunningFrom = -1;
+    bool bWaitedThisTick = false;
+    bool bGoneThisTick = false;
+} g_course;
 
 // Word and value are views into the input, which outlives its run: a line
 // costs no copy until a value is decoded.
@@ -401,6 +413,12 @@ void CheckCommand(const std::string &sCmd)
     }
     const std::string sViewer = DiscViewer();
     if (!sViewer.empty() && sCmd == fake::FromAnsi(DocumentCommand(sViewer))) {
+        // In the watch only once the installer is gone or at the time
+        // limit: 180 ticks after it showed, or after the watch began.
+        const int nTick = fake::W().nTicksDelivered;
+        const int nSince = g_course.nRunningFrom >= 0 ? g_course.nRunningFrom : 0;
+        if (nTick > 0 && !g_course.bGoneThisTick && nTick - nSince < RUNNING_TICKS)
+            Fail("the disc's viewer was started while the watch goes on", sCmd);
         if (DocumentCommand(sViewer).size() >= PATH_CCH)
             Fail("a viewer command longer than its buffer was started", sCmd);
         if (!FilePresent(sViewer))
@@ -531,9 +549,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     const int nSettled = in.nLastTick > 1 ? in.nLastTick : 1;
     bool bWaiting = false;   // the watcher said it still waits, since the last tick
     w.bKeepTraces = false;
+    g_course = Course();
     w.onTrace = [&](const char *pszLine) {
         if (strcmp(pszLine, kStateWaiting) == 0)
             bWaiting = true;
+        if (strcmp(pszLine, kStateWaiting) == 0 || strcmp(pszLine, kStateRunning) == 0)
+            g_course.bWaitedThisTick = true;
+        if (strcmp(pszLine, kInstallerGone) == 0)
+            g_course.bGoneThisTick = true;
     };
     w.nMaxTicks = nSettled + RUNNING_TICKS + 2;
     w.bStarveExpected = true;   // reported below as a finding of its own
@@ -544,6 +567,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
                 Apply(l);
         bool bWaitedSince = bWaiting;
         bWaiting = false;
+        if (nTick > 1 && g_course.nRunningFrom < 0 && !g_course.bWaitedThisTick && !g_course.bGoneThisTick)
+            g_course.nRunningFrom = nTick - 1;
+        g_course.bWaitedThisTick = false;
+        g_course.bGoneThisTick = false;
         if (nTick <= nSettled)
             return;
         if (bWaitedSince)
