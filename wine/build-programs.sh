@@ -81,7 +81,7 @@ stale "$out/installer.exe" "$src/installer.c" "$src/runlog.h" &&
 stale "$out/boxdrv.exe" "$src/boxdrv.c" "$src/escape.h" &&
   build_console "$aside/boxdrv.exe" "$src/boxdrv.c" -lgdi32 -luser32
 stale "$out/winrec.exe" "$src/winrec.c" "$src/escape.h" &&
-  build_console "$aside/winrec.exe" "$src/winrec.c" -luser32
+  build_console "$aside/winrec.exe" "$src/winrec.c" -lgdi32 -luser32
 # osver reads what the launcher reads: built for its platform.
 stale "$out/osver.exe" "$src/osver.c" &&
   "$STANDIN_CC" "${CFLAGS[@]}" -o "$aside/osver.exe" "$src/osver.c"

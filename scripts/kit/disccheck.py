@@ -38,7 +38,7 @@ LANGUAGES = [None, "English", "German", "French", "Dutch", "Italian", "Spanish",
 CODE_PAGES = [None] + [1252] * 11 + [932, 936, 949, 1251, 1250, 1250, 1250]
 
 INSTALL_KEYS = ["AppPath", "AppPath95A", "PDF", "Version", "Exe", "Class", "Language", "Wnd1", "Wnd2",
-                "AnyViewer"]
+                "AnyViewer", "Viewer"]
 DEBUG_KEYS = ["ENUMWIN"]
 AUTORUN_KEYS = ["open", "icon", "label", "shellexecute", "action", "useautoplay", "shell"]
 
@@ -319,9 +319,12 @@ class Checker:
                              "first, line %d" % (s.line, s.name, prof.section(s.name).line))
 
         version = self.check_version()
+        # A disc with its own viewer needs no installer: it asks nothing.
+        here["viewer"] = prof.string("Install", "Viewer")
         self.check_installer("AppPath", version)
         self.check_installer("AppPath95A", version)
         self.check_document()
+        self.check_viewer()
         self.check_menu()
         self.check_language(language)
         self.check_watch(version)
@@ -398,7 +401,10 @@ class Checker:
     def check_installer(self, key, version):
         here, prof = self.here, self.here["prof"]
         value = prof.string("Install", key)
-        self.record("Install", key, value)
+        self.record("Install", key, value, note="none: the disc's viewer shows the document, nothing is installed"
+                    if not value and here["viewer"] else "")
+        if not value and here["viewer"]:
+            return
         if not value:
             if key == "AppPath":
                 self.problem(here["ini"], key, "missing: the launcher shows \"Not found AppPath. Please check "
@@ -441,8 +447,16 @@ class Checker:
             return
         if not record or "FILEVERSION" not in record:
             return
-        names = (record.get("ProductName", "") + " " + record.get("FileDescription", "")).upper()
-        if "READER" not in names and "ACROBAT" not in names:
+        # Only Adobe's installers say which Acrobat Reader they install; a
+        # free reader's installer (NSIS, Inno Setup) carries its own
+        # product's version, or none.
+        names = " ".join(record.get(k, "") for k in ("ProductName", "FileDescription", "CompanyName")).upper()
+        if "ACROBAT" not in names and not ("ADOBE" in names and "READER" in names):
+            row = next(r for r in self.here["model"]["settings"] if r["key"] == key)
+            row["note"] = ("its version record (%s) does not say it installs Acrobat Reader: the kit cannot tell "
+                           "which reader version it installs" % ((record.get("ProductName") or "").strip() or
+                                                                  (record.get("FileDescription") or "").strip() or
+                                                                  "no product name"))
             return
         major = int(record["FILEVERSION"].split(".")[0])
         if 0 < version <= NEWEST_MAJOR and major < version:
@@ -450,6 +464,39 @@ class Checker:
                          "version record): after the installation the reader still counts as too old, and the "
                          "launcher asks to install it at every start"
                          % (version, key, value, ".".join(record["FILEVERSION"].split(".")[:2])))
+
+    def check_viewer(self):
+        """Viewer: a program on the disc, started on the document with a
+        command the launcher can build."""
+        here, prof = self.here, self.here["prof"]
+        value = prof.string("Install", "Viewer")
+        self.record("Install", "Viewer", value, "", "the disc's own viewer: it shows the document where nothing "
+                    "else would (the user declines, the installer cannot start, no reader after it)" if value else "")
+        if not value:
+            return
+        base = os.path.basename(here["exe"].replace("\\", os.sep))
+        pdf = prof.string("Install", "PDF") or (base[:base.rindex(".") + 1] if "." in base else base) + "pdf"
+        command = '"%s\\%s" "%s\\%s"' % (here["exe_dir"], value, here["exe_dir"], pdf)
+        self.note_path("viewer command (Viewer)", command)
+        if self.length(command) > PATH_MAX:
+            self.problem(here["ini"], "Viewer", "the viewer's command %s has %d characters, over %d: the launcher "
+                         "does not start the viewer (it may shorten the viewer's path to its 8.3 form, which the "
+                         "kit cannot know); shorten the viewer's or the document's path"
+                         % (command, self.length(command), PATH_MAX))
+        found = self.locate("Viewer", value)
+        if found is None:
+            return
+        with open(self.disc.path(found), "rb") as f:
+            data = f.read()
+        try:
+            machine = peres.PeFile(data).machine
+        except peres.NotAProgram as e:
+            self.problem(here["ini"], "Viewer", "Viewer=%s is not a Windows program (%s): the launcher cannot "
+                         "start it" % (value, e))
+            return
+        if peres.MACHINES.get(machine) not in ("i386", None):
+            self.warning(here["ini"], "Viewer", "Viewer=%s is a %s program: 32-bit Windows cannot start it; put a "
+                         "32-bit build of the viewer on the disc" % (value, peres.MACHINES.get(machine)))
 
     def check_document(self):
         here, prof = self.here, self.here["prof"]

@@ -93,6 +93,15 @@ def read(path):
     return rows, bool(procs), round((end if ended is None else ended) - start, 1)
 
 
+def installer_pids(path):
+    """The process ids of the installer's processes in the recorder's file."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return [line.split("\t")[2] for line in f if line.startswith("proc\t") and len(line.split("\t")) >= 5]
+    except OSError:
+        return []
+
+
 def same(a, b):
     return a.casefold() == b.casefold()
 

@@ -15,7 +15,10 @@ The model (JSON, written by disccheck.py and extended by later stages):
                 paths: [{what, text, length, limit}]}]
   roads       [{name, title, seconds (the road's wall time), setup: [text],
                 outcome, document_opened (true, false
-                or null when unknown), boxes: [{caption, text, icon,
+                or null when unknown), opened_in (the program that got
+                the document), document_shot (the window that shows it at
+                the road's end, a path relative to the report) and
+                document_window (its title), boxes: [{caption, text, icon,
                 buttons: [text], answer, screenshot (path relative to the
                 report)}], commands: [{program, command_line}],
                 installer (when the road started one): {windows: [{class,
@@ -57,6 +60,20 @@ def source_line(model):
 
 def yes_no(value):
     return {True: "yes", False: "no"}.get(value, "unknown")
+
+
+def opened_line(road):
+    """Whether the document opened, and in which program."""
+    text = yes_no(road.get("document_opened"))
+    if road.get("document_opened") and road.get("opened_in"):
+        text += ", in %s" % road["opened_in"]
+    return text
+
+
+def shot_caption(road):
+    title = road.get("document_window")
+    return "What the user sees at the road's end: the window that shows the document%s" % (
+        " (\"%s\")" % title if title else "")
 
 
 INSTALLER_HEAD = ["Class", "Title", "Shown", "Gone", "Visible", "Program", "Pressed", "Matches"]
@@ -134,7 +151,7 @@ def markdown(model):
         out += ["### %s" % md(road["title"]), ""]
         out += ["- %s" % md(s) for s in road.get("setup", [])]
         out += ["- Outcome: %s" % md(road.get("outcome", "")),
-                "- Document opened: %s" % yes_no(road.get("document_opened")), ""]
+                "- Document opened: %s" % md(opened_line(road)), ""]
         for n, box in enumerate(road.get("boxes", []), 1):
             out += ["Box %d: \"%s\", %s icon, buttons %s%s" % (
                 n, md(box["caption"]), md(box["icon"]), md(", ".join(box["buttons"])),
@@ -146,6 +163,8 @@ def markdown(model):
         if road.get("commands"):
             out += md_table(["Started", "Command line"], [[c["program"], c["command_line"]] for c in road["commands"]])
             out.append("")
+        if road.get("document_shot"):
+            out += [md(shot_caption(road)) + ":", "", "![the document](%s)" % road["document_shot"], ""]
         seen = road.get("installer")
         if seen:
             out += [md(installer_intro(seen)), ""]
@@ -225,7 +244,7 @@ def html_page(model):
         out.append("<h3>%s</h3><ul>" % h(road["title"]))
         out += ["<li>%s</li>" % h(s) for s in road.get("setup", [])]
         out.append("<li>Outcome: %s</li><li>Document opened: %s</li></ul>"
-                   % (h(road.get("outcome", "")), yes_no(road.get("document_opened"))))
+                   % (h(road.get("outcome", "")), h(opened_line(road))))
         for n, box in enumerate(road.get("boxes", []), 1):
             out.append('<div class="box"><b>Box %d: &ldquo;%s&rdquo;</b>, %s icon, buttons %s%s'
                        % (n, h(box["caption"]), h(box["icon"]), h(", ".join(box["buttons"])),
@@ -237,6 +256,9 @@ def html_page(model):
         if road.get("commands"):
             out += html_table(["Started", "Command line"],
                               [[h(c["program"]), "<code>%s</code>" % h(c["command_line"])] for c in road["commands"]])
+        if road.get("document_shot"):
+            out.append('<div class="box">%s:<img src="%s" alt="the document"></div>'
+                       % (h(shot_caption(road)), h(road["document_shot"])))
         seen = road.get("installer")
         if seen:
             out.append("<p>%s</p>" % h(installer_intro(seen)))

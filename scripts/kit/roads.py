@@ -116,21 +116,65 @@ def road_names(version):
             ("current", "A new enough reader (%d.0)" % version, version)]
 
 
+def disc_path(launcher, rel):
+    """A path relative to the launcher's folder as the disc (D:) spells it,
+    tidied as Windows tidies it; "" for no path."""
+    parts = []
+    for p in re.split(r"[\\/]+", "%s\\%s" % ("\\".join(launcher["path"].split("\\")[:-1]), rel)):
+        if p in ("", "."):
+            continue
+        if p == "..":
+            parts = parts[:-1]
+        else:
+            parts.append(p.rstrip(". "))
+    return "D:\\" + "\\".join(parts) if rel.strip() else ""
+
+
 def roads_of(launcher):
-    """Every road of the disc: (name, title, major, locale, viewer, language),
-    viewer None (the prefix as Wine makes it), False (no program for PDF
-    documents) or True (the stand-in viewer); language the one the boxes
-    speak."""
+    """Every road of the disc, each a dict: name, title, major (the
+    registered reader's, None: none), locale, viewer (None: the prefix as
+    Wine makes it, False: no program for PDF documents, True: the stand-in
+    viewer is that program), language (the one the boxes speak), answers
+    (to the launcher's boxes), unstartable (the installer taken off the
+    disc) and due: who must show the document on it ("viewer": the disc's
+    Viewer; None: as the other checks say)."""
     version = number(setting(launcher, "Version"), 4)
     language = number(setting(launcher, "Language"), 1)
     any_viewer = number(setting(launcher, "AnyViewer"), 0) != 0
-    base = [(n, t, m, None if not any_viewer else False) for n, t, m in road_names(version)]
+    installer = setting(launcher, "AppPath").strip()
+    disc_viewer = setting(launcher, "Viewer").strip()
+    none = None if not any_viewer else False
+    base = [dict(name=n, title=t, major=m, viewer=none) for n, t, m in road_names(version)]
+    if not installer and disc_viewer:
+        # Nothing to install: with no new enough reader the disc's viewer
+        # (or the system's program) shows the document on every road.
+        for r in base:
+            r["due"] = "any"
     if any_viewer:
-        base.insert(1, ("viewer", "No reader installed, a program for PDF documents on the system", None, True))
-    if language != 0:
-        return [(n, t, m, LOCALES.get(language, WESTERN), v, language) for n, t, m, v in base]
-    return [("%s-%s" % (n, u), "%s: %s" % (t, who), m, loc, v, lang)
-            for n, t, m, v in base for u, loc, who, lang in USERS]
+        base.insert(1, dict(name="viewer", title="No reader installed, a program for PDF documents on the system",
+                            major=None, viewer=True))
+    if disc_viewer and installer:
+        base.insert(1, dict(name="declined", title="No reader installed, the user declines (Cancel)", major=None,
+                            viewer=none, answers="cancel", due="viewer"))
+        base.insert(2, dict(name="unstartable", title="No reader installed, the installer cannot be started (its "
+                            "file missing)", major=None, viewer=none, unstartable=installer, due="viewer"))
+    out = []
+    for r in base:
+        r.setdefault("answers", "")
+        r.setdefault("unstartable", "")
+        r.setdefault("due", None)
+        if language != 0:
+            out.append(dict(r, locale=LOCALES.get(language, WESTERN), language=language))
+        else:
+            out += [dict(r, name="%s-%s" % (r["name"], u), title="%s: %s" % (r["title"], who), locale=loc,
+                         language=lang) for u, loc, who, lang in USERS]
+    return out
+
+
+def document_name(launcher):
+    """The document's file name, as the launcher joins it."""
+    pdf = setting(launcher, "PDF")
+    return re.split(r"[\\/]", pdf)[-1] if pdf else ""
 
 
 def plan(model, disc, work, tools):
@@ -151,20 +195,28 @@ def plan(model, disc, work, tools):
         "LIMIT": str(LIMIT), "MACHINE": launcher.get("machine", ""),
         "REG_SOFTWARE": "HKEY_LOCAL_MACHINE\\SOFTWARE" + ("\\Wow6432Node" if launcher.get("machine") == "i386" else ""),
     }
+    lines["DOC"] = document_name(launcher) or "-"
     out = ["%s=%s" % (k, shlex.quote(v)) for k, v in lines.items()]
     roads = roads_of(launcher)
     # The roads run side by side: those that start the installer take
     # longest (its pages, the launcher's looks), so they start first.
-    run_order = sorted(roads, key=lambda r: r[2] == version or r[4] is True)
-    out.append("ROADS=(%s)" % " ".join(r[0] for r in run_order))
-    for name, _, major, locale, viewer, _ in roads:
+    run_order = sorted(roads, key=lambda r: r["major"] == version or r["viewer"] is True or bool(r["due"]))
+    out.append("ROADS=(%s)" % " ".join(r["name"] for r in run_order))
+    for r in roads:
+        major, var = r["major"], r["name"].replace("-", "_")
         reader = "" if major is None else "%s=%s/reader-%d.exe" % (READER_DIR % major, tools, major)
         put = "%s=%s/reader-%d.exe" % (register, tools, version) if register else ""
-        pdf = {None: "", False: "-", True: "%s=%s/reader-%d.exe" % (VIEWER, tools, version)}[viewer]
-        out += ["READER_%s=%s" % (name.replace("-", "_"), shlex.quote(reader)),
-                "PUT_%s=%s" % (name.replace("-", "_"), shlex.quote(put)),
-                "LOCALE_%s=%s" % (name.replace("-", "_"), shlex.quote(locale)),
-                "VIEWER_%s=%s" % (name.replace("-", "_"), shlex.quote(pdf))]
+        pdf = {None: "", False: "-", True: "%s=%s/reader-%d.exe" % (VIEWER, tools, version)}[r["viewer"]]
+        unstartable = ""
+        if r["unstartable"]:
+            found = on_disc(disc, r["unstartable"])
+            unstartable = os.path.relpath(found, disc) if found else ""
+        out += ["READER_%s=%s" % (var, shlex.quote(reader)),
+                "PUT_%s=%s" % (var, shlex.quote(put)),
+                "LOCALE_%s=%s" % (var, shlex.quote(r["locale"])),
+                "VIEWER_%s=%s" % (var, shlex.quote(pdf)),
+                "ANSWERS_%s=%s" % (var, shlex.quote(r["answers"])),
+                "UNSTARTABLE_%s=%s" % (var, shlex.quote(unstartable))]
     out.append("VERSIONS=(%d %d)" % (version - 1, version))
     print("\n".join(out))
     return 0
@@ -182,7 +234,43 @@ def read_lines(path, encoding):
         return []
 
 
-def collect_road(dirpath, out, title, major, launcher, language, locale, viewer, watched):
+def programs_started(dirpath, launcher):
+    """Every program the launcher started on a road, and what those started,
+    as the recorder read them: [{pid, parent, image, command_line}], the
+    launcher itself left out."""
+    rows = []
+    for line in read_lines(os.path.join(dirpath, "windows.txt"), "utf-8"):
+        f = line.split("\t")
+        if f[0] == "cmd" and len(f) >= 6:
+            rows.append({"pid": f[2], "parent": f[3], "image": unescape(f[4]), "command_line": unescape(f[5])})
+    pids = {r["pid"] for r in rows}
+    exe = launcher["path"].split("\\")[-1].lower()
+    # Wine starts its desktop process from the first program that opens a
+    # window: no program of the disc's.
+    return [r for r in rows if not (r["parent"] not in pids and r["image"].split("\\")[-1].lower() == exe)
+            and not (r["image"].lower().endswith("\\system32\\explorer.exe") and "/desktop" in r["command_line"])]
+
+
+def same_command(a, b):
+    return " ".join(a.split()).casefold() == " ".join(b.split()).casefold()
+
+
+def program_label(image, kind, road_files):
+    """What the report calls a program the recorder saw: its file name and
+    where it came from."""
+    name = image.split("\\")[-1] or image
+    low = image.casefold()
+    if kind == "viewer" or (road_files["viewer"] and low == road_files["viewer"].casefold()):
+        return "%s, the disc's viewer (Viewer)" % name
+    if low.startswith("d:\\"):
+        return "%s, on the disc" % name
+    if road_files["installed"]:
+        return "%s, put in place by the installer" % name
+    return "%s, on the system" % name
+
+
+def collect_road(dirpath, out, r, launcher, watched):
+    title, major, language, locale, viewer = r["title"], r["major"], r["language"], r["locale"], r["viewer"]
     result = dict(line.split("=", 1) for line in read_lines(os.path.join(dirpath, "result"), "utf-8") if "=" in line)
     setup = ["Language %d%s in the locale %s" % (language, " (the user's language)" if language == 0 else "",
                                                 locale),
@@ -191,7 +279,9 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
     if viewer is not None:
         setup.append("AnyViewer=1; the program for PDF documents: %s" %
                      ("a stand-in at %s" % VIEWER if viewer else "none"))
-    setup.append("Every box answered OK")
+    if r["unstartable"]:
+        setup.append("The installer %s taken off the disc: it cannot be started" % r["unstartable"])
+    setup.append("The first box answered Cancel" if r["answers"] == "cancel" else "Every box answered OK")
     boxes = []
     for n, line in enumerate(read_lines(os.path.join(dirpath, "boxes.txt"), "utf-8"), 1):
         f = line.split("\t")
@@ -202,17 +292,50 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
         shot = os.path.join(dirpath, "shots", "box%d.png" % n)
         boxes.append({"caption": unescape(f[2]), "text": unescape(f[3]), "icon": f[4],
                       "buttons": [BUTTONS.get(b, b) for b in f[5].split(",") if b],
-                      "answer": f[6].upper() if f[6] == "ok" else f[6],
+                      "answer": f[6].upper() if f[6] in ("ok", "cancel") else f[6],
                       "screenshot": os.path.relpath(shot, out) if os.path.isfile(shot) and os.path.getsize(shot) else ""})
     # The stand-ins log "<kind>|<text>" as ANSI bytes: read as Latin-1, kept byte for byte.
     events = [e.split("|", 1) for e in read_lines(os.path.join(dirpath, "events.log"), "latin-1") if "|" in e]
-    commands = [{"program": "PDF viewer (stand-in)" if viewer and k == "reader" and VIEWER.lower() in v.lower()
-                 else PROGRAMS[k], "command_line": v} for k, v in events if k in PROGRAMS]
-    pdf = setting(launcher, "PDF").lower().replace("/", "\\").split("\\")[-1]
-    opened = any(k == "reader" and pdf and pdf in v.lower() for k, v in events)
-    kinds = [k for k, _ in events]
-    ended = result.get("ended") == "yes"
     windows, started, end = installerwindows.read(os.path.join(dirpath, "windows.txt"))
+    kinds = [k for k, _ in events]
+    installed = "installer" in kinds or started
+    disc_viewer = disc_path(launcher, setting(launcher, "Viewer"))
+    road_files = {"viewer": disc_viewer, "installed": installed}
+    pdf = document_name(launcher).lower()
+
+    def on_doc(cmd):
+        return bool(pdf) and pdf in cmd.lower()
+    # Every program started: the stand-ins' own lines (a stand-in ends at
+    # once, maybe before the recorder's look), then those the recorder saw
+    # that no stand-in logged, by their command lines.
+    commands = []
+    for k, v in events:
+        if k not in PROGRAMS:
+            continue
+        label = PROGRAMS[k]
+        if viewer and k == "reader" and VIEWER.lower() in v.lower():
+            label = "PDF viewer (stand-in)"
+        elif k == "reader" and disc_viewer and disc_viewer.lower() in v.lower():
+            label = "reader (stand-in), the disc's viewer (Viewer)"
+        commands.append({"program": label, "command_line": v, "document": k == "reader" and on_doc(v),
+                         "viewer": k == "reader" and bool(disc_viewer) and disc_viewer.lower() in v.lower()})
+    family = {p for p in installerwindows.installer_pids(os.path.join(dirpath, "windows.txt"))}
+    for p in programs_started(dirpath, launcher):
+        if any(same_command(p["command_line"], c["command_line"]) for c in commands):
+            continue
+        if p["pid"] in family:
+            label = "installer" if p["parent"] not in family else "installer's own program"
+            label += " (%s)" % p["image"].split("\\")[-1]
+            doc = False
+        else:
+            label = program_label(p["image"], "", road_files)
+            doc = on_doc(p["command_line"])
+        commands.append({"program": label, "command_line": p["command_line"] or "(its command line could not be "
+                         "read)", "document": doc,
+                         "viewer": bool(disc_viewer) and p["image"].casefold() == disc_viewer.casefold()})
+    got = next((c for c in commands if c["document"]), None)
+    opened = got is not None
+    ended = result.get("ended") == "yes"
     how = ["%s shown" % {0: "no box", 1: "1 box"}.get(len(boxes), "%d boxes" % len(boxes))]
     if "installer" in kinds:
         how.append("the installer stand-in started")
@@ -220,7 +343,7 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
             how.append("it registered the reader")
     elif result.get("installer") == "other" and started:
         how.append("the installer started (not one of the project's stand-ins)")
-    elif result.get("installer") == "other" and boxes:
+    elif result.get("installer") == "other" and boxes and not r["unstartable"] and r["answers"] != "cancel":
         how.append("the installer is not one of the project's stand-ins: it was not seen to start")
     pressed = [p for w in windows for p in w.get("presses", [])]
     if pressed:
@@ -232,14 +355,22 @@ def collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
     elif stopped == "launcher-waits":
         how.append("the launcher was still waiting %d s after the installer had ended: it was ended"
                    % LAUNCHER_GRACE)
-    how.append("the document opened" if opened else "no document opened")
+    how.append("the document opened in %s" % got["program"] if opened else "no document opened")
     if stopped == "none":
         how.append("the launcher ended with exit code %s" % result.get("exit", "?") if ended else
                    "the launcher did not end within %d s and was stopped" % LIMIT)
     road = {"name": os.path.basename(dirpath), "title": title, "setup": setup, "outcome": "; ".join(how),
             "seconds": float(result["seconds"]) if re.match(r"^\d+(\.\d+)?$", result.get("seconds", "")) else None,
             "document_opened": opened if (ended or opened or result.get("installer") == "standin") else None,
-            "boxes": boxes, "commands": commands}
+            "opened_in": got["program"] if got else "", "opened_in_viewer": bool(got and got["viewer"]),
+            "boxes": boxes, "commands": [{"program": c["program"], "command_line": c["command_line"]}
+                                         for c in commands]}
+    shot = os.path.join(dirpath, "shots", "document.png")
+    if os.path.isfile(shot) and os.path.getsize(shot):
+        road["document_shot"] = os.path.relpath(shot, out)
+        road["document_window"] = next((unescape(line.split("\t")[4]) for line in
+                                        read_lines(os.path.join(dirpath, "windows.txt"), "utf-8")
+                                        if line.startswith("docshot\t") and len(line.split("\t")) >= 5), "")
     if started or "installer" in kinds:
         road["installer"] = installer_seen(windows, end, launcher, watched)
     return road, result
@@ -269,14 +400,14 @@ def collect(model, work, out):
     language = number(setting(launcher, "Language"), 1)
     ini = launcher["settings_file"]
     roads = []
-    for name, title, major, locale, viewer, spoken in roads_of(launcher):
-        dirpath = os.path.join(work, name)
+    for r in roads_of(launcher):
+        title, major, viewer, spoken = r["title"], r["major"], r["viewer"], r["language"]
+        dirpath = os.path.join(work, r["name"])
         if not os.path.isdir(dirpath):
             continue
         # Japanese and Chinese users are told to restart: the launcher does
         # not watch the installer for them, and ends.
-        road, result = collect_road(dirpath, out, title, major, launcher, language, locale, viewer,
-                                    spoken not in (12, 13))
+        road, result = collect_road(dirpath, out, r, launcher, spoken not in (12, 13))
         roads.append(road)
 
         def problem(key, text):
@@ -297,15 +428,25 @@ def collect(model, work, out):
                     % LAUNCHER_GRACE)
         elif result.get("ended") != "yes" and result.get("installer") == "standin" and not explained:
             problem("", "the launcher did not end within %d s" % LIMIT)
+        # The roads where the disc's viewer must show the document: the
+        # user declined, or the installer could not start.
+        if r["due"] == "viewer":
+            if not road["document_opened"]:
+                problem("Viewer", "the document did not open in the disc's viewer (Viewer=%s)"
+                        % setting(launcher, "Viewer"))
+            elif not road["opened_in_viewer"]:
+                problem("Viewer", "the document opened in %s, not in the disc's viewer (Viewer=%s)"
+                        % (road["opened_in"], setting(launcher, "Viewer")))
+            continue
         # Japanese and Chinese users are told to restart and run the menu
         # program: the launcher does not wait to open the document.
         restart = spoken in (12, 13) and major != version
         # An installer that ran to its end (its pages pressed through) has
         # put the reader in place: the document is due then too.
         through = "installer" in road and stopped == "none"
-        if road["document_opened"] is False and not restart and not explained and (
-                major == version or viewer or result.get("installer") == "standin" or through):
-            problem("PDF", "the document did not open")
+        if road["document_opened"] is False and not explained and (r["due"] or not restart and (
+                major == version or viewer or result.get("installer") == "standin" or through)):
+            problem("Viewer" if r["due"] else "PDF", "the document did not open")
         if viewer and road["boxes"]:
             problem("AnyViewer", "a box showed, though the system has a program for PDF documents")
     unseen = next((r for r in roads if "installer" in r and r["installer"]["follows"] is False

@@ -9,9 +9,13 @@
 #
 # PLAN is a file of shell assignments (written by roads.py plan):
 #   DISC LAUNCHER LOCALE WORK TOOLS INSTALLER_STANDIN INSTALLER_EXE
-#   INSTALLER_WAIT LAUNCHER_GRACE LIMIT REG_SOFTWARE
-#   ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
+#   INSTALLER_WAIT LAUNCHER_GRACE LIMIT REG_SOFTWARE DOC (the document's
+#   file name) ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
 #   reader registered before the launcher starts, or empty),
+#   ANSWERS_<NAME> (the answers to the launcher's boxes, in order; empty:
+#   ok to each), UNSTARTABLE_<NAME> (the disc path of the installer,
+#   taken off the road's copy of the disc so that it cannot be started,
+#   or empty),
 #   PUT_<NAME> (WINPATH=FILE: a stand-in put in the prefix, or empty),
 #   LOCALE_<NAME> (the road's locale; empty: LOCALE) and VIEWER_<NAME>
 #   (WINPATH=FILE: a stand-in made the program for PDF documents; -: no
@@ -22,8 +26,10 @@
 # box with its frame and title bar, as Windows draws it; every road in
 # Wine's Light visual style, so that the pictures of all roads compare),
 # events.log (the stand-ins' event log), windows.txt (the installer's
-# windows and the buttons pressed on them, wine/programs/winrec.c) and
-# result (exit=, ended=yes|no, installer=standin|other,
+# windows and the buttons pressed on them, and every program the launcher
+# started with its command line, wine/programs/winrec.c), shots/document.png
+# (the window that shows the document at the road's end, when a program
+# with a window got it) and result (exit=, ended=yes|no, installer=standin|other,
 # stopped=installer-waits|launcher-waits|none, and seconds=, the road's
 # wall time).
 #
@@ -152,7 +158,8 @@ run_road() {
   local name=$1 dir=$WORK/$1 reader put pfx log rc ended=yes drv shots rec lpid t0 reg
   local started="" gone="" stopped=none xvfb runs last_look=""
   local rvar=READER_${name//-/_} pvar=PUT_${name//-/_} lvar=LOCALE_${name//-/_} vvar=VIEWER_${name//-/_} viewer
-  reader=${!rvar:-} put=${!pvar:-} viewer=${!vvar:-}
+  local avar=ANSWERS_${name//-/_} uvar=UNSTARTABLE_${name//-/_} answers unstartable
+  reader=${!rvar:-} put=${!pvar:-} viewer=${!vvar:-} answers=${!avar:-ok,ok,ok,ok} unstartable=${!uvar:-}
   export LANG=${!lvar:-$LOCALE}
   t0=$(now_ms)
   pfx=$dir/pfx log=$dir/events.log reg=$dir/road.reg
@@ -160,6 +167,8 @@ run_road() {
   mkdir -p "$dir/shots"
   : >"$dir/steps"
   cp -a "$DISC" "$dir/disc" && chmod -R u+w "$dir/disc" || wine_die "cannot copy the disc to $dir/disc"
+  # The installer that cannot be started: its file is not there.
+  [ -z "$unstartable" ] || rm -f "$dir/disc/$unstartable"
   wine_clone_prefix "$template" "$pfx" || wine_die "cannot copy the prefix to $pfx"
   ln -sfn "$dir/disc" "$pfx/dosdevices/d:"
   mark copied
@@ -211,14 +220,16 @@ run_road() {
   shots=$! ROAD_SHOTS=$!
   timeout $((LIMIT + 60)) "$WINE" "$(wine_winpath "$TOOLS/boxdrv.exe")" \
     --out "$(wine_winpath "$dir/boxes.txt")" --stop "$(wine_winpath "$dir/stop")" --exe "${LAUNCHER##*\\}" \
-    --answers ok,ok,ok,ok --timeout $(((LIMIT + 50) * 1000)) \
+    --answers "$answers" --timeout $(((LIMIT + 50) * 1000)) \
     --shots "$(wine_winpath "$dir/shots")" --activate >"$dir/boxdrv.out" 2>&1 &
   drv=$!
   # The installer's windows, from before the launcher starts it; the
-  # recorder presses their default buttons.
+  # recorder presses their default buttons, records every program the
+  # launcher starts, and at the stop has the window that shows the
+  # document shot.
   "$WINE" "$(wine_winpath "$TOOLS/winrec.exe")" --out "$(wine_winpath "$dir/windows.txt")" \
     --stop "$(wine_winpath "$dir/stop")" --exe "$INSTALLER_EXE" --parent "${LAUNCHER##*\\}" \
-    --press "$PAGE_HOLD_MS" >"$dir/winrec.out" 2>&1 &
+    --press "$PAGE_HOLD_MS" --doc "$DOC" --shots "$(wine_winpath "$dir/shots")" >"$dir/winrec.out" 2>&1 &
   rec=$!
   if [ -n "$regpid" ]; then
     wait "$regpid" || wine_die "regedit could not set the reader and viewer of road $name"
@@ -272,7 +283,8 @@ run_road() {
   # complete.
   : >"$dir/stop"
   wine_wait_until 10 eval '! kill -0 '"$drv"' 2>/dev/null'
-  wine_wait_until 10 eval '! kill -0 '"$rec"' 2>/dev/null'
+  # The recorder waits for the document's window and its shot first.
+  wine_wait_until 70 eval '! kill -0 '"$rec"' 2>/dev/null'
   wine_wait_server "$pfx" 60 || wine_kill_server "$pfx" 30
   mark wine-ended
   kill "$drv" "$shots" "$rec" 2>/dev/null

@@ -1,7 +1,7 @@
 /* Records the top-level windows that an installer's processes show.
  *
  *   winrec.exe --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]
- *              [--press HOLD_MS [--presses N]]
+ *              [--press HOLD_MS [--presses N]] [--doc NAME --shots DIR]
  *
  * The installer is every process whose file is named NAME (the disc's
  * installer, matched without regard to case) and, with --parent, that a
@@ -25,19 +25,41 @@
  *   press   TIME HWND ID TEXT         (--press) the window's default button,
  *                                     of control id ID and text TEXT, was
  *                                     pressed
+ *   cmd     TIME PID PARENT IMAGE CMDLINE
+ *                                     (--parent) a program of the launcher's
+ *                                     (the process named so, and every
+ *                                     process started from it, and so on
+ *                                     down) is first seen: its file and its
+ *                                     whole command line, read from its
+ *                                     process parameters
+ *   docshot TIME HWND PID TITLE       (--doc) at the stop, the window that
+ *                                     shows the document, shot
  *   stop    TIME                      the file FILE of --stop exists: the
  *                                     recorder ends after this line
  *
  * With --press the recorder is also the installer's user who accepts every
  * default: a visible window of the installer's that has shown the same
  * class and title for HOLD_MS, and has a default push button that is
- * visible and enabled (a dialog's DM_GETDEFID, else a BS_DEFPUSHBUTTON
- * button among its children), gets that button pressed, as a click does
- * (WM_COMMAND with BN_CLICKED to the button's parent).  A wizard whose
+ * visible and enabled, gets that button pressed, as a click does
+ * (WM_COMMAND with BN_CLICKED to the button's parent).  The default button
+ * is the one Enter presses, whatever the framework draws its buttons with:
+ * a dialog's DM_GETDEFID; else a control among the window's descendants
+ * that answers WM_GETDLGCODE as the default push button (a BS_DEFPUSHBUTTON
+ * of class Button, or of a class built on it, as Inno Setup's TNewButton
+ * and Delphi's TButton are); else the button that has the focus.  A wizard whose
  * title stays the same from page to page is pressed again HOLD_MS after
  * each press.  At most N presses in all (default 20); a page without an
  * enabled default button waits for the user, as it would.  HOLD_MS longer
  * than the launcher's 5-second look lets the launcher see every page.
+ *
+ * With --doc and --shots, once the stop file is there, the recorder looks
+ * for the window that shows the document: a visible top-level window of a
+ * program of the launcher's whose command line names NAME (the document's
+ * file name), or of one it started, waiting up to DOC_WAIT_MS for one
+ * whose title names the document.  Once its picture holds still, it writes
+ * DIR\document.rect (WxH+X+Y) and waits for the harness to leave
+ * DIR\document.png beside it (the box driver's way, boxdrv.c), then ends
+ * those programs: a real viewer stays open until its user closes it.
  *
  * Texts are UTF-8, with tab, line break, carriage return and backslash
  * written as \t \n \r \\.  Each line is flushed as it is written, so a
@@ -60,6 +82,9 @@
 typedef struct {
     DWORD pid, parent;
     int family, alive, seen;
+    int launched; /* a program of the launcher's: 1, 0, or -1 undecided */
+    int ondoc;    /* its command line names the document */
+    int pending;  /* its "cmd" line waits: it was caught being made, without a name or command line yet */
     ULONGLONG created;
     HANDLE wait; /* signalled when the process ends; NULL when it cannot be opened */
     WCHAR exe[MAX_PATH];
@@ -80,6 +105,7 @@ static int g_nwins;
 static FILE *g_out;
 static DWORD g_start;
 static const WCHAR *g_exe, *g_parent;
+static const WCHAR *g_doc, *g_shots;
 static DWORD g_hold;          /* --press: 0 records only */
 static int g_presses = 20;    /* --presses: what is left of them */
 
@@ -134,6 +160,93 @@ static void ended(Proc *p)
         fprintf(g_out, "exit\t%lu\t%lu\n", (unsigned long)now_ms(), (unsigned long)p->pid);
 }
 
+typedef LONG (NTAPI *PFN_NTQUERYINFORMATIONPROCESS)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+
+static int read_at(HANDLE h, ULONGLONG at, void *buf, SIZE_T n)
+{
+    SIZE_T got = 0;
+    return at && ReadProcessMemory(h, (LPCVOID)(ULONG_PTR)at, buf, n, &got) && got == n;
+}
+
+/* A process's whole command line, as its process parameters hold it.
+ * Wine answers no ProcessCommandLineInformation query, so it is read from
+ * the process's environment block: the 32-bit one of a 32-bit process
+ * (ProcessWow64Information gives where it lies), else the native one. */
+static int command_line(HANDLE h, WCHAR *out, DWORD cap)
+{
+    static PFN_NTQUERYINFORMATIONPROCESS query;
+    ULONG_PTR peb32 = 0, basic[6];
+    ULONG len;
+    USHORT bytes = 0;
+    ULONGLONG text = 0;
+
+    out[0] = 0;
+    if (!query)
+        query = (PFN_NTQUERYINFORMATIONPROCESS)(void (*)(void))GetProcAddress(GetModuleHandleW(L"ntdll.dll"),
+                                                                           "NtQueryInformationProcess");
+    if (!query || !h)
+        return 0;
+    if (query(h, 26 /* ProcessWow64Information */, &peb32, sizeof peb32, &len) >= 0 && peb32) {
+        ULONG params = 0;
+        struct { USHORT length, maximum; ULONG buffer; } us;
+        if (!read_at(h, peb32 + 0x10, &params, sizeof params) || !read_at(h, (ULONGLONG)params + 0x40, &us, sizeof us))
+            return 0;
+        bytes = us.length, text = us.buffer;
+    } else if (query(h, 0 /* ProcessBasicInformation */, basic, sizeof basic, &len) >= 0) {
+        ULONGLONG params = 0;
+        struct { USHORT length, maximum; ULONG pad; ULONGLONG buffer; } us;
+        if (!read_at(h, (ULONGLONG)basic[1] + 0x20, &params, sizeof params) || !read_at(h, params + 0x70, &us, sizeof us))
+            return 0;
+        bytes = us.length, text = us.buffer;
+    } else {
+        return 0;
+    }
+    if (bytes / 2 >= cap)
+        bytes = (USHORT)((cap - 1) * 2);
+    if (!read_at(h, text, out, bytes))
+        return 0;
+    out[bytes / 2] = 0;
+    return 1;
+}
+
+static int names_doc(const WCHAR *cmd)
+{
+    static WCHAR low[32768], doc[MAX_PATH];
+    if (!g_doc)
+        return 0;
+    lstrcpynW(low, cmd, 32768);
+    lstrcpynW(doc, g_doc, MAX_PATH);
+    CharLowerW(low);
+    CharLowerW(doc);
+    return wcsstr(low, doc) != NULL;
+}
+
+/* The "cmd" line of a program of the launcher's. */
+static void line_cmd(Proc *p)
+{
+    static WCHAR cmd[32768];
+    WCHAR image[MAX_PATH * 2];
+    DWORD n = MAX_PATH * 2;
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, p->pid);
+
+    image[0] = 0;
+    if (!h || !QueryFullProcessImageNameW(h, 0, image, &n))
+        lstrcpynW(image, p->exe, MAX_PATH);
+    if (!command_line(h, cmd, 32768))
+        cmd[0] = 0;
+    if (h)
+        CloseHandle(h);
+    p->pending = !image[0] && !cmd[0];
+    if (p->pending)
+        return;
+    p->ondoc = names_doc(cmd);
+    fprintf(g_out, "cmd\t%lu\t%lu\t%lu\t", (unsigned long)now_ms(), (unsigned long)p->pid, (unsigned long)p->parent);
+    put_escaped(g_out, image);
+    fputc('\t', g_out);
+    put_escaped(g_out, cmd);
+    fputc('\n', g_out);
+}
+
 /* Lists the processes: new ones of the installer's get a "proc" line, ended
  * ones an "exit" line.  Process ids are reused at once, so a process is
  * known by its id, parent, file and creation time together. */
@@ -181,6 +294,8 @@ static void scan_processes(void)
             p->pid = list[i].th32ProcessID;
             p->parent = list[i].th32ParentProcessID;
             p->family = -1; /* decided below, once every parent is known */
+            p->launched = g_parent ? -1 : 0;
+            p->ondoc = p->pending = 0;
             p->alive = 1;
             p->created = created;
             p->wait = OpenProcess(SYNCHRONIZE, FALSE, p->pid);
@@ -217,7 +332,34 @@ static void scan_processes(void)
             }
         }
     } while (changed);
+    /* The launcher's programs: the process named as the launcher, and what
+     * it started, and so on down. */
+    do {
+        changed = 0;
+        for (i = 0; i < n; i++) {
+            Proc *p = find_proc(list[i].th32ProcessID), *parent;
+            if (!p || p->launched != -1)
+                continue;
+            parent = p->parent ? find_proc(p->parent) : NULL;
+            if (parent == p)
+                parent = NULL;
+            if (!_wcsicmp(p->exe, g_parent)) {
+                p->launched = 1;
+            } else {
+                if (parent && parent->launched == -1)
+                    continue;
+                p->launched = parent && parent->launched == 1;
+            }
+            changed = 1;
+            if (p->launched == 1)
+                line_cmd(p);
+        }
+    } while (changed);
     for (i = 0; i < g_nprocs; i++) {
+        if (g_procs[i].launched == -1)
+            g_procs[i].launched = 0;
+        if (g_procs[i].alive && g_procs[i].seen && g_procs[i].pending)
+            line_cmd(&g_procs[i]);
         if (g_procs[i].family == -1)
             g_procs[i].family = 0;
         if (g_procs[i].alive && !g_procs[i].seen)
@@ -294,25 +436,37 @@ static int usable(HWND b)
     return b && IsWindowVisible(b) && IsWindowEnabled(b);
 }
 
+/* What a control answers to WM_GETDLGCODE: how a dialog's keyboard
+ * handling takes it; 0 when it does not answer in time. */
+static UINT dlg_code(HWND w)
+{
+    DWORD_PTR r = 0;
+    if (!SendMessageTimeoutW(w, WM_GETDLGCODE, 0, 0, SMTO_ABORTIFHUNG, 1000, &r))
+        return 0;
+    return (UINT)r;
+}
+
 static BOOL CALLBACK find_defpush(HWND w, LPARAM lp)
 {
-    WCHAR cls[16];
-    if (GetClassNameW(w, cls, 16) && !_wcsicmp(cls, L"Button") &&
-        (GetWindowLongW(w, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON && usable(w)) {
+    if (usable(w) && (dlg_code(w) & DLGC_DEFPUSHBUTTON)) {
         *(HWND *)lp = w;
         return FALSE;
     }
     return TRUE;
 }
 
-/* The button a user pressing Enter would press: a dialog's default id,
- * else a default push button among the window's children; NULL when there
- * is none that can be pressed now. */
+/* The button a user pressing Enter would press: a dialog's default id;
+ * else the control among the window's descendants that says it is the
+ * default push button (whatever its class: Button, or a class built on it
+ * such as Inno Setup's TNewButton); else the push button that has the
+ * focus.  NULL when there is none that can be pressed now. */
 static HWND default_button(HWND w)
 {
     WCHAR cls[16];
     DWORD_PTR r = 0;
     HWND b = NULL;
+    GUITHREADINFO gti;
+
     if (GetClassNameW(w, cls, 16) && !wcscmp(cls, L"#32770") &&
         SendMessageTimeoutW(w, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 1000, &r) &&
         HIWORD(r) == DC_HASDEFID) {
@@ -322,7 +476,15 @@ static HWND default_button(HWND w)
     }
     b = NULL;
     EnumChildWindows(w, find_defpush, (LPARAM)&b);
-    return b;
+    if (b)
+        return b;
+    memset(&gti, 0, sizeof gti);
+    gti.cbSize = sizeof gti;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(w, NULL), &gti) && gti.hwndFocus &&
+        IsChild(w, gti.hwndFocus) && usable(gti.hwndFocus) &&
+        (dlg_code(gti.hwndFocus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return gti.hwndFocus;
+    return NULL;
 }
 
 static void press(Win *w)
@@ -383,6 +545,149 @@ static void scan_windows(void)
     fflush(g_out);
 }
 
+/* ---- the window that shows the document, at the road's end ------------- */
+
+#define DOC_WAIT_MS    20000 /* a viewer just started shows its window */
+#define STILL_WAIT_MS  10000 /* its picture holds still */
+#define SHOT_WAIT_MS   30000 /* the harness has taken the shot */
+
+/* Whether the process is a program started on the document, or one of
+ * those started from it. */
+static int shows_doc(DWORD pid)
+{
+    int depth;
+    Proc *p = find_proc(pid);
+    for (depth = 0; p && p->launched == 1 && depth < 64; depth++) {
+        if (p->ondoc)
+            return 1;
+        p = p->parent && p->parent != p->pid ? find_proc(p->parent) : NULL;
+    }
+    return 0;
+}
+
+struct docwin {
+    HWND any, named; /* a visible window of such a program; one whose title names the document */
+};
+
+static BOOL CALLBACK find_doc_window(HWND w, LPARAM lp)
+{
+    struct docwin *d = (struct docwin *)lp;
+    DWORD pid = 0;
+    WCHAR title[TEXT_CAP];
+    RECT r;
+
+    GetWindowThreadProcessId(w, &pid);
+    if (!IsWindowVisible(w) || !shows_doc(pid) || !GetWindowRect(w, &r) ||
+        r.right - r.left < 32 || r.bottom - r.top < 32)
+        return TRUE;
+    if (!d->any)
+        d->any = w;
+    title[0] = 0;
+    GetWindowTextW(w, title, TEXT_CAP);
+    if (names_doc(title)) {
+        d->named = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* A checksum of what the screen shows in the rectangle. */
+static DWORD picture_sum(const RECT *r)
+{
+    HDC scr = GetDC(NULL), mem = CreateCompatibleDC(scr);
+    int w = r->right - r->left, h = r->bottom - r->top, i;
+    HBITMAP bmp;
+    BITMAPINFO bi;
+    DWORD *px, sum = 0;
+
+    memset(&bi, 0, sizeof bi);
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bmp = CreateDIBSection(scr, &bi, DIB_RGB_COLORS, (void **)&px, NULL, 0);
+    if (bmp) {
+        HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, w, h, scr, r->left, r->top, SRCCOPY);
+        GdiFlush();
+        for (i = 0; i < w * h; i++)
+            sum = sum * 31 + px[i];
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+    }
+    DeleteDC(mem);
+    ReleaseDC(NULL, scr);
+    return sum;
+}
+
+static void document_shot(void)
+{
+    struct docwin d;
+    DWORD start = GetTickCount(), pid = 0, last = 0, sum;
+    WCHAR path[MAX_PATH], title[TEXT_CAP];
+    RECT r;
+    FILE *f;
+    int i, same = 0;
+
+    for (;;) {
+        scan_processes();
+        memset(&d, 0, sizeof d);
+        EnumWindows(find_doc_window, (LPARAM)&d);
+        if (d.named || GetTickCount() - start >= DOC_WAIT_MS)
+            break;
+        for (i = 0; i < g_nprocs; i++)
+            if (g_procs[i].alive && g_procs[i].launched == 1 && shows_doc(g_procs[i].pid))
+                break;
+        if (i == g_nprocs)
+            return; /* no program started on the document runs (a stand-in ends at once) */
+        Sleep(100);
+    }
+    if (!d.named)
+        d.named = d.any;
+    if (d.named && GetWindowRect(d.named, &r)) {
+        /* Within the screen, where the harness cuts the shot from. */
+        if (r.left < 0) r.left = 0;
+        if (r.top < 0) r.top = 0;
+        if (r.right > GetSystemMetrics(SM_CXSCREEN)) r.right = GetSystemMetrics(SM_CXSCREEN);
+        if (r.bottom > GetSystemMetrics(SM_CYSCREEN)) r.bottom = GetSystemMetrics(SM_CYSCREEN);
+        /* The page is drawn after the window shows: shot once three looks agree. */
+        start = GetTickCount();
+        while (r.right > r.left && r.bottom > r.top && same < 3 && GetTickCount() - start < STILL_WAIT_MS) {
+            sum = picture_sum(&r);
+            same = sum == last ? same + 1 : 1;
+            last = sum;
+            Sleep(200);
+        }
+        swprintf(path, MAX_PATH, L"%ls\\document.rect", g_shots);
+        if (r.right > r.left && r.bottom > r.top && (f = _wfopen(path, L"wb"))) {
+            fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+            fclose(f);
+            swprintf(path, MAX_PATH, L"%ls\\document.png", g_shots);
+            start = GetTickCount();
+            while (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES && GetTickCount() - start < SHOT_WAIT_MS)
+                Sleep(50);
+        }
+        GetWindowThreadProcessId(d.named, &pid);
+        title[0] = 0;
+        GetWindowTextW(d.named, title, TEXT_CAP);
+        fprintf(g_out, "docshot\t%lu\t%p\t%lu\t", (unsigned long)now_ms(), (void *)d.named, (unsigned long)pid);
+        put_escaped(g_out, title);
+        fputc('\n', g_out);
+        fflush(g_out);
+    }
+    /* A real viewer stays open until its user closes it: the road is over. */
+    for (i = 0; i < g_nprocs; i++) {
+        if (g_procs[i].alive && g_procs[i].launched == 1 && shows_doc(g_procs[i].pid)) {
+            HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, g_procs[i].pid);
+            if (h) {
+                TerminateProcess(h, 0);
+                CloseHandle(h);
+            }
+        }
+    }
+}
+
 int wmain(int argc, WCHAR **argv)
 {
     const WCHAR *out = NULL, *stop = NULL;
@@ -397,11 +702,13 @@ int wmain(int argc, WCHAR **argv)
         else if (!wcscmp(argv[i], L"--poll")) poll = (DWORD)_wtoi(argv[i + 1]);
         else if (!wcscmp(argv[i], L"--press")) g_hold = (DWORD)_wtoi(argv[i + 1]);
         else if (!wcscmp(argv[i], L"--presses")) g_presses = _wtoi(argv[i + 1]);
+        else if (!wcscmp(argv[i], L"--doc")) g_doc = argv[i + 1];
+        else if (!wcscmp(argv[i], L"--shots")) g_shots = argv[i + 1];
         else break;
     }
-    if (i != argc || !out || !stop || !g_exe || !g_exe[0] || poll == 0) {
+    if (i != argc || !out || !stop || !g_exe || !g_exe[0] || poll == 0 || (g_doc && !g_shots)) {
         fprintf(stderr, "usage: winrec --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]"
-                        " [--press HOLD_MS [--presses N]]\n");
+                        " [--press HOLD_MS [--presses N]] [--doc NAME --shots DIR]\n");
         return 2;
     }
     g_exe = base_name(g_exe);
@@ -424,6 +731,8 @@ int wmain(int argc, WCHAR **argv)
             break;
         Sleep(poll);
     }
+    if (g_doc && g_parent)
+        document_shot();
     fprintf(g_out, "stop\t%lu\n", (unsigned long)now_ms());
     fclose(g_out);
     return 0;
