@@ -21,6 +21,9 @@ peres=$root/scripts/kit/peres.py
 tool=${OSSLSIGNCODE:-osslsigncode}
 work=$root/build/sign-test
 shipped=$root/dist/win32/SETUP.EXE
+# The shipped file's size budget, as the resource checks hold it.
+budget=$(sed -n 's/^limit=\([0-9][0-9]*\)$/\1/p' "$root/tests/compat/check-resources.sh")
+[ -n "$budget" ] || { echo "sign-test: no size budget (limit=) in tests/compat/check-resources.sh"; exit 2; }
 
 [ -f "$shipped" ] || { echo "sign-test: no $shipped (run scripts/build.sh)"; exit 2; }
 command -v "$tool" >/dev/null || { echo "sign-test: no $tool (scripts/install-deps.sh)"; exit 2; }
@@ -77,22 +80,24 @@ out=$("$root/tests/compat/check-resources.sh" SETUP.EXE 2>&1)
 rc=$?
 expect_eq "resource and size checks pass on the signed file" 0 "$rc"
 [ "$rc" = 0 ] || sed 's/^/    /' <<<"$out"
-expect_eq "the size budget leaves the signature out" "$unsigned bytes of 32768, not counting its $((signed - unsigned))-byte signature" \
-  "$(grep -o '[0-9]* bytes of 32768.*signature' <<<"$out")"
+expect_eq "the size budget leaves the signature out" "$unsigned bytes of $budget, not counting its $((signed - unsigned))-byte signature" \
+  "$(grep -o "[0-9]* bytes of $budget.*signature" <<<"$out")"
 
 cp SETUP.EXE tampered.exe
 off=$(grep -obaF 'Not found AppPath' tampered.exe | head -1 | cut -d: -f1)
 printf 'X' | dd of=tampered.exe bs=1 seek="$off" conv=notrunc status=none
 expect_rc "a byte changed after signing fails verification" 1 verify tampered.exe
 
-# Over the budget without the signature: still over when signed.
+# Over the budget without the signature: still over when signed. The file
+# as built is within the budget (the checks above say so); a larger one
+# gets no padding at all rather than a count head(1) reads as "all but".
 cp "$shipped" big.exe
-head -c $((32769 - unsigned)) /dev/zero >>big.exe
+[ "$unsigned" -le "$budget" ] && head -c $((budget + 1 - unsigned)) /dev/zero >>big.exe
 expect_rc "sign.sh signs the oversized file" 0 "$sign" --cert pub.pem --key pub.key big.exe
 # (Signing pads the file to a multiple of 8 bytes before the signature.)
 out=$("$root/tests/compat/check-resources.sh" big.exe 2>&1)
 rc=$?
-expect_eq "the signed oversized file fails the budget" "1: is 32776 bytes, not counting" \
+expect_eq "the signed oversized file fails the budget" "1: is $(( (budget + 8) / 8 * 8 )) bytes, not counting" \
   "$rc: $(grep -o 'is [0-9]* bytes, not counting' <<<"$out")"
 
 # --- signing again, another output, a PKCS#12 bundle ----------------------------------
