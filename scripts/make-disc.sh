@@ -5,6 +5,7 @@
 #
 #   scripts/make-disc.sh --pdf DOCUMENT.pdf --installer READER-INSTALLER.exe --out DIR
 #                        [--language N|0] [--version N] [--any-viewer]
+#                        [--viewer VIEWER.exe [--viewer-add FILE-OR-FOLDER]...]
 #                        [--class C | --wnd1 T --wnd2 T] [--menu PROGRAM.exe]
 #                        [--add FILE-OR-FOLDER]... [--reader-add FILE-OR-FOLDER]...
 #                        [--installer95 FILE] [--label TEXT] [--launcher SETUP.EXE]
@@ -20,6 +21,8 @@
 #                   keeps its own name, and the settings name it (PDF=)
 #   Reader\         the installer given with --installer, under its own name,
 #                   what --installer95 and --reader-add name beside it
+#   Viewer\         the viewer given with --viewer, under its own name, with
+#                   its licence files and what --viewer-add names
 #   PROGRAM.exe     the menu program given with --menu, under its own name
 #   autorun.inf     open=NAME.EXE, icon=NAME.EXE,0 and label=TEXT
 #   ...             each file or folder given with --add, under its own name
@@ -32,7 +35,9 @@
 #   AppPath=Reader\INSTALLER, AppPath95A= the same (or --installer95),
 #   Version=N, Language=N, Exe= the menu program (NAME.EXE without --menu:
 #   the restart notice then tells the user to start the disc again),
-#   PDF= (--keep-pdf-name), Class= or Wnd1= and Wnd2=, AnyViewer=1.
+#   PDF= (--keep-pdf-name), Class= or Wnd1= and Wnd2=, AnyViewer=1,
+#   Viewer=Viewer\VIEWER.exe (--viewer). A disc with --viewer and no
+#   --installer has no AppPath: it asks nothing and installs nothing.
 #
 # Then it masters DIR/VOLUME_ID.iso with xorriso: ISO 9660 with Joliet names
 # (the names Windows reads), no Rock Ridge, every date the disc's date, so
@@ -43,7 +48,8 @@
 # Options:
 #   --pdf FILE          the document; it must begin with %PDF-
 #   --installer FILE    the reader installer: a Windows program, whose name
-#                       is not the launcher's (NAME.EXE)
+#                       is not the launcher's (NAME.EXE); needed unless
+#                       --viewer is given
 #   --out DIR           where the disc goes; a folder that already holds a
 #                       disc (disc/ or an .iso) is refused unless --force
 #   --language N        the language of the boxes, 1 to 18 (1 English, 2
@@ -54,6 +60,19 @@
 #                       Czech), or 0 for the user's own language (default 1)
 #   --version N         the reader's required major version, 1 to 99 (default 4)
 #   --any-viewer        any PDF viewer of the system will do (AnyViewer=1)
+#   --viewer FILE       a PDF viewer that runs without being installed
+#                       (SumatraPDF's portable build is one), put in Viewer\
+#                       under its own name, and Viewer= naming it: the
+#                       launcher starts it on the document where nothing
+#                       else would (the user declines, the installer cannot
+#                       start, no reader after it). Its licence goes with
+#                       it: every file beside FILE named COPYING, LICENSE,
+#                       LICENCE or NOTICE (any case, any extension) is put
+#                       beside it; make-disc says which, or that it found
+#                       none
+#   --viewer-add PATH   a file or folder more beside the viewer in Viewer\
+#                       (repeatable): its licence when it lies elsewhere,
+#                       its own data files
 #   --class C           the installer window's class the launcher watches
 #                       for; only with --version 4 or 5
 #   --wnd1 T --wnd2 T   the titles of the installer's two windows the

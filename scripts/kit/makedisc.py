@@ -31,10 +31,14 @@ import peres      # noqa: E402
 
 PROG = "make-disc.sh"
 VALUE_OPTIONS = ("--pdf", "--installer", "--installer95", "--out", "--language", "--version", "--class",
-                 "--wnd1", "--wnd2", "--menu", "--label", "--launcher", "--name", "--date")
-LIST_OPTIONS = ("--add", "--reader-add")
+                 "--wnd1", "--wnd2", "--menu", "--label", "--launcher", "--name", "--date", "--viewer")
+LIST_OPTIONS = ("--add", "--reader-add", "--viewer-add")
 FLAGS = ("--any-viewer", "--keep-pdf-name", "--force", "--no-run", "--times")
 READER_FOLDER = "Reader"
+VIEWER_FOLDER = "Viewer"
+# The files beside a viewer that hold its licence (SumatraPDF's COPYING and
+# LICENSE.txt): they go onto the disc with it.
+LICENCE_NAME = re.compile(r"^(copying|licen[cs]e|notice)([._ -].*)?$", re.I)
 LABEL_MAX = 32          # the ISO 9660 volume id
 JOLIET_LABEL_MAX = 16   # UCS-2 characters of the Joliet volume id
 JOLIET_NAME_MAX = 103   # what xorriso's -joliet-long allows; longer names would be cut
@@ -86,9 +90,21 @@ def parse(argv):
         else:
             raise BadInput("unexpected argument %s: every file is given with its option (see --help)" % arg)
         i += 1
-    for o in ("--pdf", "--installer", "--out"):
+    for o in ("--pdf", "--out"):
         if opts[o] is None:
             raise BadInput("%s is required (see --help)" % o)
+    if opts["--installer"] is None and opts["--viewer"] is None:
+        raise BadInput("--installer is required, unless the disc carries a viewer (--viewer) and installs nothing "
+                       "(see --help)")
+    if opts["--viewer"] is None and opts["--viewer-add"]:
+        raise BadInput("--viewer-add %s: files beside a viewer need --viewer" % opts["--viewer-add"][0])
+    if opts["--installer"] is None:
+        for o in ("--installer95", "--class", "--wnd1", "--wnd2"):
+            if opts[o] is not None:
+                raise BadInput("%s %s: a disc without --installer installs nothing and watches no installer"
+                               % (o, opts[o]))
+        if opts["--reader-add"]:
+            raise BadInput("--reader-add %s: a disc without --installer has no Reader folder" % opts["--reader-add"][0])
     return opts
 
 
@@ -152,6 +168,7 @@ class Disc:
         self.copies = []        # (source, relative path on the disc, option)
         self.root_names = {}    # upper-case name -> what holds it, at the disc's root
         self.reader_names = {}  # the same in Reader\
+        self.viewer_names = {}  # the same in Viewer\
         language = opts["--language"]
         self.language = number("--language", language, 0, 18) if language is not None else 1
         self.cp = disccheck.CODE_PAGES[self.language] if self.language else None
@@ -164,6 +181,7 @@ class Disc:
         self.check_launcher()
         self.check_document()
         self.check_installers()
+        self.check_viewer()
         self.check_watch()
         self.check_menu()
         self.check_adds()
@@ -235,6 +253,9 @@ class Disc:
             self.place(self.root_names, self.name + ".pdf", "the document", option, path, path)
 
     def check_installers(self):
+        self.installer = self.installer95 = None
+        if self.opts["--installer"] is None:
+            return
         self.place(self.root_names, READER_FOLDER, "the installer's folder")
         self.installer = self.check_installer("--installer", self.opts["--installer"])
         self.installer95 = self.installer
@@ -268,6 +289,40 @@ class Disc:
         self.place(self.reader_names, name, "the installer (%s)" % option, option, path, path,
                    os.path.join(READER_FOLDER, name))
         return name
+
+    def check_viewer(self):
+        """The disc's own viewer in Viewer\\ under its own name, its licence
+        files (found beside it) and what --viewer-add names with it."""
+        option, path = "--viewer", self.opts["--viewer"]
+        self.viewer, self.viewer_licences = None, []
+        if path is None:
+            return
+        data = read_file(option, path)
+        try:
+            peres.PeFile(data)
+        except peres.NotAProgram as e:
+            bad(option, path, "not a Windows program (%s): the launcher starts the viewer as a program" % e)
+        name = os.path.basename(path)
+        if name.upper() == self.exe.upper():
+            bad(option, path, "the viewer's name %s is the launcher's (%s): give the launcher another name with "
+                "--name" % (name, self.exe))
+        check_name(option, path, name)
+        self.ansi(option, path, name, "the viewer's name")
+        self.place(self.root_names, VIEWER_FOLDER, "the viewer's folder")
+        self.place(self.viewer_names, name, "the viewer (--viewer)", option, path, path,
+                   os.path.join(VIEWER_FOLDER, name))
+        self.viewer = name
+        given = {os.path.basename(os.path.normpath(os.path.abspath(p))).upper() for p in self.opts["--viewer-add"]}
+        folder = os.path.dirname(os.path.abspath(path))
+        for n in sorted(os.listdir(folder)):
+            full = os.path.join(folder, n)
+            if LICENCE_NAME.match(n) and os.path.isfile(full) and n.upper() not in given:
+                check_name(option, full, n)
+                self.place(self.viewer_names, n, "the viewer's licence %s" % full, option, full, full,
+                           os.path.join(VIEWER_FOLDER, n))
+                self.viewer_licences.append(n)
+        for p in self.opts["--viewer-add"]:
+            self.check_add("--viewer-add", p, self.viewer_names, VIEWER_FOLDER)
 
     def check_watch(self):
         opts = self.opts
@@ -384,14 +439,18 @@ class Disc:
     # --- what goes into the files ---------------------------------------------
 
     def settings(self):
-        keys = [("AppPath", READER_FOLDER + "\\" + self.installer),
-                ("AppPath95A", READER_FOLDER + "\\" + self.installer95)]
+        keys = []
+        if self.installer:
+            keys += [("AppPath", READER_FOLDER + "\\" + self.installer),
+                     ("AppPath95A", READER_FOLDER + "\\" + self.installer95)]
         if self.pdf_key:
             keys.append(("PDF", self.pdf_key))
         keys += [("Version", str(self.version)), ("Language", str(self.language)), ("Exe", self.menu)]
         keys += self.watch
         if self.opts["--any-viewer"]:
             keys.append(("AnyViewer", "1"))
+        if self.viewer:
+            keys.append(("Viewer", VIEWER_FOLDER + "\\" + self.viewer))
         return ini_bytes("Install", keys, self.cp or 1252)
 
     def autorun(self):
@@ -437,7 +496,10 @@ def check_out(opts):
 
 
 def lay_out(disc, folder):
-    os.makedirs(os.path.join(folder, READER_FOLDER))
+    os.makedirs(folder)
+    for sub, wanted in ((READER_FOLDER, disc.installer), (VIEWER_FOLDER, disc.viewer)):
+        if wanted:
+            os.makedirs(os.path.join(folder, sub))
     for source, rel, option in disc.copies:
         target = os.path.join(folder, rel)
         try:
@@ -583,6 +645,11 @@ def main(argv):
                      % (disc.joliet_label, JOLIET_LABEL_MAX))
     if disc.volume_id != disc.label:
         notes.append("ISO 9660 volume id %s (it holds A to Z, 0 to 9 and _ only)" % disc.volume_id)
+    if disc.viewer:
+        notes.append("the viewer %s goes in %s\\ with %s" % (
+            disc.viewer, VIEWER_FOLDER, "its licence %s" % ", ".join(disc.viewer_licences) if disc.viewer_licences
+            else "no licence file: none lies beside %s (COPYING, LICENSE...); give it with --viewer-add"
+            % opts["--viewer"]))
     for n in notes:
         say(n)
     say("dates: %s UTC (%s)" % (utc(disc.epoch).strftime("%Y-%m-%d %H:%M:%S"),

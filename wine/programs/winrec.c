@@ -118,6 +118,11 @@ static DWORD now_ms(void) { return GetTickCount() - g_start; }
  * at the next look. */
 #define PROC_EVERY 5
 static int g_unlisted; /* a window of a process not in the list was seen */
+/* Until the launcher is seen the list is taken at every look: a launcher
+ * that starts a program and ends at once (a new enough reader, the disc's
+ * viewer) may live for a few looks only, and a program is known for the
+ * launcher's by its parent. */
+static int g_launcher_seen;
 
 
 static Proc *find_proc(DWORD pid)
@@ -345,6 +350,7 @@ static void scan_processes(void)
                 parent = NULL;
             if (!_wcsicmp(p->exe, g_parent)) {
                 p->launched = 1;
+                g_launcher_seen = 1;
             } else {
                 if (parent && parent->launched == -1)
                     continue;
@@ -719,7 +725,7 @@ int wmain(int argc, WCHAR **argv)
     }
     g_start = GetTickCount();
     for (i = 0;; i++) {
-        if (i % PROC_EVERY == 0 || any_ended())
+        if (i % PROC_EVERY == 0 || (g_parent && !g_launcher_seen) || any_ended())
             scan_processes();
         g_unlisted = 0;
         scan_windows();
