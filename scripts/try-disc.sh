@@ -24,10 +24,15 @@
 #     (Exe, or Start.exe) are on the disc; names match without regard to case,
 #     as on a CD under Windows, and two names that differ only in case are a
 #     problem;
+#   - Viewer, when given, names a Windows program on the disc, and its
+#     command with the document fits 259 characters; a disc with Viewer
+#     needs no AppPath (it asks nothing and installs nothing);
 #   - Language is 1 to 18, or 0 for the user's language (then names outside
 #     ASCII are a warning); AnyViewer is 0 or 1; Version is a reader's major
-#     version, and no older than the version of a reader installer on the
-#     disc;
+#     version, and no older than the version an installer installs when its
+#     version record says it installs Acrobat Reader (of any other
+#     installer, a free reader's, the kit cannot tell the version it
+#     installs: the report says so, without a finding);
 #   - Class is used only with Version 4 or 5, Wnd1 and Wnd2 only otherwise
 #     (a warning: the setting cannot take effect);
 #   - every path the launcher joins and both command lines fit 259 characters
@@ -43,11 +48,18 @@
 # of the disc's Language; with Language=0 each road runs three times, for
 # an English, a Japanese and a Russian user. With AnyViewer=1 a fourth road
 # has no reader but a program for PDF documents (a stand-in), and the
-# others have none. Every box is answered OK. The installer runs as its
-# user would run it: each of its pages, once up 5.5 s (longer than the
-# launcher's 5-second look), gets its default button pressed (Next,
-# Install, Finish: what a user accepting the defaults presses), up to 20
-# presses; the launcher watches it on its own 5-second timer. A road ends
+# others have none. With Viewer (and AppPath) two roads more: no reader
+# and the user declines (Cancel), and no reader and the installer cannot
+# be started (its file taken off the road's copy of the disc); on both the
+# document must show in the disc's viewer. Every box is answered OK
+# (Cancel on the declined road). The installer runs as its user would run
+# it: each of its pages, once up 5.5 s (longer than the launcher's 5-second
+# look), gets its default action (the button Enter presses: a dialog's
+# default button, a default push button of whatever class the framework
+# draws it with, as Inno Setup's TNewButton, else the focused button: Next,
+# Install, Finish), up to 20 presses; a page without one (a licence to
+# accept, a box to tick) waits, as for its user; the launcher watches it on
+# its own 5-second timer. A road ends
 # when its outcome is known: the installer and the launcher have both
 # ended. An installer still running 60 s after its start (one that never
 # ends, or waits for an answer the kit does not give) is ended, with the
@@ -62,11 +74,16 @@
 # the installer to its end and, when it does not, proposes settings that
 # would: only windows still on the screen when the installer ends (a
 # wizard's last page), a warning. Each road
-# records its boxes (caption, text, icon, buttons, a screenshot), the
-# programs the launcher started with their command lines, and whether the
-# document opened; an empty box, a launcher that does not end, or a
-# document that does not open with a new enough reader, or after the
-# installer ran to its end, is a problem. The
+# records its boxes (caption, text, icon, buttons, a screenshot), every
+# program the launcher started (and those started from it) with its
+# command line, and whether the document opened: a program started on the
+# document, whichever it is (a stand-in reader, a reader a real installer
+# put in place, the system's program for PDF documents, the disc's
+# viewer), named in the report, with a screenshot of the window that shows
+# the document at the road's end. An empty box, a launcher that does not
+# end, or a document that does not open with a new enough reader, after
+# the installer ran to its end, or in the disc's viewer where it is due,
+# is a problem. The
 # 32-bit launcher runs in the root of scripts/wow64-root.sh (made on first
 # use, several minutes), whose Wine runs 32-bit programs.
 #
