@@ -1149,7 +1149,7 @@ UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow)
     UINT uCode = 33;
     // A program that is not there does not start (ERROR_FILE_NOT_FOUND),
     // unless the test gives the code itself.
-    if (W().bExecNeedsProgram && !FileExists(WorldPath(CommandProgram(lpCmdLine).c_str())))
+    if (!FileExists(WorldPath(CommandProgram(lpCmdLine).c_str())))
         uCode = ERROR_FILE_NOT_FOUND;
     if (!W().execCodes.empty()) {
         uCode = W().execCodes.front();

@@ -222,7 +222,6 @@ struct World {
     // WinExec of a command whose program is not a file of the world fails
     // with ERROR_FILE_NOT_FOUND (2), as the real call does; a code from
     // execCodes still comes first.
-    bool bExecNeedsProgram = true;
     std::vector<UINT> execResults;                 // what each WinExec returned, known to onExec
     std::function<void(const std::string &)> onExec;
 
