@@ -8,7 +8,12 @@
 #  - the roads: the sample disc's launcher run under Wine shows the expected
 #    boxes and starts the expected programs; a disc with Language=19 shows
 #    empty boxes, reported as problems; a disc with Language=0 and
-#    AnyViewer=1 runs its roads for three users and with a PDF viewer;
+#    AnyViewer=1 runs its roads for three users and with a PDF viewer; a
+#    disc whose Viewer is the real SumatraPDF shows the document in it on
+#    the road where the user declines and on the one whose installer
+#    cannot start, named, with its window's shot;
+#  - Viewer's layout checks, and Version compared only with the record of
+#    an installer that says it installs Acrobat Reader;
 #  - the boxes' screenshots show the window frame: an active title bar with
 #    the caption and the close button (tests/kit/shot_frame.py reads them;
 #    drawn pictures of a black and of an inactive title bar show that it
@@ -68,6 +73,20 @@ rm -rf "$work"
 mkdir -p "$work"
 good=$work/good
 sample_disc_write "$good" "$root/dist/win32/SETUP.EXE" "$tools" || { echo "try-disc-test: no sample disc"; exit 2; }
+# A 32-bit program whose version record says it installs Acrobat Reader
+# 4.5, as Adobe's installers' records do (the stand-in readers' records
+# name no Acrobat: they stand for a free reader's installer there). It
+# serves as a 32-bit viewer on the disc too.
+acrobat45=$work/acrobat-45.exe
+printf '%s\n' '#include <winver.h>' 'VS_VERSION_INFO VERSIONINFO FILEVERSION 4,5,0,0 PRODUCTVERSION 4,5,0,0' \
+  'BEGIN BLOCK "StringFileInfo" BEGIN BLOCK "040904b0" BEGIN' \
+  'VALUE "CompanyName", "Adobe Systems Incorporated\0"' 'VALUE "ProductName", "Adobe Acrobat Reader\0"' \
+  'VALUE "FileDescription", "Adobe Acrobat Reader 4.5 Setup\0"' 'VALUE "FileVersion", "4.5\0"' \
+  'END END BLOCK "VarFileInfo" BEGIN VALUE "Translation", 0x409, 1200 END END' >"$work/acrobat-45.rc"
+printf 'int main(void) { return 0; }\n' >"$work/acrobat-45.c"
+i686-w64-mingw32-windres "$work/acrobat-45.rc" -O coff -o "$work/acrobat-45.res" &&
+  i686-w64-mingw32-gcc -O2 -s -o "$acrobat45" "$work/acrobat-45.c" "$work/acrobat-45.res" ||
+  { echo "try-disc-test: the Acrobat installer fixture could not be built"; exit 2; }
 
 # --- changes to a copy of the disc, run inside it ----------------------------------
 # ini_set KEY VALUE: KEY in [Install] of SETUP.ini, replaced or added.
@@ -131,8 +150,15 @@ cases=(
   "Version=100|1|problem:SETUP.ini:Version|ini_set Version 100"
   "Version=-5|1|problem:SETUP.ini:Version|ini_set Version -5"
   "Version=5.0|0|warning:SETUP.ini:Version|ini_set Version 5.0"
-  "an installer older than Version|1|problem:SETUP.ini:Version|cp '$tools/reader-45.exe' Reader/AcroRdr.exe"
-  "an installer as new as Version|0||cp '$tools/reader-50.exe' Reader/AcroRdr.exe"
+  "an Acrobat Reader installer older than Version|1|problem:SETUP.ini:Version|cp '$acrobat45' Reader/AcroRdr.exe"
+  "an Acrobat Reader installer as new as Version|0||cp '$acrobat45' Reader/AcroRdr.exe; ini_set Version 4"
+  "a free reader's installer of an older number than Version|0||cp '$tools/reader-45.exe' Reader/AcroRdr.exe"
+  "Viewer names the disc's viewer|0||mkdir Viewer; cp '$acrobat45' Viewer/View.exe; ini_set Viewer 'viewer\\VIEW.EXE'"
+  "Viewer and no AppPath|0||mkdir Viewer; cp '$acrobat45' Viewer/View.exe; ini_set Viewer 'Viewer\\View.exe'; ini_del AppPath; ini_del AppPath95A"
+  "Viewer names a missing file|1|problem:SETUP.ini:Viewer|ini_set Viewer 'Viewer\\View.exe'"
+  "Viewer names a file that is no program|1|problem:SETUP.ini:Viewer|mkdir Viewer; echo hello >Viewer/View.exe; ini_set Viewer 'Viewer\\View.exe'"
+  "Viewer names a 64-bit program|0|warning:SETUP.ini:Viewer|mkdir Viewer; cp '$tools/reader-50.exe' Viewer/View.exe; ini_set Viewer 'Viewer\\View.exe'"
+  "a viewer command over 259 characters|1|problem:SETUP.ini:Viewer|d=\$(deep 230); cp '$acrobat45' \"\${d//\\\\//}/View.exe\"; ini_set Viewer \"\$d\\\\View.exe\""
   "Class with Version 6|0|warning:SETUP.ini:Class|ini_set Version 6; ini_set Class MyInstaller"
   "Wnd1 with Version 5|0|warning:SETUP.ini:Wnd1|ini_set Wnd1 'Reader Setup'"
   "Wnd1 and Wnd2 with Version 6|0||ini_set Version 6; ini_set Wnd1 'Reader Setup'; ini_set Wnd2 'Extracting'"
@@ -383,6 +409,59 @@ for r in json.load(open(sys.argv[1]))["roads"]:
         print(r["boxes"][0]["caption"] if r["boxes"] else "-")' "$work/out/roads with Language=0 and AnyViewer=1/report.json")"
   shots_seen "roads with Language=19" \
     "roads with Language=19: the empty box's title bar has no caption|no-reader/box1|framed=yes title-bar=yes active=yes caption-text=no close-button=yes"
+fi
+
+# --- the disc's own viewer: a real one, SumatraPDF -----------------------------------------
+# The sample disc with Viewer naming SumatraPDF's portable build: on the
+# road where the user declines, and on the one whose installer cannot be
+# started, the document shows in it; the report names it, with the command
+# line the launcher gave it, and shows its window at the road's end (a
+# page: mostly white, titled after the document). The other roads open the
+# document as before.
+# documents_seen REPORT.json: each road's boxes' answers, the program that
+# got the document, and its window at the road's end.
+documents_seen() {
+  python3 - "$1" <<'PY'
+import json, os, subprocess, sys
+out = os.path.dirname(sys.argv[1])
+for r in json.load(open(sys.argv[1]))["roads"]:
+    shot = r.get("document_shot")
+    white = ""
+    if shot:
+        white = subprocess.run(["convert", os.path.join(out, shot), "-fuzz", "3%", "-fill", "black", "+opaque",
+                                "white", "-format", "%[fx:mean > 0.33 ? 1 : 0]", "info:"],
+                               capture_output=True, text=True).stdout
+    print("%s | %s | %s | %s | %s" % (r["title"], ",".join(b["answer"] for b in r["boxes"]) or "-",
+                                      r.get("opened_in") or "not opened",
+                                      "a page shown" if white == "1" else "no page" if shot else "no window",
+                                      "window names the document" if "SETUP.pdf" in r.get("document_window", "")
+                                      else "-"))
+PY
+}
+if selected discs "roads with Viewer"; then
+  if "$root/scripts/real-programs.sh" --quiet; then
+    cp -a "$good" "$work/roads-viewer"
+    i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$work/roads-viewer/Reader/AcroRdr.exe" \
+      "$root/wine/programs/installer.c" || kit_fail "roads with Viewer: the 32-bit installer stand-in could not be built"
+    mkdir -p "$work/roads-viewer/Viewer"
+    cp "$root/build/real-programs/sumatrapdf/SumatraPDF-3.4.6-32.exe" "$work/roads-viewer/Viewer/SumatraPDF.exe"
+    (cd "$work/roads-viewer" && ini_set Viewer 'Viewer\SumatraPDF.exe')
+    run_roads "roads with Viewer" 0 "$work/roads-viewer"
+    sumatra="SumatraPDF.exe, the disc's viewer (Viewer)"
+    expect_eq "roads with Viewer: declined, or the installer missing, the document shows in the disc's viewer" \
+      "$(printf '%s\n' \
+        "No reader installed | OK | reader | no window | -" \
+        "No reader installed, the user declines (Cancel) | CANCEL | $sumatra | a page shown | window names the document" \
+        "No reader installed, the installer cannot be started (its file missing) | OK | $sumatra | a page shown | window names the document" \
+        "An older reader (4.0) than Version=5 | OK | reader | no window | -" \
+        "A new enough reader (5.0) | - | reader | no window | -")" \
+      "$(documents_seen "$work/out/roads with Viewer/report.json")"
+    expect_eq "roads with Viewer: the viewer's command line, as the launcher gave it" 2 \
+      "$(grep -c "^| $sumatra | \"D:\\\\Viewer\\\\SUMA[^ ]*\.EXE\" \"D:\\\\SETUP.pdf\" |$" "$work/out/roads with Viewer/report.md")"
+    expect_eq "roads with Viewer: no finding" "" "$(findings_of "$work/out/roads with Viewer/report.md")"
+  else
+    kit_fail "roads with Viewer: scripts/real-programs.sh could not fetch SumatraPDF"
+  fi
 fi
 
 # --- two at once, on a folder of stand-ins not yet built -----------------------------------
