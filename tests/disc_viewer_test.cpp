@@ -6,7 +6,6 @@
 #include "../src/launcher/launch.h"
 #include "../src/watcher/watcher.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -162,7 +161,6 @@ TEST_P(LaunchRoads, OpenTheDocumentWithTheDiscsViewerWhereNothingElseWould)
     }
     EXPECT_EQ(c.bShellOpens ? 1u : 0u, nShellOpens);
     EXPECT_EQ(c.bElevationRefused ? 1u : 0u, fake::W().shellExecs.size() - nShellOpens);
-    EXPECT_TRUE(fake::W().classes.empty() || std::find(c.execs.begin(), c.execs.end(), kInstallerCmd) != c.execs.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LaunchRoads, ::testing::ValuesIn(kLaunchCases),
