@@ -24,10 +24,13 @@ WITH_THE_END = 2.5
 # Classes that windows of every program carry: a launcher watching for one
 # of them would take any such window for the installer. "#32770" is the
 # dialog class of every message box (the launcher's own included) and of
-# most installers' dialogs.
+# most installers' dialogs. "TApplication" (and "TPUtilWindow") is the
+# application window of every Delphi program, Inno Setup's installers
+# among them, whose own wizard is a "TWizardForm".
 SHARED_CLASSES = {c.lower() for c in (
     "#32770", "#32768", "#32769", "#32771", "#32772", "IME", "MSCTFIME UI", "OleMainThreadWndClass",
-    "tooltips_class32", "ComboLBox", "GDI+ Hook Window Class", "Static", "Button", "Edit", "Message")}
+    "tooltips_class32", "ComboLBox", "GDI+ Hook Window Class", "Static", "Button", "Edit", "Message",
+    "TApplication", "TPUtilWindow")}
 NOT_SEEN = ("the launcher does not see this installer: it opens the document only from 3 min 20 s on, "
             "when the reader is in place by then")
 EARLY = ("the launcher takes this installer for gone at about %.0f s, when %s goes, though the installer runs "

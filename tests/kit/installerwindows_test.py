@@ -109,6 +109,14 @@ class Proposals(unittest.TestCase):
         self.assertIn(iw.NONE_HOLDS, v["note"])
         self.assertIn("3 min 20 s", v["note"])
 
+    def test_an_inno_wizard_gets_its_wizard_class_not_delphis(self):
+        # Inno Setup: the application window of every Delphi program
+        # (TApplication, visible, up longest) and the wizard, TWizardForm.
+        rows = [win("TApplication", "", 0.2, 17.2), win("TPUtilWindow", "", 0.2, 17.2, visible=False),
+                win("TWizardForm", "Setup - SumatraPDF version 3.4.6", 0.3, 17.2)]
+        v = iw.judge(rows, 17.2, 5, "InstallShield_Win", "", "")
+        self.assertEqual(self.settings(v)[0], ({"Class": "TWizardForm"}, iw.BY_CLASS))
+
     def test_titles_first_where_the_version_looks_at_titles(self):
         v = iw.judge(MSI, 40, 7, "InstallShield_Win", "InstallShield Wizard", "Netopsystems FEAD Optimizer")
         self.assertEqual([list(s) for s, _ in self.settings(v)], [["Wnd1", "Wnd2"], ["Class"]])

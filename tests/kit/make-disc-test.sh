@@ -16,7 +16,14 @@
 #    nothing half-made, and an earlier disc stays as it was; --force
 #    replaces a disc;
 #  - a disc with Language=0 and AnyViewer=1, its roads run under Wine: exit
-#    code 0 and a report without a finding.
+#    code 0 and a report without a finding;
+#  - --viewer: the real SumatraPDF in Viewer\ with its licence beside it,
+#    Viewer= written; a disc with a viewer and no installer shows the
+#    document on every road;
+#  - a real Inno Setup installer of SumatraPDF: with the default Class the
+#    report proposes Class=TWizardForm; with it, twelve roads without a
+#    finding, the wizard pressed through on every installing road and the
+#    document in the viewer it put in place, its window shot.
 # Works in build/make-disc-test/.
 #
 #   tests/kit/make-disc-test.sh [-k PATTERN]    (only the groups whose name has PATTERN)
@@ -255,6 +262,12 @@ if group "bad input"; then
     "an option given twice|--pdf given twice|--pdf;$pdf;--installer;$inst;--pdf;$pdf"
     "an unknown option|unknown option --fast|--pdf;$pdf;--installer;$inst;--fast"
     "no installer|--installer is required|--pdf;$pdf"
+    "a viewer that is no program|--viewer $in/AcroRdr.cfg: not a Windows program|--pdf;$pdf;--installer;$inst;--viewer;$in/AcroRdr.cfg"
+    "a missing viewer|--viewer $no/Viewer.exe: no such file|--pdf;$pdf;--installer;$inst;--viewer;$no/Viewer.exe"
+    "a viewer of the launcher's name|--viewer $bad/Setup.exe: the viewer's name Setup.exe is the launcher's (SETUP.EXE)|--pdf;$pdf;--installer;$inst;--viewer;$bad/Setup.exe"
+    "files beside a viewer without one|--viewer-add $in/AcroRdr.cfg: files beside a viewer need --viewer|--pdf;$pdf;--installer;$inst;--viewer-add;$in/AcroRdr.cfg"
+    "a class to watch without an installer|--class TWizardForm: a disc without --installer installs nothing and watches no installer|--pdf;$pdf;--viewer;$inst;--class;TWizardForm"
+    "files beside an installer without one|--reader-add $in/AcroRdr.cfg: a disc without --installer has no Reader folder|--pdf;$pdf;--viewer;$inst;--reader-add;$in/AcroRdr.cfg"
     "SOURCE_DATE_EPOCH that is no time|SOURCE_DATE_EPOCH yesterday: give seconds since 1970|--pdf;$pdf;--installer;$inst"
   )
   for row in "${rows[@]}"; do
@@ -335,6 +348,128 @@ if group "roads"; then
       "$(grep -a -e '^Language=' -e '^AnyViewer=' "$out/disc/SETUP.ini" | tr -d '\r' | sort)"
   else
     kit_fail "roads: the 32-bit installer stand-in could not be built"
+  fi
+fi
+
+# --- the disc's own viewer: --viewer, its licence beside it ------------------------------------
+# SumatraPDF's portable build from scripts/real-programs.sh, whose folder
+# holds its licence (COPYING, LICENSE.txt): both go beside it in Viewer\.
+# Given from a folder without them, the terminal says so, and --viewer-add
+# puts a licence there. A disc with a viewer and no installer asks nothing
+# and installs nothing: on every road the document shows, in the disc's
+# viewer where no new enough reader is.
+if group "viewer"; then
+  if "$root/scripts/real-programs.sh" --quiet; then
+    sumatra=$root/build/real-programs/sumatrapdf/SumatraPDF-3.4.6-32.exe
+    out=$work/viewer
+    rc=$(run_make "$work/viewer.log" "${base[@]}" --viewer "$sumatra" --out "$out" --no-run)
+    expect_eq "viewer: exit code" 0 "$rc"
+    [ "$rc" = 0 ] || sed 's/^/    /' "$work/viewer.log" | tail -5
+    read_back "$(ls "$out"/*.iso)" "$work/viewer-read"
+    expect_eq "viewer: in Viewer\ with its licence files, on the image" \
+      "$(printf '%s\n' COPYING LICENSE.txt SumatraPDF-3.4.6-32.exe)" "$(ls "$work/viewer-read/Viewer" | LC_ALL=C sort)"
+    expect_eq "viewer: the licence is the one beside it, the viewer the file given" "same same" \
+      "$(cmp -s "$work/viewer-read/Viewer/COPYING" "${sumatra%/*}/COPYING" && echo same) $(
+        cmp -s "$work/viewer-read/Viewer/SumatraPDF-3.4.6-32.exe" "$sumatra" && echo same)"
+    expect_eq "viewer: SETUP.ini names it" \
+      "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\AcroRdr.exe' 'AppPath95A=Reader\AcroRdr.exe' 'Version=4' \
+        'Language=1' 'Exe=SETUP.EXE' 'Viewer=Viewer\SumatraPDF-3.4.6-32.exe' | od -c)" "$(od -c <"$work/viewer-read/SETUP.ini")"
+    expect_eq "viewer: the terminal names its licence, try-disc finds nothing" "1|" \
+      "$(grep -c '^make-disc.sh: the viewer SumatraPDF-3.4.6-32.exe goes in Viewer\\ with its licence COPYING, LICENSE.txt$' \
+        "$work/viewer.log")|$(findings_of "$out/report/report.md")"
+    # Without a licence beside it: said, and --viewer-add brings one.
+    mkdir -p "$work/bare" && cp "$sumatra" "$work/bare/Sumatra.exe"
+    printf 'GPL v3\n' >"$work/GPL.txt"
+    rc=$(run_make "$work/viewer-bare.log" "${base[@]}" --viewer "$work/bare/Sumatra.exe" --out "$work/viewer-bare" --no-run)
+    rc2=$(run_make "$work/viewer-add.log" "${base[@]}" --viewer "$work/bare/Sumatra.exe" --viewer-add "$work/GPL.txt" \
+      --out "$work/viewer-add" --no-run)
+    expect_eq "viewer: no licence beside it is said; --viewer-add puts one beside it" \
+      "0 1|0 GPL.txt Sumatra.exe" \
+      "$rc $(grep -c '^make-disc.sh: the viewer Sumatra.exe goes in Viewer\\ with no licence file: none lies beside' \
+        "$work/viewer-bare.log")|$rc2 $(ls "$work/viewer-add/disc/Viewer" | LC_ALL=C sort | xargs)"
+    # A viewer and no installer, its roads run.
+    out=$work/viewer-only
+    rc=$(run_make "$work/viewer-only.log" --pdf "$in/Alpine Atlas.pdf" --viewer "$sumatra" --out "$out")
+    expect_eq "viewer only: exit code" 0 "$rc"
+    [ "$rc" != 2 ] || sed 's/^/    /' "$work/viewer-only.log" | tail -5
+    expect_eq "viewer only: no AppPath, no Reader folder" "Viewer=Viewer\SumatraPDF-3.4.6-32.exe|no" \
+      "$(grep -a -e '^AppPath' -e '^Viewer=' "$out/disc/SETUP.ini" | tr -d '\r\n')|$([ -e "$out/disc/Reader" ] && echo yes || echo no)"
+    expect_eq "viewer only: no box, the document shown on every road, no finding" "$(printf '%s\n' \
+        "No reader installed | 0 | SumatraPDF-3.4.6-32.exe, the disc's viewer (Viewer) | shot" \
+        "An older reader (3.0) than Version=4 | 0 | SumatraPDF-3.4.6-32.exe, the disc's viewer (Viewer) | shot" \
+        "A new enough reader (4.0) | 0 | reader | -")|" \
+      "$(python3 -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["roads"]:
+    print("%s | %d | %s | %s" % (r["title"], len(r["boxes"]), r.get("opened_in") or "not opened",
+                                 "shot" if r.get("document_shot") else "-"))' "$out/report/report.json")|$(findings_of "$out/report/report.md")"
+  else
+    kit_fail "viewer: scripts/real-programs.sh could not fetch SumatraPDF"
+  fi
+fi
+
+# --- a real Inno Setup installer of a free reader ------------------------------------------------
+# SumatraPDF in a real Inno Setup 6 wizard (wine/build-inno-installer.sh:
+# TWizardForm, its buttons Inno's own TNewButton), AnyViewer=1. With the
+# default Class the launcher does not see it: the report proposes
+# Class=TWizardForm. With it, the twelve roads of Language=0: every
+# installing road presses the wizard through to its end (Next, Install,
+# Finish) without a bound; on the roads without a reader the document then
+# shows in the viewer that installer put in place, its window shot; on the
+# roads with an older Acrobat Reader that reader opens it, as the launcher
+# does at the installer's end; Japanese users are told to restart. The
+# installer's version record names no Acrobat: Version is not compared.
+if group "Inno installer"; then
+  if "$root/wine/build-inno-installer.sh" --quiet "$work/inno"; then
+    inno=(--pdf "$in/Alpine Atlas.pdf" --installer "$work/inno/viewer-setup.exe" --any-viewer --version 5)
+    rc=$(run_make "$work/inno-default.log" "${inno[@]}" --out "$work/inno-default")
+    expect_eq "Inno installer, the default Class: exit code" 0 "$rc"
+    expect_eq "Inno installer, the default Class: the warning proposes Class=TWizardForm" \
+      "warning | SETUP.ini | Class|1" \
+      "$(findings_of "$work/inno-default/report/report.md")|$(grep -c '^| warning | SETUP.ini | Class | .*does not follow.*set Class=TWizardForm (needs Version 4 or 5)' \
+        "$work/inno-default/report/report.md")"
+    out=$work/inno
+    start=$(date +%s)
+    rc=$(run_make "$work/inno.log" "${inno[@]}" --class TWizardForm --language 0 --times --out "$out")
+    echo "     (make-disc.sh of the Inno disc, twelve roads, took $(($(date +%s) - start)) s)"
+    expect_eq "Inno installer, Class=TWizardForm: exit code" 0 "$rc"
+    [ "$rc" != 2 ] || sed 's/^/    /' "$work/inno.log" | tail -5
+    expect_eq "Inno installer, Class=TWizardForm: no finding; Version not compared" "|1" \
+      "$(findings_of "$out/report/report.md")|$(grep -c '^| Install | AppPath | .*the kit cannot tell which reader version it installs |$' \
+        "$out/report/report.md")"
+    lines=()
+    installed="SumatraPDF.exe, put in place by the installer"
+    for who in "an English user" "a Japanese user" "a Russian user"; do
+      if [ "$who" = "a Japanese user" ]; then
+        lines+=("No reader installed: $who | Next, Install, Finish | not watched | not opened | -"
+                "An older reader (4.0) than Version=5: $who | Next, Install, Finish | not watched | not opened | -")
+      else
+        lines+=("No reader installed: $who | Next, Install, Finish | follows | $installed | a page"
+                "An older reader (4.0) than Version=5: $who | Next, Install, Finish | follows | reader | -")
+      fi
+      lines+=("No reader installed, a program for PDF documents on the system: $who | - | - | PDF viewer (stand-in) | -"
+              "A new enough reader (5.0): $who | - | - | reader | -")
+    done
+    expect_eq "Inno installer, Class=TWizardForm: each road pressed through, followed, the document where due" \
+      "$(printf '%s\n' "${lines[@]}" | sort)" "$(python3 - "$out/report/report.json" <<'PY' | sort
+import json, os, subprocess, sys
+out = os.path.dirname(sys.argv[1])
+for r in json.load(open(sys.argv[1]))["roads"]:
+    i = r.get("installer")
+    presses = [p for w in (i or {}).get("windows", []) for p in w["presses"]]
+    page = "-"
+    if r.get("document_shot"):
+        white = subprocess.run(["convert", os.path.join(out, r["document_shot"]), "-fuzz", "3%", "-fill", "black",
+                                "+opaque", "white", "-format", "%[fx:mean > 0.33 ? 1 : 0]", "info:"],
+                               capture_output=True, text=True).stdout
+        page = "a page" if white == "1" and "SETUP.pdf" in r.get("document_window", "") else "no page"
+    bound = " BOUND" if "still running" in r["outcome"] else ""
+    print("%s | %s%s | %s | %s | %s" % (r["title"], ", ".join(presses) or "-", bound,
+                                        "-" if not i else {True: "follows", False: "not seen", None: "not watched"}[i["follows"]],
+                                        r.get("opened_in") or "not opened", page))
+PY
+)"
+  else
+    kit_fail "Inno installer: wine/build-inno-installer.sh could not build the installer"
   fi
 fi
 

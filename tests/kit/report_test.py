@@ -131,6 +131,19 @@ class Roads(unittest.TestCase):
         empty = dict(seen, windows=[], proposals=[], note="")
         self.assertIn("The installer showed no window.", report.markdown(model(roads=[dict(ROAD, installer=empty)])))
 
+    def test_the_program_that_got_the_document_and_its_window(self):
+        road = dict(ROAD, opened_in="SumatraPDF.exe, put in place by the installer",
+                    document_shot="roads/no-reader/shots/document.png", document_window="SETUP.pdf - SumatraPDF")
+        text = report.markdown(model(roads=[road]))
+        self.assertIn("- Document opened: yes, in SumatraPDF.exe, put in place by the installer", text)
+        self.assertIn('What the user sees at the road\'s end: the window that shows the document ("SETUP.pdf - '
+                      'SumatraPDF"):\n\n![the document](roads/no-reader/shots/document.png)', text)
+        page = report.html_page(model(roads=[road]))
+        self.assertIn("<li>Document opened: yes, in SumatraPDF.exe, put in place by the installer</li>", page)
+        self.assertIn('<img src="roads/no-reader/shots/document.png" alt="the document">', page)
+        # No program named when the document did not open.
+        self.assertIn("- Document opened: no\n", report.markdown(model(roads=[dict(road, document_opened=False)])))
+
     def test_unknown_outcome_of_the_document(self):
         road = dict(ROAD, document_opened=None)
         self.assertIn("- Document opened: unknown", report.markdown(model(roads=[road])))

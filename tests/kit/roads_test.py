@@ -121,5 +121,76 @@ class PressedThrough(unittest.TestCase):
                          [["Wnd1=Reader Setup: Completed", "Wnd2=Reader Setup: Completed"]])
 
 
+class SeenWhateverOpensIt(unittest.TestCase):
+    """The document opened by a program that is no stand-in: a viewer a
+    real installer put in place, seen only by the recorder's "cmd" lines,
+    or the disc's own viewer on the road where the user declines."""
+
+    def collect(self, name, windows, settings, answers_cancel=False):
+        with tempfile.TemporaryDirectory() as work:
+            d = os.path.join(work, name)
+            os.makedirs(os.path.join(d, "shots"))
+            with open(os.path.join(d, "shots", "document.png"), "wb") as f:
+                f.write(b"\x89PNG picture")
+            for f, text in {"result": "exit=0\nended=yes\ninstaller=other\nstopped=none\nseconds=20.0\n",
+                            "events.log": "", "windows.txt": windows}.items():
+                with open(os.path.join(d, f), "w", encoding="utf-8") as out:
+                    out.write(text)
+            m = model()
+            for s in m["launchers"][0]["settings"]:
+                s["value"] = dict(SETTINGS, Language="1", **settings).get(s["key"], s["value"])
+            m["launchers"][0]["settings"] += [{"section": "Install", "key": k, "value": v}
+                                              for k, v in settings.items() if k not in SETTINGS]
+            roads.collect(m, work, work)
+            return m["roads"][0], [(f["severity"], f["key"], f["text"]) for f in m["findings"]]
+
+    INNO = ("cmd\t300\t208\t200\tD:\\\\SETUP.EXE\t\"D:\\\\SETUP.EXE\"\n"
+            "cmd\t301\t216\t208\tC:\\\\windows\\\\system32\\\\explorer.exe\t\"C:\\\\windows\\\\system32\\\\explorer.exe\" /desktop\n"
+            "proc\t1000\t288\t208\tviewer-setup.exe\n"
+            "cmd\t1000\t288\t208\tD:\\\\Reader\\\\viewer-setup.exe\t\"D:\\\\Reader\\\\viewer-setup.exe\"\n"
+            "proc\t1300\t296\t288\tviewer-setup.tmp\n"
+            "cmd\t1300\t296\t288\tC:\\\\Temp\\\\viewer-setup.tmp\t\"C:\\\\Temp\\\\viewer-setup.tmp\" /SL5=x\n"
+            "show\t1400\t0001\t296\t1\tTWizardForm\tSetup - SumatraPDF\n"
+            "press\t7000\t0001\t1\t&Next >\npress\t12600\t0001\t1\t&Install\npress\t18200\t0001\t1\t&Finish\n"
+            "gone\t18300\t0001\nexit\t18400\t296\nexit\t18400\t288\n"
+            "cmd\t21000\t312\t208\tC:\\\\Program Files\\\\SumatraPDF\\\\SumatraPDF.exe\t"
+            "\"C:\\\\Program Files\\\\SumatraPDF\\\\SumatraPDF.exe\" \"D:\\\\SETUP.pdf\"\n"
+            "docshot\t22000\t0002\t312\tSETUP.pdf - SumatraPDF\nstop\t22001\n")
+
+    def test_a_viewer_the_installer_put_in_place(self):
+        road, findings = self.collect("no-reader", self.INNO, {"Class": "TWizardForm"})
+        self.assertIs(road["document_opened"], True)
+        self.assertEqual(road["opened_in"], "SumatraPDF.exe, put in place by the installer")
+        self.assertEqual([c["program"] for c in road["commands"]],
+                         ["installer (viewer-setup.exe)", "installer's own program (viewer-setup.tmp)",
+                          "SumatraPDF.exe, put in place by the installer"])
+        self.assertEqual((road["document_shot"], road["document_window"]),
+                         (os.path.join("no-reader", "shots", "document.png"), "SETUP.pdf - SumatraPDF"))
+        self.assertIn("its pages were pressed through (Next >, Install, Finish)", road["outcome"])
+        self.assertEqual(findings, [])
+
+    def test_no_program_on_the_document_is_a_problem(self):
+        # The same road without the viewer's start: the installer ran to
+        # its end, and nothing showed the document.
+        windows = "".join(line + "\n" for line in self.INNO.splitlines() if "SumatraPDF.exe" not in line)
+        road, findings = self.collect("no-reader", windows, {"Class": "TWizardForm"})
+        self.assertIs(road["document_opened"], False)
+        self.assertEqual([(s, k) for s, k, _ in findings], [("problem", "PDF")])
+
+    def test_the_declined_road_wants_the_discs_viewer(self):
+        viewer = ("cmd\t300\t208\t200\tD:\\\\SETUP.EXE\t\"D:\\\\SETUP.EXE\"\n"
+                  "cmd\t900\t280\t208\t%s\t\"%s\" \"D:\\\\SETUP.pdf\"\nstop\t2000\n")
+        disc = "D:\\\\Viewer\\\\SumatraPDF.exe"
+        road, findings = self.collect("declined", viewer % (disc, "D:\\\\Viewer\\\\SUMA~C5F.EXE"),
+                                      {"Viewer": "Viewer\\SumatraPDF.exe", "AppPath": "Reader\\Setup.exe"})
+        self.assertEqual((road["opened_in"], findings), ("SumatraPDF.exe, the disc's viewer (Viewer)", []))
+        # Another program got it: the disc's viewer did not show it.
+        other = "C:\\\\Tools\\\\Other.exe"
+        road, findings = self.collect("declined", viewer % (other, other),
+                                      {"Viewer": "Viewer\\SumatraPDF.exe", "AppPath": "Reader\\Setup.exe"})
+        self.assertEqual([(s, k) for s, k, _ in findings], [("problem", "Viewer")])
+        self.assertIn("not in the disc's viewer", findings[0][2])
+
+
 if __name__ == "__main__":
     unittest.main()
