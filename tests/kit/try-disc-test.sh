@@ -23,9 +23,10 @@
 #    whose windows the settings do not match gets a warning and proposals,
 #    and each proposal written into the settings makes the next run report
 #    that the launcher follows it; a real installer (an NSIS wizard whose
-#    title changes with each page) is pressed through to its end, every
-#    page in the report, and only its last page's title is proposed, never
-#    the class; one that waits for a box to be ticked is ended at the bound;
+#    title changes with each page, installing a real reader, SumatraPDF
+#    under Acrobat's name) is pressed through to its end, every page in the
+#    report, and only its last page's title is proposed, never the class;
+#    with it set, exit 0, no finding, and the document in that reader; one that waits for a box to be ticked is ended at the bound;
 #  - two try-disc.sh at once on a folder of stand-ins not yet built both
 #    run every road to its end;
 #  - what it cannot run on gives exit code 2.
@@ -315,6 +316,26 @@ for r in json.load(open(sys.argv[1]))["roads"]:
 PY
 }
 
+# documents_seen REPORT.json: each road's boxes' answers, the program that
+# got the document, and its window at the road's end.
+documents_seen() {
+  python3 - "$1" <<'PY'
+import json, os, subprocess, sys
+out = os.path.dirname(sys.argv[1])
+for r in json.load(open(sys.argv[1]))["roads"]:
+    shot = r.get("document_shot")
+    white = ""
+    if shot:
+        white = subprocess.run(["convert", os.path.join(out, shot), "-fuzz", "3%", "-fill", "black", "+opaque",
+                                "white", "-format", "%[fx:mean > 0.33 ? 1 : 0]", "info:"],
+                               capture_output=True, text=True).stdout
+    print("%s | %s | %s | %s | %s" % (r["title"], ",".join(b["answer"] for b in r["boxes"]) or "-",
+                                      r.get("opened_in") or "not opened",
+                                      "a page shown" if white == "1" else "no page" if shot else "no window",
+                                      "window names the document" if "SETUP.pdf" in r.get("document_window", "")
+                                      else "-"))
+PY
+}
 # shots_seen NAME ROW...: each ROW "what|road folder/box|expected answers of
 # shot_frame.py" for the report in $work/out/NAME.
 shots_seen() {
@@ -418,26 +439,6 @@ fi
 # line the launcher gave it, and shows its window at the road's end (a
 # page: mostly white, titled after the document). The other roads open the
 # document as before.
-# documents_seen REPORT.json: each road's boxes' answers, the program that
-# got the document, and its window at the road's end.
-documents_seen() {
-  python3 - "$1" <<'PY'
-import json, os, subprocess, sys
-out = os.path.dirname(sys.argv[1])
-for r in json.load(open(sys.argv[1]))["roads"]:
-    shot = r.get("document_shot")
-    white = ""
-    if shot:
-        white = subprocess.run(["convert", os.path.join(out, shot), "-fuzz", "3%", "-fill", "black", "+opaque",
-                                "white", "-format", "%[fx:mean > 0.33 ? 1 : 0]", "info:"],
-                               capture_output=True, text=True).stdout
-    print("%s | %s | %s | %s | %s" % (r["title"], ",".join(b["answer"] for b in r["boxes"]) or "-",
-                                      r.get("opened_in") or "not opened",
-                                      "a page shown" if white == "1" else "no page" if shot else "no window",
-                                      "window names the document" if "SETUP.pdf" in r.get("document_window", "")
-                                      else "-"))
-PY
-}
 if selected discs "roads with Viewer"; then
   if "$root/scripts/real-programs.sh" --quiet; then
     cp -a "$good" "$work/roads-viewer"
@@ -620,7 +621,12 @@ if selected installers "NSIS installer"; then
     nsis=$work/roads-nsis
     cp -a "$good" "$nsis"
     rm -f "$nsis/Reader/AcroRdr.exe" "$nsis/Reader/AcroRdr.cfg"
-    mkdir -p "$work/nsis" && cp "$tools/reader-50.exe" "$work/nsis/AcroRd32.exe"
+    # The reader it installs is a real one, SumatraPDF under Acrobat's
+    # name: no stand-in logs its start, the recorder alone sees it.
+    mkdir -p "$work/nsis"
+    "$root/scripts/real-programs.sh" --quiet &&
+      cp "$root/build/real-programs/sumatrapdf/SumatraPDF-3.4.6-32.exe" "$work/nsis/AcroRd32.exe" ||
+      kit_fail "NSIS installer: scripts/real-programs.sh could not fetch SumatraPDF"
     if nsis_build "$nsis/Reader/RdrSetup.exe"; then
       (cd "$nsis" && ini_set AppPath 'Reader\RdrSetup.exe' && ini_set AppPath95A 'Reader\RdrSetup.exe')
       last="Stand-in Reader Setup: Completed"
@@ -653,6 +659,12 @@ if selected installers "NSIS installer"; then
         "$(installer_seen "$work/out/NSIS installer: last page applied/report.json" | cut -d'|' -f2 | xargs)|$(
           roads_seen "$work/out/NSIS installer: last page applied/report.json" | sed 's/.*opened //' | xargs)|$(
           findings_of "$work/out/NSIS installer: last page applied/report.md")"
+      expect_eq "NSIS installer: last page applied: the real reader it put in place got the document, its page shown" \
+        "$(printf '%s\n' \
+          "No reader installed | OK | AcroRd32.exe, put in place by the installer | a page shown | window names the document" \
+          "An older reader (5.0) than Version=6 | OK | AcroRd32.exe, put in place by the installer | a page shown | window names the document" \
+          "A new enough reader (6.0) | - | reader | no window | -")" \
+        "$(documents_seen "$work/out/NSIS installer: last page applied/report.json")"
     fi
     # A box to tick before the user may go on: nothing to press, the road's
     # bound ends the installer.
