@@ -243,12 +243,23 @@ def programs_started(dirpath, launcher):
         f = line.split("\t")
         if f[0] == "cmd" and len(f) >= 6:
             rows.append({"pid": f[2], "parent": f[3], "image": unescape(f[4]), "command_line": unescape(f[5])})
-    pids = {r["pid"] for r in rows}
+    # The launcher is the first process of its name (Wine may start it
+    # through its start.exe, which the recorder then lists first): only
+    # what it started, and so on down, are the launcher's programs.
     exe = launcher["path"].split("\\")[-1].lower()
-    # Wine starts its desktop process from the first program that opens a
-    # window: no program of the disc's.
-    return [r for r in rows if not (r["parent"] not in pids and r["image"].split("\\")[-1].lower() == exe)
-            and not (r["image"].lower().endswith("\\system32\\explorer.exe") and "/desktop" in r["command_line"])]
+    top = next((r for r in rows if r["image"].split("\\")[-1].lower() == exe), None)
+    if top is None:
+        return []
+    mine, out = {top["pid"]}, []
+    for r in rows[rows.index(top) + 1:]:
+        if r["parent"] not in mine:
+            continue
+        mine.add(r["pid"])
+        # Wine starts its desktop process from the first program that opens
+        # a window: no program of the disc's.
+        if not (r["image"].lower().endswith("\\system32\\explorer.exe") and "/desktop" in r["command_line"]):
+            out.append(r)
+    return out
 
 
 def same_command(a, b):

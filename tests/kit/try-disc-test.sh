@@ -159,7 +159,7 @@ cases=(
   "Viewer names a missing file|1|problem:SETUP.ini:Viewer|ini_set Viewer 'Viewer\\View.exe'"
   "Viewer names a file that is no program|1|problem:SETUP.ini:Viewer|mkdir Viewer; echo hello >Viewer/View.exe; ini_set Viewer 'Viewer\\View.exe'"
   "Viewer names a 64-bit program|0|warning:SETUP.ini:Viewer|mkdir Viewer; cp '$tools/reader-50.exe' Viewer/View.exe; ini_set Viewer 'Viewer\\View.exe'"
-  "a viewer command over 259 characters|1|problem:SETUP.ini:Viewer|d=\$(deep 230); cp '$acrobat45' \"\${d//\\\\//}/View.exe\"; ini_set Viewer \"\$d\\\\View.exe\""
+  "a viewer command over 259 characters|1|problem:SETUP.ini:Viewer|d=\$(deep 240); cp '$acrobat45' \"\${d//\\\\//}/View.exe\"; ini_set Viewer \"\$d\\\\View.exe\""
   "Class with Version 6|0|warning:SETUP.ini:Class|ini_set Version 6; ini_set Class MyInstaller"
   "Wnd1 with Version 5|0|warning:SETUP.ini:Wnd1|ini_set Wnd1 'Reader Setup'"
   "Wnd1 and Wnd2 with Version 6|0||ini_set Version 6; ini_set Wnd1 'Reader Setup'; ini_set Wnd2 'Extracting'"
