@@ -13,7 +13,7 @@
 #                 stand-in built for i686
 #   -k PATTERN   run only scenarios whose name matches the bash glob *PATTERN*
 #   --list       print the scenario names and descriptions, run nothing
-#   --keep       keep the per-scenario Wine prefixes (build/e2e-work/run.PID)
+#   --keep       keep the per-scenario Wine prefixes (build/e2e-work/run.XXXXXX)
 #
 # Folders are per platform: with win32, build/e2e-prefix-win32,
 # build/e2e-results-win32 and so on.
@@ -80,7 +80,9 @@ SETUP_EXE=${E2E_SETUP:-$WINE_SETUP}
 CATALOGUE=$WINE_CATALOGUE
 TOOLS=$ROOT/build/e2e-tools$WINE_SUFFIX
 TEMPLATE=${E2E_PREFIX_TEMPLATE:-$ROOT/build/e2e-prefix$WINE_SUFFIX}
-WORK=$ROOT/build/e2e-work$WINE_SUFFIX/run.$$
+# A run's own folder (made below): in the WoW64 root every run is the first
+# process of its namespace, so a PID would not tell two runs apart.
+WORK=""
 RESULTS=${E2E_RESULTS:-$ROOT/build/e2e-results$WINE_SUFFIX}
 TIME_SCALE=${E2E_TIME_SCALE:-1}
 [ "${WOW64_CPU32:-native}" = native ] || TIME_SCALE=${E2E_TIME_SCALE:-3}
@@ -120,6 +122,28 @@ in_cp1252() {
     fi
   done
   printf '%s' "$out"
+}
+
+# page_pdf FILE: a real one-page PDF document (A4, a heading and a line of
+# text), its cross-reference table right, as a viewer reads it.
+page_pdf() {
+  local LC_ALL=C out obj=() off=() i stream xref
+  stream='BT /F1 32 Tf 72 740 Td (corvane setup) Tj /F1 16 Tf 0 -40 Td (The document opens in the viewer.) Tj ET'
+  obj[1]='<</Type/Catalog/Pages 2 0 R>>'
+  obj[2]='<</Type/Pages/Kids[3 0 R]/Count 1>>'
+  obj[3]='<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Contents 4 0 R/Resources<</Font<</F1 5 0 R>>>>>>'
+  obj[4]="<</Length ${#stream}>>"$'\nstream\n'"$stream"$'\nendstream'
+  obj[5]='<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>'
+  out=$'%PDF-1.4\n'
+  for i in 1 2 3 4 5; do
+    off[i]=${#out}
+    out+="$i 0 obj"$'\n'"${obj[i]}"$'\nendobj\n'
+  done
+  xref=${#out}
+  out+=$'xref\n0 6\n0000000000 65535 f \n'
+  for i in 1 2 3 4 5; do printf -v i '%010d 00000 n \n' "${off[i]}"; out+=$i; done
+  out+=$'trailer\n<</Size 6/Root 1 0 R>>\nstartxref\n'"$xref"$'\n%%EOF\n'
+  printf '%s' "$out" >"$1"
 }
 
 # wsprintf-style filling of every %s with one value.
@@ -174,6 +198,13 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #                                     @SHORT(path)@ in TEXT is that path's
 #                                     short form in the scenario's prefix
 #                                     (path in UTF-8, the short form too)
+#   real KIND WINPATH                 a real program or document at a C: or
+#                                     D: path (win32 only, see "The real
+#                                     programs" below): viewer (SumatraPDF,
+#                                     its licence beside it), viewer-setup
+#                                     (the Inno Setup installer of it,
+#                                     wine/build-inno-installer.sh), page (a
+#                                     one-page PDF it can show)
 #   step CMD ARG...                   an action while the launcher runs
 #   absent_at_exit KIND               KIND must not be logged when it exits
 #   searched WINDIR                   the platform must look into this folder
@@ -217,6 +248,17 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #                           step watch saw the watch window.  The one wait
 #                           for a time, for scenarios about the real timer.
 #   alive                   the launcher is still running
+#   wizard_shows CLASS      wait until a window of CLASS is on the screen (a
+#                           real installer's wizard)
+#   wizard CLASS            press that wizard through its pages as a user
+#                           accepting every default (tests/e2e/realwin.c),
+#                           until it is gone; each press is logged as
+#                           "wizard|TITLE|BUTTON", each page photographed
+#   no_window CLASS         no window of CLASS is on the screen
+#   viewer CLASS TEXT       wait until the viewer's window of CLASS shows a
+#                           page and its title holds TEXT; it is logged as
+#                           "viewer|PROGRAM FILE|TITLE", photographed
+#                           (viewer.png in the results) and closed
 # After the steps and the launcher's end the harness releases the installer
 # (if it still runs), stops the box driver and waits until every process of
 # the scenario's prefix has ended; only then are the boxes and the event log
@@ -225,12 +267,14 @@ WATCH_SEEN="found title=corvane setup visible=0"
 # Deadline of every wait of a scenario that names none.  A wait ends as soon
 # as its event is there, so only a failing scenario takes this long.
 DEADLINE=$((120 * TIME_SCALE))
+# The real viewer's window, from the start of its step: started by then.
+VIEWER_DEADLINE=$((60 * TIME_SCALE))
 
 reset_decl() {
   DESC="" LOCALE=en_US.UTF-8 DISC_DIR="" LAUNCHER_DIR="" REPORT_DOCUMENT="" INI_SET=0 LIMIT=$DEADLINE ENDS=exit ANSWERS="" SEARCHED=""
   INI_LINES=() ARGS=() PUTS=() CFGS=() APPKEYS=() BOXES=() EVENTS=() STEPS=() ABSENT=() TEXT_FILES=()
   PDF_VIEWER="" WIN_VERSION="" BOX_CP1252=0
-  PROGRAMS=() BOX_EXE=SETUP.EXE BOX_LOOK=flat
+  PROGRAMS=() BOX_EXE=SETUP.EXE BOX_LOOK=flat REALS=()
   LAUNCHER_NAME=SETUP.EXE START_SHORT=""
 }
 desc() { DESC=$*; }
@@ -244,6 +288,7 @@ start_short() { START_SHORT=1; }
 ini() { INI_SET=1; INI_LINES+=("$@"); }
 args() { ARGS=("$@"); }
 put() { PUTS+=("$1|$2"); }
+real() { REALS+=("$1|$2"); }
 cfg() { local p=$1; shift; local kv; for kv in "$@"; do CFGS+=("$p|$kv"); done; }
 appkey() { APPKEYS+=("$1=$2"); }
 pdfviewer() { PDF_VIEWER=$1; }
@@ -1073,6 +1118,111 @@ sc_short_name_start() {
   event reader-document 'D:\Atlas Reader Setup.pdf|exists'
 }
 
+# With the real programs (win32 only: both are 32-bit; win64 keeps its
+# stand-ins): SumatraPDF 3.4.6 as the disc's viewer, and a real Inno Setup
+# installer of it (wine/inno/viewer-setup.iss), from scripts/real-programs.sh
+# and wine/build-inno-installer.sh.  The document is a real one-page PDF;
+# each scenario ends with the viewer's own window showing its page, the
+# title naming the document, photographed into the results (viewer.png).
+V_DISC='D:\Viewer\SumatraPDF.exe'
+V_INSTALLED='C:\Program Files (x86)\SumatraPDF\SumatraPDF.exe'
+V_CLASS=SUMATRA_PDF_FRAME
+V_TITLE='SETUP.pdf - SumatraPDF'
+INNO_CLASS=TWizardForm
+INNO_TITLE='Setup - SumatraPDF version 3.4.6'
+
+# The disc's viewer on each road that would otherwise end without the
+# document.  Each row, one scenario real_viewer_ROAD:
+#   cancel             no reader, the warning answered Cancel
+#   only               Viewer and no AppPath: no box, nothing installed
+#   no_installer       no reader, OK, the installer's file is not there
+#   timeout_stays      no reader, OK, the installer stays on the screen
+#                      and installs nothing: the watch's time limit
+#   timeout_unseen     no reader, OK, the installer never shows a window
+#                      the watch knows, and installs nothing: the same
+REAL_VIEWER_ROADS=(cancel only no_installer timeout_stays timeout_unseen)
+real_viewer_row() { # real_viewer_row ROAD
+  real page 'D:\SETUP.pdf'
+  real viewer "$V_DISC"
+  ini '[Install]' 'Viewer=Viewer\SumatraPDF.exe'
+  case $1 in
+    cancel)
+      desc "real viewer on the disc, no reader, Cancel: SumatraPDF from the disc shows the document"
+      put installer "D:\\$INST"
+      ini "AppPath=$INST"
+      answers cancel
+      box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 cancel ;;
+    only)
+      desc "real viewer on the disc and no AppPath: no box, SumatraPDF from the disc shows the document" ;;
+    no_installer)
+      desc "real viewer on the disc, no reader, OK, no installer file: SumatraPDF from the disc shows the document"
+      ini 'AppPath=Install\NotThere.exe'
+      answers ok
+      box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok ;;
+    timeout_stays|timeout_unseen)
+      put installer "D:\\$INST"
+      ini "AppPath=$INST"
+      answers ok
+      box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+      event installer "\"D:\\$INST\""
+      if [ "$1" = timeout_stays ]; then
+        desc "real viewer on the disc, the installer stays and installs nothing: at tick 180 SumatraPDF from the disc shows the document"
+        cfg "D:\\$INST" Show=class
+        step wait_event installer-shown
+        event installer-shown "class=InstallShield_Win title=Reader Setup"
+        step poke 170
+      else
+        desc "real viewer on the disc, the installer never shows a watched window: at tick 180 SumatraPDF from the disc shows the document"
+        cfg "D:\\$INST" Show=none
+        step wait_event installer-exit 15
+        event installer-exit ""
+        step poke 160
+      fi
+      # Not while the installer may still be at work.
+      step no_window "$V_CLASS"
+      step alive
+      step poke_to_end 30 ;;
+  esac
+  step viewer "$V_CLASS" SETUP.pdf
+  event viewer "$V_DISC|$V_TITLE"
+  # the staying installer is released once the launcher has ended
+  if [ "$1" = timeout_stays ]; then event installer-exit ""; absent_at_exit installer-exit; fi
+}
+REAL_SCENARIOS=()
+for r_road in "${REAL_VIEWER_ROADS[@]}"; do
+  eval "sc_real_viewer_$r_road() { real_viewer_row $r_road; }"
+  REAL_SCENARIOS+=("real_viewer_$r_road")
+done
+unset r_road
+
+# The real Inno Setup installer of the viewer, pressed through its pages as
+# a user accepting every default would; AnyViewer=1: once its wizard is
+# gone, the system's program for PDF documents, the viewer it has just
+# installed and registered, shows the document.  Class=TWizardForm with
+# the default Version 4: the watch follows the wizard by its class.
+sc_real_inno_anyviewer() {
+  desc "real Inno Setup installer of SumatraPDF, pressed through, AnyViewer 1: the viewer it installed shows the document"
+  real page 'D:\SETUP.pdf'
+  real viewer-setup 'D:\Viewer\ViewerSetup.exe'
+  ini '[Install]' 'AppPath=Viewer\ViewerSetup.exe' 'AnyViewer=1' "Class=$INNO_CLASS"
+  # Nothing opens .pdf documents before the installer has run.
+  pdfviewer -
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wizard_shows "$INNO_CLASS"
+  # The watch sees the wizard ...
+  step poke 1
+  step wizard "$INNO_CLASS"
+  # ... and sees it go.
+  step poke_to_end 30
+  step viewer "$V_CLASS" SETUP.pdf
+  event wizard "$INNO_TITLE|&Next"
+  event wizard "$INNO_TITLE|&Install"
+  event wizard "$INNO_TITLE|&Finish"
+  event viewer "$V_INSTALLED|$V_TITLE"
+}
+REAL_SCENARIOS+=(real_inno_anyviewer)
+
 SCENARIOS=(
   box_driver box_driver_style ini_missing ini_without_apppath reader_new_enough arguments_ignored second_entry
   version_zero typical_road_ok missing_cancel outdated_cancel outdated_ok
@@ -1090,12 +1240,32 @@ SCENARIOS=(
   short_name_start
   "${DBCS_SCENARIOS[@]}"
   "${FAMILY_SCENARIOS[@]}"
+  "${REAL_SCENARIOS[@]}"
 )
 
+is_real() { [[ " ${REAL_SCENARIOS[*]} " == *" $1 "* ]]; }
+
 if [ "$LIST" = 1 ]; then
-  for s in "${SCENARIOS[@]}"; do reset_decl; CATALOGUE_ERROR=0; "sc_$s" 2>/dev/null; printf '%-28s %s\n' "$s" "$DESC"; done
+  for s in "${SCENARIOS[@]}"; do
+    reset_decl; CATALOGUE_ERROR=0; "sc_$s" 2>/dev/null
+    is_real "$s" && DESC="[win32 only] $DESC"
+    printf '%-28s %s\n' "$s" "$DESC"
+  done
   exit 0
 fi
+
+# The scenarios to run; those with the real programs only on win32.
+SELECTED=()
+NEED_REAL=0
+for s in "${SCENARIOS[@]}"; do
+  [ -n "$FILTER" ] && [[ $s != *$FILTER* ]] && continue
+  if is_real "$s"; then
+    [ "$PLATFORM" = win32 ] || continue
+    NEED_REAL=1
+  fi
+  SELECTED+=("$s")
+done
+[ ${#SELECTED[@]} -gt 0 ] || wine_die "no scenario matches '$FILTER' on $PLATFORM (the real programs' run on win32 only)"
 
 # ------------------------------------------------------------ environment --
 
@@ -1117,8 +1287,30 @@ if wine_stale "$TOOLS/mbox6.exe" "$TOOLS/mbox.exe" "$HERE/mbox6.manifest"; then
       -I"$ROOT/wine/programs" -o "$TOOLS/mbox6.exe" "$HERE/mbox.c" "$TOOLS/mbox6.o" -lshell32 ||
     wine_die "building mbox6.exe failed"
 fi
+# The real programs, the installer made of them, the document they show and
+# the suite's user of them.  A real program that cannot be had fails the
+# scenarios that need it, saying why.
+REAL_DIR=$ROOT/build/real-programs
+REAL_ERROR=""
+if [ "$NEED_REAL" = 1 ]; then
+  if ! "$ROOT/scripts/real-programs.sh" --quiet; then
+    REAL_ERROR="the real programs could not be had (scripts/real-programs.sh)"
+  elif ! "$ROOT/wine/build-inno-installer.sh" --quiet "$TOOLS"; then
+    REAL_ERROR="the Inno Setup installer of the viewer could not be built (wine/build-inno-installer.sh)"
+  fi
+  # Made aside and renamed into place: another run may be reading them.
+  aside=$(mktemp -d "$TOOLS/.real.XXXXXX") || wine_die "cannot make a folder in $TOOLS"
+  page_pdf "$aside/page.pdf" && mv -f "$aside/page.pdf" "$TOOLS/page.pdf" || wine_die "cannot write $TOOLS/page.pdf"
+  if wine_stale "$TOOLS/realwin.exe" "$HERE/realwin.c" "$ROOT/wine/programs/runlog.h"; then
+    "${E2E_CC:-x86_64-w64-mingw32-gcc}" -O2 -Wall -Wextra -Wno-unused-parameter -static -s \
+      -I"$ROOT/wine/programs" -o "$aside/realwin.exe" "$HERE/realwin.c" -lgdi32 &&
+      mv -f "$aside/realwin.exe" "$TOOLS/realwin.exe" || { rm -rf "$aside"; wine_die "building realwin.exe failed"; }
+  fi
+  rm -rf "$aside"
+fi
 
-mkdir -p "$WORK" "$RESULTS"
+mkdir -p "$ROOT/build/e2e-work$WINE_SUFFIX" "$RESULTS" &&
+  WORK=$(mktemp -d "$ROOT/build/e2e-work$WINE_SUFFIX/run.XXXXXX") || wine_die "cannot make a folder in build/e2e-work$WINE_SUFFIX"
 rm -rf "${RESULTS:?}"/*
 
 XVFB_PIDS=()
@@ -1205,6 +1397,17 @@ run_poke() {
   printf '%s\n' "$out" >>"$OUT/poke.txt"
 }
 
+# realwin.exe (the user of the real programs); its output, CR removed, in
+# $out and realwin.txt, its messages in realwin.err.
+run_realwin() {
+  local rc
+  out=$(timeout $((DEADLINE + 300)) "$WINE" "$(wine_winpath "$TOOLS/realwin.exe")" "$@" 2>"$S/realwin.err" | tr -d '\r')
+  rc=${PIPESTATUS[0]}
+  printf '%s\n' "$out" >>"$OUT/realwin.txt"
+  tr -d '\r' <"$S/realwin.err" >>"$OUT/realwin.err"
+  return "$rc"
+}
+
 run_step() {
   local cmd=$1; shift
   local out
@@ -1248,6 +1451,16 @@ run_step() {
       fi ;;
     alive)
       launcher_alive || fail "step alive: the launcher has ended" ;;
+    wizard_shows)
+      run_realwin wait "$1" $((DEADLINE * 1000)) || fail "step wizard_shows $1: no such window within $DEADLINE s" ;;
+    wizard)
+      run_realwin wizard "$1" $((DEADLINE * 1000)) "$(wine_winpath "$S/shots")" ||
+        fail "step wizard $1: not pressed through to its end: $(tr '\n' ' ' <"$S/realwin.err")" ;;
+    no_window)
+      run_realwin absent "$1" || fail "step no_window $1: $out" ;;
+    viewer)
+      run_realwin viewer "$1" "$2" $((VIEWER_DEADLINE * 1000)) "$(wine_winpath "$S/shots")" ||
+        fail "step viewer $1 $2: $(tr '\n' ' ' <"$S/realwin.err")" ;;
     *)
       fail "unknown step $cmd" ;;
   esac
@@ -1260,6 +1473,12 @@ run_scenario() {
   FAILS=()
   "sc_$name"
   [ "$CATALOGUE_ERROR" = 1 ] && fail "catalogue texts missing (res/catalogue.rc)"
+  if [ ${#REALS[@]} -gt 0 ] && [ -n "$REAL_ERROR" ]; then
+    mkdir -p "$RESULTS/$name"
+    fail "$REAL_ERROR"
+    report "$name" "$(date +%s.%N)"
+    return
+  fi
 
   S=$WORK/$name
   OUT=$RESULTS/$name
@@ -1304,6 +1523,18 @@ run_scenario() {
     dst=$(unixpath "$wp") || { fail "bad path $wp"; continue; }
     mkdir -p "$(dirname "$dst")"
     cp "$TOOLS/$variant.exe" "$dst"
+  done
+  for p in "${REALS[@]}"; do
+    variant=${p%%|*} wp=${p#*|}
+    dst=$(unixpath "$wp") || { fail "bad path $wp"; continue; }
+    mkdir -p "$(dirname "$dst")"
+    case $variant in
+      viewer) cp "$REAL_DIR/sumatrapdf/SumatraPDF-3.4.6-32.exe" "$dst" &&
+        cp "$REAL_DIR/sumatrapdf/COPYING" "$REAL_DIR/sumatrapdf/LICENSE.txt" "$(dirname "$dst")/" ;;
+      viewer-setup) cp "$TOOLS/viewer-setup.exe" "$dst" ;;
+      page) cp "$TOOLS/page.pdf" "$dst" ;;
+      *) false ;;
+    esac || fail "cannot put the real $variant at $wp"
   done
   for p in "${CFGS[@]}"; do
     wp=${p%%|*} val=${p#*|}
@@ -1499,12 +1730,6 @@ report() {
   fi
 }
 
-SELECTED=()
-for s in "${SCENARIOS[@]}"; do
-  [ -n "$FILTER" ] && [[ $s != *$FILTER* ]] && continue
-  SELECTED+=("$s")
-done
-[ ${#SELECTED[@]} -gt 0 ] || wine_die "no scenario matches '$FILTER'"
 
 wine_say "launcher: $SETUP_EXE"
 wine_say "displays ${DISPLAYS[*]}, $WINE_VERSION${WOW64_CPU32:+ (32-bit code: $WOW64_CPU32)}, $JOBS at a time, deadlines x$TIME_SCALE"

@@ -1,0 +1,341 @@
+/* The end-to-end suite's user of the real programs: it presses a real
+ * installer's wizard through its pages and finds the real viewer's window.
+ *
+ *   realwin.exe wait CLASS MS
+ *   realwin.exe absent CLASS
+ *   realwin.exe wizard CLASS MS [SHOTDIR]
+ *   realwin.exe viewer CLASS TEXT MS [SHOTDIR]
+ *
+ * wait    waits for a visible top-level window of class CLASS and prints
+ *         "found title=TITLE"
+ * absent  prints "present title=TITLE" and fails when such a window is
+ *         there now; succeeds when none is
+ * wizard  waits for a visible top-level window of class CLASS and then does
+ *         on each page what a user accepting every default does: presses
+ *         its default push button (the enabled, visible BS_DEFPUSHBUTTON
+ *         among the window's descendants, whatever its class: Inno Setup
+ *         draws its own), as Enter would; a page that shows a progress bar
+ *         is the installation at work, and is waited on, not pressed.  After each press it waits until
+ *         the page has changed (the texts of the visible controls differ)
+ *         or the window is gone, and goes on until it is gone.  Each press
+ *         is logged as "wizard|TITLE|BUTTON TEXT"; with SHOTDIR, each page
+ *         is photographed first (SHOTDIR\wizard<N>.png).
+ * viewer  waits for a visible top-level window of class CLASS whose title
+ *         holds TEXT (the document's name), logs "viewer|EXE|TITLE" (EXE:
+ *         the program's file that shows it) once a page is drawn in it (a
+ *         tenth of its client area pure white, where the viewer's canvas
+ *         is grey: a document it could not read shows none), with SHOTDIR
+ *         has it
+ *         photographed (SHOTDIR\viewer.png), then closes it (WM_CLOSE) and
+ *         waits until its process has ended.
+ *
+ * Every wait ends as soon as its event is there; MS is the deadline of the
+ * whole command.  A photograph is asked of the suite's shot server (see
+ * wine/wine.sh, wine_shot_server): DIR\NAME.rect holds the window's
+ * rectangle, and the server answers with DIR\NAME.png.
+ *
+ * Exit code: 0 done; 1 no such window within MS (absent: there is one); 3 a wizard page has no
+ * default button to press, or did not change after its press, within MS;
+ * 4 the viewer's process did not end; 5 the viewer's window shows no
+ * page (see below); 2 bad use.
+ */
+#include "runlog.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#define POLL_MS 50
+#define SIG_CAP 8192
+
+static DWORD g_start, g_limit;
+
+static int in_time(void) { return GetTickCount() - g_start < g_limit; }
+
+/* ------------------------------------------------------------ windows -- */
+
+typedef struct {
+    const char *cls, *text;
+    HWND found;
+} FindTop;
+
+static BOOL CALLBACK find_top(HWND w, LPARAM lp)
+{
+    FindTop *f = (FindTop *)lp;
+    char cls[256], title[512];
+    if (!IsWindowVisible(w) || !GetClassNameA(w, cls, sizeof cls) || strcmp(cls, f->cls))
+        return TRUE;
+    title[0] = 0;
+    GetWindowTextA(w, title, sizeof title);
+    if (f->text && !strstr(title, f->text))
+        return TRUE;
+    f->found = w;
+    return FALSE;
+}
+
+/* A visible top-level window of class CLS whose title holds TEXT (any
+ * title when TEXT is NULL), waited for until the deadline. */
+static HWND wait_top(const char *cls, const char *text)
+{
+    FindTop f = { cls, text, NULL };
+    for (;;) {
+        EnumWindows(find_top, (LPARAM)&f);
+        if (f.found || !in_time())
+            return f.found;
+        Sleep(POLL_MS);
+    }
+}
+
+typedef struct {
+    HWND def;
+    int busy;
+    char sig[SIG_CAP];
+    size_t len;
+} Page;
+
+/* Collects the texts of the visible controls (the page's signature) and
+ * the enabled, visible default push button. */
+static BOOL CALLBACK scan_child(HWND w, LPARAM lp)
+{
+    Page *p = (Page *)lp;
+    char text[256], cls[256];
+    LONG style;
+    if (!IsWindowVisible(w))
+        return TRUE;
+    /* A progress bar: the installation is at work, and the user waits
+     * (its default button then is the one that cancels it). */
+    if (GetClassNameA(w, cls, sizeof cls) && (strstr(cls, "Progress") || strstr(cls, "progress")))
+        p->busy = 1;
+    text[0] = 0;
+    GetWindowTextA(w, text, sizeof text);
+    if (p->len + strlen(text) + 2 < SIG_CAP) {
+        memcpy(p->sig + p->len, text, strlen(text));
+        p->len += strlen(text);
+        p->sig[p->len++] = '\n';
+        p->sig[p->len] = 0;
+    }
+    style = GetWindowLongA(w, GWL_STYLE);
+    /* A button without a text is no choice a user would make. */
+    if (!p->def && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && IsWindowEnabled(w) && text[0])
+        p->def = w;
+    return TRUE;
+}
+
+static void scan_page(HWND top, Page *p)
+{
+    p->def = NULL;
+    p->busy = 0;
+    p->len = 0;
+    p->sig[0] = 0;
+    EnumChildWindows(top, scan_child, (LPARAM)p);
+}
+
+/* ------------------------------------------------------------- shots -- */
+
+/* Share of the pixels of colour RGB (0xRRGGBB) in the window's client
+ * area, as the screen shows it. */
+static double color_share(HWND w, DWORD rgb)
+{
+    RECT r;
+    POINT o = { 0, 0 };
+    HDC screen, mem;
+    HBITMAP bmp, old;
+    BITMAPINFO bi;
+    static DWORD px[2048 * 2048];
+    int cx, cy, i, white = 0, got = 0;
+    if (!GetClientRect(w, &r) || !ClientToScreen(w, &o))
+        return 0;
+    cx = r.right < 2048 ? r.right : 2048;
+    cy = r.bottom < 2048 ? r.bottom : 2048;
+    if (cx < 16 || cy < 16 || !(screen = GetDC(NULL)))
+        return 0;
+    mem = CreateCompatibleDC(screen);
+    bmp = CreateCompatibleBitmap(screen, cx, cy);
+    old = SelectObject(mem, bmp);
+    if (BitBlt(mem, 0, 0, cx, cy, screen, o.x, o.y, SRCCOPY)) {
+        memset(&bi, 0, sizeof bi);
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = cx;
+        bi.bmiHeader.biHeight = -cy;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        SelectObject(mem, old);
+        got = GetDIBits(mem, bmp, 0, (UINT)cy, px, &bi, DIB_RGB_COLORS) == cy;
+    } else {
+        SelectObject(mem, old);
+    }
+    if (got)
+        for (i = 0; i < cx * cy; i++)
+            if ((px[i] & 0xFFFFFF) == rgb)
+                white++;
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    return got ? (double)white / (cx * cy) : 0;
+}
+
+
+/* Asks the shot server for a picture of window W as DIR\NAME.png and waits
+ * for it; the deadline's end goes on without one. */
+static void shoot(HWND w, const char *dir, const char *name)
+{
+    char path[MAX_PATH], png[MAX_PATH], rect[64];
+    RECT r;
+    HANDLE h;
+    DWORD n;
+    if (!dir || !GetWindowRect(w, &r))
+        return;
+    snprintf(png, sizeof png, "%s\\%s.png", dir, name);
+    snprintf(path, sizeof path, "%s\\%s.rect", dir, name);
+    snprintf(rect, sizeof rect, "%ldx%ld+%ld+%ld", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    WriteFile(h, rect, (DWORD)strlen(rect), &n, NULL);
+    CloseHandle(h);
+    while (GetFileAttributesA(png) == INVALID_FILE_ATTRIBUTES && in_time())
+        Sleep(POLL_MS);
+}
+
+/* ------------------------------------------------------------ commands -- */
+
+static int press_wizard(const char *cls, const char *shots)
+{
+    static Page page, now;
+    char title[512], button[256], line[800], name[32];
+    HWND top, def;
+    int pages = 0, changed;
+
+    top = wait_top(cls, NULL);
+    if (!top) {
+        fprintf(stderr, "realwin: no window of class %s\n", cls);
+        return 1;
+    }
+    while (IsWindow(top)) {
+        /* The page's default button, once the page offers one. */
+        for (;;) {
+            scan_page(top, &page);
+            if ((page.def && !page.busy) || !IsWindow(top) || !in_time())
+                break;
+            Sleep(POLL_MS);
+        }
+        if (!IsWindow(top))
+            break;
+        if (!page.def || page.busy) {
+            fprintf(stderr, "realwin: a page of %s has no default button to press:\n%s", cls, page.sig);
+            return 3;
+        }
+        def = page.def;
+        title[0] = button[0] = 0;
+        GetWindowTextA(top, title, sizeof title);
+        GetWindowTextA(def, button, sizeof button);
+        snprintf(name, sizeof name, "wizard%d", ++pages);
+        /* Photographed once the installer has drawn the page: before, the
+         * screen shows its window black. */
+        if (shots)
+            while (color_share(top, 0x000000) > 0.5 && IsWindow(top) && in_time())
+                Sleep(POLL_MS);
+        shoot(top, shots, name);
+        snprintf(line, sizeof line, "%s|%s", title, button);
+        e2e_log("wizard", line);
+        printf("%s\n", line);
+        fflush(stdout);
+        /* As a click does: the button tells its parent, which acts. */
+        PostMessageA(GetParent(def), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(def), BN_CLICKED), (LPARAM)def);
+        for (changed = 0; !changed && in_time(); ) {
+            Sleep(POLL_MS);
+            if (!IsWindow(top))
+                break;
+            scan_page(top, &now);
+            changed = strcmp(now.sig, page.sig) != 0;
+        }
+        if (IsWindow(top) && !changed) {
+            fprintf(stderr, "realwin: the page did not change after pressing %s\n", button);
+            return 3;
+        }
+    }
+    return 0;
+}
+
+static int show_viewer(const char *cls, const char *text, const char *shots)
+{
+    char title[512], exe[MAX_PATH * 2], line[1200];
+    DWORD pid = 0, n = sizeof exe;
+    double share;
+    HANDLE proc;
+    HWND w = wait_top(cls, text);
+    if (!w) {
+        fprintf(stderr, "realwin: no window of class %s with \"%s\" in its title\n", cls, text);
+        return 1;
+    }
+    title[0] = exe[0] = 0;
+    GetWindowTextA(w, title, sizeof title);
+    GetWindowThreadProcessId(w, &pid);
+    proc = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+    if (!proc || !QueryFullProcessImageNameA(proc, 0, exe, &n))
+        lstrcpyA(exe, "?");
+    /* The viewer draws the page after its window shows: a tenth of the
+     * window white, at the least, before it counts as shown.  A page of
+     * the document is white where the viewer's own canvas is grey. */
+    while ((share = color_share(w, 0xFFFFFF)) < 0.1 && IsWindow(w) && in_time())
+        Sleep(POLL_MS);
+    if (share < 0.1) {
+        fprintf(stderr, "realwin: the viewer's window \"%s\" shows no page (%.0f%% white)\n", title, share * 100);
+        e2e_log("viewer", "no page shown");
+        PostMessageA(w, WM_CLOSE, 0, 0);
+        return 5;
+    }
+    snprintf(line, sizeof line, "%s|%s", exe, title);
+    shoot(w, shots, "viewer");
+    e2e_log("viewer", line);
+    printf("%s\n", line);
+    fflush(stdout);
+    PostMessageA(w, WM_CLOSE, 0, 0);
+    if (proc) {
+        DWORD left = g_limit - (GetTickCount() - g_start);
+        if (!in_time() || WaitForSingleObject(proc, left) != WAIT_OBJECT_0) {
+            fprintf(stderr, "realwin: the viewer did not end after WM_CLOSE\n");
+            return 4;
+        }
+        CloseHandle(proc);
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    HWND w;
+    char title[512];
+    g_start = GetTickCount();
+    if (argc == 4 && !strcmp(argv[1], "wait")) {
+        g_limit = (DWORD)atoi(argv[3]);
+        if (!(w = wait_top(argv[2], NULL)))
+            return 1;
+        title[0] = 0;
+        GetWindowTextA(w, title, sizeof title);
+        printf("found title=%s\n", title);
+        return 0;
+    }
+    if (argc == 3 && !strcmp(argv[1], "absent")) {
+        g_limit = 0;
+        if (!(w = wait_top(argv[2], NULL)))
+            return 0;
+        title[0] = 0;
+        GetWindowTextA(w, title, sizeof title);
+        printf("present title=%s\n", title);
+        return 1;
+    }
+    if (argc >= 4 && argc <= 5 && !strcmp(argv[1], "wizard")) {
+        g_limit = (DWORD)atoi(argv[3]);
+        return press_wizard(argv[2], argc > 4 ? argv[4] : NULL);
+    }
+    if (argc >= 5 && argc <= 6 && !strcmp(argv[1], "viewer")) {
+        g_limit = (DWORD)atoi(argv[4]);
+        return show_viewer(argv[2], argv[3], argc > 5 ? argv[5] : NULL);
+    }
+    fprintf(stderr, "usage: realwin wait CLASS MS\n"
+                    "       realwin absent CLASS\n"
+                    "       realwin wizard CLASS MS [SHOTDIR]\n"
+                    "       realwin viewer CLASS TEXT MS [SHOTDIR]\n");
+    return 2;
+}
