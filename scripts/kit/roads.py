@@ -334,6 +334,10 @@ def collect_road(dirpath, out, r, launcher, watched):
     for p in programs_started(dirpath, launcher):
         if any(same_command(p["command_line"], c["command_line"]) for c in commands):
             continue
+        # One that ended before its command line could be read: a stand-in
+        # that logged it is listed already.
+        if not p["command_line"] and any(p["image"].casefold() in c["command_line"].casefold() for c in commands):
+            continue
         if p["pid"] in family:
             label = "installer" if p["parent"] not in family else "installer's own program"
             label += " (%s)" % p["image"].split("\\")[-1]
@@ -341,8 +345,8 @@ def collect_road(dirpath, out, r, launcher, watched):
         else:
             label = program_label(p["image"], "", road_files)
             doc = on_doc(p["command_line"])
-        commands.append({"program": label, "command_line": p["command_line"] or "(its command line could not be "
-                         "read)", "document": doc,
+        commands.append({"program": label, "command_line": p["command_line"] or "(it ended before its command line "
+                         "could be read)", "document": doc,
                          "viewer": bool(disc_viewer) and p["image"].casefold() == disc_viewer.casefold()})
     got = next((c for c in commands if c["document"]), None)
     opened = got is not None

@@ -31,7 +31,8 @@
  *                                     process started from it, and so on
  *                                     down) is first seen: its file and its
  *                                     whole command line, read from its
- *                                     process parameters
+ *                                     process parameters (empty when it
+ *                                     ended before they could be read)
  *   docshot TIME HWND PID TITLE       (--doc) at the stop, the window that
  *                                     shows the document, shot
  *   stop    TIME                      the file FILE of --stop exists: the
@@ -154,9 +155,13 @@ static ULONGLONG created_at(DWORD pid)
     return t;
 }
 
+static void line_cmd(Proc *p);
+
 static void ended(Proc *p)
 {
     p->alive = 0;
+    if (p->pending)
+        line_cmd(p);
     if (p->wait) {
         CloseHandle(p->wait);
         p->wait = NULL;
@@ -241,7 +246,9 @@ static void line_cmd(Proc *p)
         cmd[0] = 0;
     if (h)
         CloseHandle(h);
-    p->pending = !image[0] && !cmd[0];
+    /* Caught while it is being made: its parameters are not there yet. It
+     * is read again at the next list, and given as it is when it ends. */
+    p->pending = !cmd[0] && p->alive;
     if (p->pending)
         return;
     p->ondoc = names_doc(cmd);
