@@ -25,8 +25,9 @@
 # root for the compile only (which makes the root when none is cached).
 #
 # Exit codes: 0 OUTDIR/viewer-setup.exe is there; 1 the real programs could
-# not be had, or the compile failed (its output is shown); 2 wrong usage,
-# or the WoW64 root or a Wine prefix could not be made.
+# not be had, or the compile failed (its output is shown), or the root's
+# Wine runs no 32-bit program; 2 wrong usage, OUTDIR cannot be written, or
+# the WoW64 root or a Wine prefix could not be made.
 set -uo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
@@ -82,12 +83,15 @@ OUTDIR=$(cd "$OUTDIR" && pwd)
 
 key=$(cat "$ISS" "$0" "$SUMS" | sha256sum | cut -c1-16)
 mkdir -p "$CACHE" || die "$CACHE: cannot be made" 2
+# Whatever is made aside goes, however this ends.
+scratch="" part=""
+trap 'rm -rf "$scratch" "$part"' EXIT
+trap 'exit 130' INT TERM
 exec 9>"$CACHE/.lock"
 flock 9
 if [ ! -s "$CACHE/$key/$NAME" ]; then
   say "compiling $ISS with Inno Setup's ISCC.exe ..."
   scratch=$(mktemp -d "$CACHE/.build.XXXXXX") || die "$CACHE: no scratch folder" 2
-  trap 'rm -rf "$scratch"' EXIT
   if [ -n "${WOW64_ROOT_INSIDE:-}" ]; then
     bash "$0" __compile "$scratch"
   else
@@ -98,8 +102,6 @@ if [ ! -s "$CACHE/$key/$NAME" ]; then
   # Installers of older scripts go.
   find "$CACHE" -mindepth 1 -maxdepth 1 -type d ! -name "$key" ! -name '.build.*' -exec rm -rf {} +
 fi
-cp -f "$CACHE/$key/$NAME" "$OUTDIR/.$NAME.$$" && mv -f "$OUTDIR/.$NAME.$$" "$OUTDIR/$NAME" || {
-  rm -f "$OUTDIR/.$NAME.$$"
+part=$(mktemp "$OUTDIR/.$NAME.XXXXXX") && cp -f "$CACHE/$key/$NAME" "$part" && chmod 0755 "$part" && mv -f "$part" "$OUTDIR/$NAME" ||
   die "$OUTDIR: cannot put $NAME there" 2
-}
 say "$OUTDIR/$NAME"
