@@ -22,7 +22,7 @@
 #   -h, --help         this text
 #
 # A signature already on the file is replaced. Signing adds one to two
-# kilobytes; the 32 KiB budget of SETUP.EXE counts the file without them
+# kilobytes; the size budget of SETUP.EXE counts the file without them
 # (the project's checks of the shipped file). Windows 95, 98, Me and NT 4 do not look
 # at the signature.
 #

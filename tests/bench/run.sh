@@ -28,7 +28,7 @@
 #    peak resident memory of each (win64 only), the
 #    processes' own CPU time (win64 only: under 32-bit Wine the program runs
 #    in a second process, which the shell does not wait for), and the size
-#    of dist/win32/SETUP.EXE (target: at most 32 KiB).
+#    of dist/win32/SETUP.EXE (target: the budget of tests/compat/check-resources.sh).
 # 2. Watch phase. With no reader registered, the launcher asks to install it
 #    (the box is answered OK), starts the "installer" (a stand-in that exits
 #    at once, so the installer's window never comes and the watcher keeps
@@ -315,11 +315,12 @@ fi
 if [ "$platform" = win64 ]; then
   printf 'median CPU time    SETUP.EXE %s ms, floor %s ms, ratio %s\n' "$c_setup" "$c_floor" "$cratio"
 fi
-printf 'dist/win32/SETUP.EXE  %d bytes (%.1f KiB; target <= 32768 bytes)\n' "$size" "$(awk -v s="$size" 'BEGIN { print s / 1024 }')"
+budget=$(sed -n 's/^limit=\([0-9][0-9]*\)$/\1/p' "$root/tests/compat/check-resources.sh")
+printf 'dist/win32/SETUP.EXE  %d bytes (%.1f KiB; target <= %s bytes)\n' "$size" "$(awk -v s="$size" 'BEGIN { print s / 1024 }')" "${budget:-?}"
 
 missed=0
 awk -v r="$ratio" 'BEGIN { exit !(r <= 1.1) }' || { echo "target missed: ratio $ratio > 1.1"; missed=1; }
-[ "$size" -le 32768 ] || { echo "target missed: SETUP.EXE is $size bytes > 32768"; missed=1; }
+[ -n "$budget" ] && [ "$size" -le "$budget" ] || { echo "target missed: SETUP.EXE is $size bytes > ${budget:-the budget (none found)}"; missed=1; }
 
 # --- watch phase: no CPU between ticks -----------------------------------------
 if [ "$idle" = 1 ]; then
