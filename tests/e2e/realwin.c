@@ -199,6 +199,27 @@ static void shoot(HWND w, const char *dir, const char *name)
 
 /* ------------------------------------------------------------ commands -- */
 
+/* Scans the page once the wizard's thread has done what it was doing: a
+ * page is changed by one handler of its own thread, and a scan from here
+ * may see it half-made (the new page's controls shown, its button's text
+ * still the old one's).  A message sent to the window comes back once the
+ * thread takes messages again; scans, each after such a round trip, go on
+ * until two in a row agree. */
+static void settle(HWND top, Page *p)
+{
+    static Page last;
+    DWORD_PTR res;
+    int rounds;
+    scan_page(top, &last);
+    for (rounds = 0; rounds < 100 && IsWindow(top) && in_time(); rounds++) {
+        SendMessageTimeoutA(top, WM_NULL, 0, 0, SMTO_NORMAL, g_limit - (GetTickCount() - g_start), &res);
+        scan_page(top, p);
+        if (!strcmp(p->sig, last.sig) && p->def == last.def && p->busy == last.busy)
+            return;
+        last = *p;
+    }
+}
+
 static int press_wizard(const char *cls, const char *shots)
 {
     static Page page, now;
@@ -214,7 +235,7 @@ static int press_wizard(const char *cls, const char *shots)
     while (IsWindow(top)) {
         /* The page's default button, once the page offers one. */
         for (;;) {
-            scan_page(top, &page);
+            settle(top, &page);
             if ((page.def && !page.busy) || !IsWindow(top) || !in_time())
                 break;
             Sleep(POLL_MS);
@@ -246,7 +267,7 @@ static int press_wizard(const char *cls, const char *shots)
             Sleep(POLL_MS);
             if (!IsWindow(top))
                 break;
-            scan_page(top, &now);
+            settle(top, &now);
             changed = strcmp(now.sig, page.sig) != 0;
         }
         if (IsWindow(top) && !changed) {
