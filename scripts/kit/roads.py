@@ -412,7 +412,6 @@ def collect(model, work, out):
         model["roads_note"] = "Not run: no launcher with a settings file on the disc."
         return 0
     version = number(setting(launcher, "Version"), 4)
-    language = number(setting(launcher, "Language"), 1)
     ini = launcher["settings_file"]
     roads = []
     for r in roads_of(launcher):

@@ -367,7 +367,7 @@ if group "viewer"; then
     [ "$rc" = 0 ] || sed 's/^/    /' "$work/viewer.log" | tail -5
     read_back "$(ls "$out"/*.iso)" "$work/viewer-read"
     expect_eq "viewer: in Viewer\ with its licence files, on the image" \
-      "$(printf '%s\n' COPYING LICENSE.txt SumatraPDF-3.4.6-32.exe)" "$(ls "$work/viewer-read/Viewer" | LC_ALL=C sort)"
+      "$(printf '%s\n' COPYING LICENSE.txt SumatraPDF-3.4.6-32.exe)" "$(find "$work/viewer-read/Viewer" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)"
     expect_eq "viewer: the licence is the one beside it, the viewer the file given" "same same" \
       "$(cmp -s "$work/viewer-read/Viewer/COPYING" "${sumatra%/*}/COPYING" && echo same) $(
         cmp -s "$work/viewer-read/Viewer/SumatraPDF-3.4.6-32.exe" "$sumatra" && echo same)"
@@ -386,7 +386,7 @@ if group "viewer"; then
     expect_eq "viewer: no licence beside it is said; --viewer-add puts one beside it" \
       "0 1|0 GPL.txt Sumatra.exe" \
       "$rc $(grep -c '^make-disc.sh: the viewer Sumatra.exe goes in Viewer\\ with no licence file: none lies beside' \
-        "$work/viewer-bare.log")|$rc2 $(ls "$work/viewer-add/disc/Viewer" | LC_ALL=C sort | xargs)"
+        "$work/viewer-bare.log")|$rc2 $(find "$work/viewer-add/disc/Viewer" -mindepth 1 -printf '%f\n' | LC_ALL=C sort | xargs)"
     # A viewer and no installer, its roads run.
     out=$work/viewer-only
     rc=$(run_make "$work/viewer-only.log" --pdf "$in/Alpine Atlas.pdf" --viewer "$sumatra" --out "$out")
