@@ -1136,11 +1136,13 @@ INNO_TITLE='Setup - SumatraPDF version 3.4.6'
 #   cancel             no reader, the warning answered Cancel
 #   only               Viewer and no AppPath: no box, nothing installed
 #   no_installer       no reader, OK, the installer's file is not there
+#   installer_gone     no reader, OK, the installer shows, installs
+#                      nothing and goes: the watch's end
 #   timeout_stays      no reader, OK, the installer stays on the screen
 #                      and installs nothing: the watch's time limit
 #   timeout_unseen     no reader, OK, the installer never shows a window
 #                      the watch knows, and installs nothing: the same
-REAL_VIEWER_ROADS=(cancel only no_installer timeout_stays timeout_unseen)
+REAL_VIEWER_ROADS=(cancel only no_installer installer_gone timeout_stays timeout_unseen)
 real_viewer_row() { # real_viewer_row ROAD
   real page 'D:\SETUP.pdf'
   real viewer "$V_DISC"
@@ -1159,6 +1161,18 @@ real_viewer_row() { # real_viewer_row ROAD
       ini 'AppPath=Install\NotThere.exe'
       answers ok
       box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok ;;
+    installer_gone)
+      desc "real viewer on the disc, the installer installs nothing and goes: SumatraPDF from the disc shows the document"
+      put installer "D:\\$INST"
+      ini "AppPath=$INST"
+      cfg "D:\\$INST" Show=class
+      answers ok
+      box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+      step wait_event installer-shown
+      ticks_past_installer
+      event installer "\"D:\\$INST\""
+      event installer-shown "class=InstallShield_Win title=Reader Setup"
+      event installer-exit "" ;;
     timeout_stays|timeout_unseen)
       put installer "D:\\$INST"
       ini "AppPath=$INST"
@@ -1184,6 +1198,8 @@ real_viewer_row() { # real_viewer_row ROAD
       step poke_to_end 30 ;;
   esac
   step viewer "$V_CLASS" SETUP.pdf
+  # One viewer only.
+  step no_window "$V_CLASS"
   event viewer "$V_DISC|$V_TITLE"
   # the staying installer is released once the launcher has ended
   if [ "$1" = timeout_stays ]; then event installer-exit ""; absent_at_exit installer-exit; fi
@@ -1199,12 +1215,23 @@ unset r_road
 # a user accepting every default would; AnyViewer=1: once its wizard is
 # gone, the system's program for PDF documents, the viewer it has just
 # installed and registered, shows the document.  Class=TWizardForm with
-# the default Version 4: the watch follows the wizard by its class.
-sc_real_inno_anyviewer() {
-  desc "real Inno Setup installer of SumatraPDF, pressed through, AnyViewer 1: the viewer it installed shows the document"
+# the default Version 4: the watch follows the wizard by its class.  Each
+# row, one scenario real_inno_DISC:
+#   anyviewer          the disc holds only the installer
+#   with_disc_viewer   the disc's viewer too (Viewer=): the system's
+#                      program comes first, the disc's viewer stays shut
+REAL_INNO_DISCS=(anyviewer with_disc_viewer)
+real_inno_row() { # real_inno_row DISC
   real page 'D:\SETUP.pdf'
   real viewer-setup 'D:\Viewer\ViewerSetup.exe'
   ini '[Install]' 'AppPath=Viewer\ViewerSetup.exe' 'AnyViewer=1' "Class=$INNO_CLASS"
+  if [ "$1" = with_disc_viewer ]; then
+    desc "real Inno Setup installer of SumatraPDF and the disc's viewer, AnyViewer 1: the viewer it installed shows the document, not the disc's"
+    real viewer "$V_DISC"
+    ini 'Viewer=Viewer\SumatraPDF.exe'
+  else
+    desc "real Inno Setup installer of SumatraPDF, pressed through, AnyViewer 1: the viewer it installed shows the document"
+  fi
   # Nothing opens .pdf documents before the installer has run.
   pdfviewer -
   answers ok
@@ -1216,12 +1243,18 @@ sc_real_inno_anyviewer() {
   # ... and sees it go.
   step poke_to_end 30
   step viewer "$V_CLASS" SETUP.pdf
+  # One viewer only.
+  step no_window "$V_CLASS"
   event wizard "$INNO_TITLE|&Next"
   event wizard "$INNO_TITLE|&Install"
   event wizard "$INNO_TITLE|&Finish"
   event viewer "$V_INSTALLED|$V_TITLE"
 }
-REAL_SCENARIOS+=(real_inno_anyviewer)
+for r_disc in "${REAL_INNO_DISCS[@]}"; do
+  eval "sc_real_inno_$r_disc() { real_inno_row $r_disc; }"
+  REAL_SCENARIOS+=("real_inno_$r_disc")
+done
+unset r_disc
 
 SCENARIOS=(
   box_driver box_driver_style ini_missing ini_without_apppath reader_new_enough arguments_ignored second_entry
