@@ -10,7 +10,9 @@
 #                 64-bit (WoW64) prefix of the Wine in the root that
 #                 scripts/wow64-root.sh makes (and caches), where the whole
 #                 suite then runs, with the readers and the installer
-#                 stand-in built for i686
+#                 stand-in built for i686, and also the scenarios with
+#                 the real programs (real_*: scripts/real-programs.sh,
+#                 wine/build-inno-installer.sh), which are 32-bit
 #   -k PATTERN   run only scenarios whose name matches the bash glob *PATTERN*
 #   --list       print the scenario names and descriptions, run nothing
 #   --keep       keep the per-scenario Wine prefixes (build/e2e-work/run.XXXXXX)
@@ -65,7 +67,7 @@ while [ $# -gt 0 ]; do
     -k) FILTER=${2:?-k needs a pattern}; shift 2 ;;
     --keep) KEEP=1; shift ;;
     --list) LIST=1; shift ;;
-    -h|--help) sed -n '2,42p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,35p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
