@@ -250,10 +250,13 @@ def programs_started(dirpath, launcher):
     top = next((r for r in rows if r["image"].split("\\")[-1].lower() == exe), None)
     if top is None:
         return []
-    mine, out = {top["pid"]}, []
+    mine, out, seen = {top["pid"]}, [], set()
     for r in rows[rows.index(top) + 1:]:
-        if r["parent"] not in mine:
+        # A process whose listed name changes while Wine makes it is met
+        # twice: one line is enough.
+        if r["parent"] not in mine or (r["pid"], r["command_line"]) in seen:
             continue
+        seen.add((r["pid"], r["command_line"]))
         mine.add(r["pid"])
         # Wine starts its desktop process from the first program that opens
         # a window: no program of the disc's.
@@ -346,9 +349,16 @@ def collect_road(dirpath, out, r, launcher, watched):
             label = program_label(p["image"], "", road_files)
             doc = on_doc(p["command_line"])
         commands.append({"program": label, "command_line": p["command_line"] or "(it ended before its command line "
-                         "could be read)", "document": doc,
+                         "could be read)", "document": doc, "pid": p["pid"],
                          "viewer": bool(disc_viewer) and p["image"].casefold() == disc_viewer.casefold()})
     got = next((c for c in commands if c["document"]), None)
+    # The window that shows the document at the road's end, and its program:
+    # a viewer already open may have taken the document from the program
+    # started on it, which then ended before its command line was read.
+    shown = next((line.split("\t") for line in read_lines(os.path.join(dirpath, "windows.txt"), "utf-8")
+                  if line.startswith("docshot\t") and len(line.split("\t")) >= 5), None)
+    if got is None and shown and pdf and pdf in unescape(shown[4]).lower():
+        got = next((c for c in commands if c.get("pid") == shown[3]), None)
     opened = got is not None
     ended = result.get("ended") == "yes"
     how = ["%s shown" % {0: "no box", 1: "1 box"}.get(len(boxes), "%d boxes" % len(boxes))]
@@ -383,9 +393,7 @@ def collect_road(dirpath, out, r, launcher, watched):
     shot = os.path.join(dirpath, "shots", "document.png")
     if os.path.isfile(shot) and os.path.getsize(shot):
         road["document_shot"] = os.path.relpath(shot, out)
-        road["document_window"] = next((unescape(line.split("\t")[4]) for line in
-                                        read_lines(os.path.join(dirpath, "windows.txt"), "utf-8")
-                                        if line.startswith("docshot\t") and len(line.split("\t")) >= 5), "")
+        road["document_window"] = unescape(shown[4]) if shown else ""
     if started or "installer" in kinds:
         road["installer"] = installer_seen(windows, end, launcher, watched)
     return road, result

@@ -177,6 +177,22 @@ class SeenWhateverOpensIt(unittest.TestCase):
         self.assertIs(road["document_opened"], False)
         self.assertEqual([(s, k) for s, k, _ in findings], [("problem", "PDF")])
 
+    def test_a_viewer_already_open_takes_the_document(self):
+        # The installer started the viewer it put in place; the launcher's
+        # start of it on the document handed the document to that one and
+        # ended before its command line was read: the window says.
+        lines = [line for line in self.INNO.splitlines(True) if not line.startswith(("cmd\t21000", "docshot"))]
+        viewer = "C:\\\\Program Files\\\\SumatraPDF\\\\SumatraPDF.exe"
+        lines.insert(-1, "cmd\t9000\t300\t296\t%s\t\"%s\"\n" % (viewer, viewer))
+        lines.insert(-1, "cmd\t21000\t312\t208\t%s\t\n" % viewer)
+        road, findings = self.collect("no-reader", "".join(lines[:-1]) + "docshot\t22000\t0002\t300\tSETUP.pdf - "
+                                      "SumatraPDF\nstop\t22001\n", {"Class": "TWizardForm"})
+        self.assertEqual((road["document_opened"], road["opened_in"], findings),
+                         (True, "SumatraPDF.exe, put in place by the installer", []))
+        # Without that window nothing says the document showed.
+        road, findings = self.collect("no-reader", "".join(lines), {"Class": "TWizardForm"})
+        self.assertEqual((road["document_opened"], [(s, k) for s, k, _ in findings]), (False, [("problem", "PDF")]))
+
     def test_a_stand_in_seen_by_both_is_listed_once(self):
         # The stand-in reader logs its start and ends at once: the recorder
         # saw it too, with its command line or, caught being made, without.

@@ -576,8 +576,11 @@ fi
 # --- a real installer: NSIS, built here ---------------------------------------------------
 # A wizard of two pages whose title changes with each page ("Stand-in
 # Reader Setup: Installation Folder", then ": Installing" and ":
-# Completed"), that installs the stand-in reader and registers its
-# application path. The roads press its default buttons (Install, Close) to
+# Completed"), that installs a real reader (SumatraPDF under Acrobat's
+# name), registers its application path and starts it, as many installers
+# start what they installed: it stays open after the installer has ended,
+# and is no part of the installer's (the road ends with the installer, not
+# at its bound, and its windows are none of the installer's). The roads press its default buttons (Install, Close) to
 # its end, and every page is in the report. Its windows are dialogs of
 # class #32770: the report proposes a title, never the class, and only the
 # last page's, the one still up when the installer ends; written into the
@@ -595,7 +598,7 @@ nsis_build() { # nsis_build OUT [PAGE-LINE...]: the wizard, with those pages bef
   {
     printf '%s\n' 'Name "Stand-in Reader"' "OutFile \"$out\"" 'InstallDir "$PROGRAMFILES\Stand-in Reader"' \
       'RequestExecutionLevel admin' "$@" 'Page directory' 'Page instfiles' 'Section' '  SetOutPath "$INSTDIR"' \
-      "  File \"$work/nsis/AcroRd32.exe\"" \
+      "  File \"$work/nsis/AcroRd32.exe\"" "  Exec '\"\$INSTDIR\\AcroRd32.exe\"'" \
       '  WriteRegStr HKLM "Software\Microsoft\Windows\CurrentVersion\App Paths\AcroRd32.exe" "" "$INSTDIR\AcroRd32.exe"' \
       '  Sleep 1000' 'SectionEnd'
   } >"$work/nsis/reader.nsi"

@@ -7,7 +7,9 @@
  * installer, matched without regard to case) and, with --parent, that a
  * process whose file is named so started (the launcher, which may bear the
  * installer's name: SETUP.EXE starting Setup.exe), and every process that
- * one of them starts, and so on down.  Every MS milliseconds (default 100) the
+ * one of them starts from where an installer's parts run (the disc, a
+ * temporary folder, the Windows folder: not a program it installed and
+ * started), and so on down.  Every MS milliseconds (default 100) the
  * recorder lists the top-level windows, as EnumWindows sees them (the same
  * windows FindWindow searches), and the processes (at every fifth look, and
  * at once when one has ended or a window of an unlisted one is there), and
@@ -59,8 +61,9 @@
  * file name), or of one it started, waiting up to DOC_WAIT_MS for one
  * whose title names the document.  Once its picture holds still, it writes
  * DIR\document.rect (WxH+X+Y) and waits for the harness to leave
- * DIR\document.png beside it (the box driver's way, boxdrv.c), then ends
- * those programs: a real viewer stays open until its user closes it.
+ * DIR\document.png beside it (the box driver's way, boxdrv.c).  Then it
+ * ends every program of the launcher's still running but the installer's
+ * own: a real viewer stays open until its user closes it.
  *
  * Texts are UTF-8, with tab, line break, carriage return and backslash
  * written as \t \n \r \\.  Each line is flushed as it is written, so a
@@ -259,6 +262,37 @@ static void line_cmd(Proc *p)
     fputc('\n', g_out);
 }
 
+/* Whether a program the installer started runs from where an installer's
+ * own parts run: the disc, a temporary folder (Inno Setup's Setup.tmp,
+ * what an installer unpacks), or the Windows folder (msiexec, rundll32).
+ * One that runs from anywhere else is a program the installer put in
+ * place and started (a reader opened at its last page): it may stay open
+ * long after the installer has ended, and is not the installer. */
+static int installer_place(DWORD pid)
+{
+    static WCHAR windows[MAX_PATH], temp[MAX_PATH];
+    WCHAR image[MAX_PATH * 2];
+    DWORD n = MAX_PATH * 2;
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    int ok;
+
+    if (!h)
+        return 1;
+    ok = QueryFullProcessImageNameW(h, 0, image, &n);
+    CloseHandle(h);
+    if (!ok)
+        return 1;
+    if (!windows[0]) {
+        GetWindowsDirectoryW(windows, MAX_PATH);
+        GetTempPathW(MAX_PATH, temp);
+        CharLowerW(windows);
+        CharLowerW(temp);
+    }
+    CharLowerW(image);
+    return !wcsncmp(image, L"d:\\", 3) || wcsstr(image, L"\\temp\\") || (temp[0] && wcsstr(image, temp)) ||
+           (windows[0] && !wcsncmp(image, windows, wcslen(windows)));
+}
+
 /* Lists the processes: new ones of the installer's get a "proc" line, ended
  * ones an "exit" line.  Process ids are reused at once, so a process is
  * known by its id, parent, file and creation time together. */
@@ -333,7 +367,7 @@ static void scan_processes(void)
             } else {
                 if (parent && parent->family == -1)
                     continue;
-                p->family = parent && parent->family == 1;
+                p->family = parent && parent->family == 1 && installer_place(p->pid);
             }
             changed = 1;
             if (p->family == 1) {
@@ -580,20 +614,30 @@ static int shows_doc(DWORD pid)
 
 struct docwin {
     HWND any, named; /* a visible window of such a program; one whose title names the document */
+    int others;      /* visible windows of other programs of the launcher's */
 };
 
+/* A viewer already open (one the installer started) may take the document
+ * from the program started on it, which then ends: a window of any program
+ * of the launcher's whose title names the document counts too. */
 static BOOL CALLBACK find_doc_window(HWND w, LPARAM lp)
 {
     struct docwin *d = (struct docwin *)lp;
     DWORD pid = 0;
     WCHAR title[TEXT_CAP];
     RECT r;
+    Proc *p;
+    int mine;
 
     GetWindowThreadProcessId(w, &pid);
-    if (!IsWindowVisible(w) || !shows_doc(pid) || !GetWindowRect(w, &r) ||
+    p = find_proc(pid);
+    if (!p || p->launched != 1 || !IsWindowVisible(w) || !GetWindowRect(w, &r) ||
         r.right - r.left < 32 || r.bottom - r.top < 32)
         return TRUE;
-    if (!d->any)
+    mine = shows_doc(pid);
+    if (!mine)
+        d->others++;
+    if (mine && !d->any)
         d->any = w;
     title[0] = 0;
     GetWindowTextW(w, title, TEXT_CAP);
@@ -652,8 +696,8 @@ static void document_shot(void)
         for (i = 0; i < g_nprocs; i++)
             if (g_procs[i].alive && g_procs[i].launched == 1 && shows_doc(g_procs[i].pid))
                 break;
-        if (i == g_nprocs)
-            return; /* no program started on the document runs (a stand-in ends at once) */
+        if (i == g_nprocs && !d.others)
+            return; /* nothing that could show the document runs (a stand-in ends at once) */
         Sleep(100);
     }
     if (!d.named)
@@ -689,9 +733,15 @@ static void document_shot(void)
         fputc('\n', g_out);
         fflush(g_out);
     }
-    /* A real viewer stays open until its user closes it: the road is over. */
+}
+
+/* The road is over: a real viewer stays open until its user closes it, and
+ * so may a program the installer started. */
+static void end_programs(void)
+{
+    int i;
     for (i = 0; i < g_nprocs; i++) {
-        if (g_procs[i].alive && g_procs[i].launched == 1 && shows_doc(g_procs[i].pid)) {
+        if (g_procs[i].alive && g_procs[i].launched == 1 && g_procs[i].family != 1) {
             HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, g_procs[i].pid);
             if (h) {
                 TerminateProcess(h, 0);
@@ -746,6 +796,8 @@ int wmain(int argc, WCHAR **argv)
     }
     if (g_doc && g_parent)
         document_shot();
+    if (g_parent)
+        end_programs();
     fprintf(g_out, "stop\t%lu\n", (unsigned long)now_ms());
     fclose(g_out);
     return 0;
