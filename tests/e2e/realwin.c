@@ -13,31 +13,33 @@
  * wizard  waits for a visible top-level window of class CLASS and then does
  *         on each page what a user accepting every default does: presses
  *         its default push button (the enabled, visible BS_DEFPUSHBUTTON
- *         among the window's descendants, whatever its class: Inno Setup
- *         draws its own), as Enter would; a page that shows a progress bar
- *         is the installation at work, and is waited on, not pressed.  After each press it waits until
- *         the page has changed (the texts of the visible controls differ)
- *         or the window is gone, and goes on until it is gone.  Each press
- *         is logged as "wizard|TITLE|BUTTON TEXT"; with SHOTDIR, each page
- *         is photographed first (SHOTDIR\wizard<N>.png).
+ *         with a text among the window's descendants, whatever its class:
+ *         Inno Setup draws its own), as Enter would.  A page that shows a
+ *         progress bar is the installation at work: it is waited on, not
+ *         pressed.  A page is read once the wizard's thread has made it
+ *         (see settle).  After each press it waits until the page has
+ *         changed (the texts of the visible controls differ) or the window
+ *         is gone, and goes on until it is gone.  Each press is logged as
+ *         "wizard|TITLE|BUTTON TEXT"; with SHOTDIR each page is
+ *         photographed first (SHOTDIR\wizard<N>.png).
  * viewer  waits for a visible top-level window of class CLASS whose title
- *         holds TEXT (the document's name), logs "viewer|EXE|TITLE" (EXE:
- *         the program's file that shows it) once a page is drawn in it (a
- *         tenth of its client area pure white, where the viewer's canvas
- *         is grey: a document it could not read shows none), with SHOTDIR
- *         has it
- *         photographed (SHOTDIR\viewer.png), then closes it (WM_CLOSE) and
- *         waits until its process has ended.
+ *         holds TEXT (the document's name) and whose client area is a
+ *         tenth pure white at the least: a page of the document drawn,
+ *         where the viewer's own canvas is grey (a document it could not
+ *         read shows none); logs "viewer|EXE|TITLE" (EXE: the program's
+ *         file that shows it), with SHOTDIR has it photographed
+ *         (SHOTDIR\viewer.png), then closes it (WM_CLOSE) and waits until
+ *         its process has ended.
  *
  * Every wait ends as soon as its event is there; MS is the deadline of the
  * whole command.  A photograph is asked of the suite's shot server (see
  * wine/wine.sh, wine_shot_server): DIR\NAME.rect holds the window's
  * rectangle, and the server answers with DIR\NAME.png.
  *
- * Exit code: 0 done; 1 no such window within MS (absent: there is one); 3 a wizard page has no
- * default button to press, or did not change after its press, within MS;
- * 4 the viewer's process did not end; 5 the viewer's window shows no
- * page (see below); 2 bad use.
+ * Exit code: 0 done; 1 no such window within MS (absent: there is one);
+ * 3 a wizard page has no default button to press, or did not change after
+ * its press, within MS; 4 the viewer's process did not end; 5 the viewer's
+ * window shows no page; 2 bad use.
  */
 #include "runlog.h"
 #include <stdio.h>
