@@ -74,6 +74,18 @@ done
 
 # --list needs no Wine: the scenarios are the same on both platforms.
 [ "$LIST" = 1 ] && PLATFORM=win64
+# The real programs come from the npm registry, and the WoW64 root has no
+# client for it: on win32 they are fetched here, before the suite enters
+# the root, when a scenario of this run needs them (a copy already fetched
+# is only checked).  Inside, the suite finds them in place.
+if [ "$PLATFORM" = win32 ] && [ -z "${WOW64_ROOT_INSIDE:-}" ]; then
+  while read -r name _; do
+    [[ $name == real_* && $name == *$FILTER* ]] || continue
+    "$ROOT/scripts/real-programs.sh" --quiet ||
+      wine_say "run.sh: the real programs could not be fetched: the real_* scenarios will fail"
+    break
+  done < <("$0" --list)
+fi
 wine_platform "$PLATFORM" "$0" "${ARGV[@]}"
 WINE=${E2E_WINE:-$WINE}
 # shellcheck disable=SC2034 # called by wine/wine.sh
