@@ -29,7 +29,7 @@
 #     needs no AppPath (it asks nothing and installs nothing);
 #   - Language is 1 to 18, or 0 for the user's language (then names outside
 #     ASCII are a warning); AnyViewer is 0 or 1; Version is a reader's major
-#     version, and no older than the version an installer installs when its
+#     version, and no newer than the version an installer installs when its
 #     version record says it installs Acrobat Reader (of any other
 #     installer, a free reader's, the kit cannot tell the version it
 #     installs: the report says so, without a finding);
