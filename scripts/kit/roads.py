@@ -269,6 +269,14 @@ def same_command(a, b):
     return " ".join(a.split()).casefold() == " ".join(b.split()).casefold()
 
 
+def program_file(command_line):
+    """The file name of the program a command line starts, case folded: the
+    first word, or the quoted path, without its folders."""
+    cmd = command_line.strip()
+    path = cmd[1:].split('"', 1)[0] if cmd.startswith('"') else (cmd.split() or [""])[0]
+    return path.split("\\")[-1].casefold()
+
+
 def program_label(image, kind, road_files):
     """What the report calls a program the recorder saw: its file name and
     where it came from."""
@@ -338,8 +346,12 @@ def collect_road(dirpath, out, r, launcher, watched):
         if any(same_command(p["command_line"], c["command_line"]) for c in commands):
             continue
         # One that ended before its command line could be read: a stand-in
-        # that logged it is listed already.
-        if not p["command_line"] and any(p["image"].casefold() in c["command_line"].casefold() for c in commands):
+        # that logged it is listed already. The launcher starts it by its
+        # short path, where the recorder has the long one: the file's name
+        # tells them apart.
+        if not p["command_line"] and any(p["image"].casefold() in c["command_line"].casefold()
+                                         or program_file(c["command_line"]) == p["image"].split("\\")[-1].casefold()
+                                         for c in commands):
             continue
         if p["pid"] in family:
             label = "installer" if p["parent"] not in family else "installer's own program"

@@ -195,24 +195,31 @@ class SeenWhateverOpensIt(unittest.TestCase):
 
     def test_a_stand_in_seen_by_both_is_listed_once(self):
         # The stand-in reader logs its start and ends at once: the recorder
-        # saw it too, with its command line or, caught being made, without.
-        with tempfile.TemporaryDirectory() as work:
-            d = os.path.join(work, "current-en")
-            os.makedirs(d)
-            reader = "C:\\Reader\\AcroRd32.exe"
-            for f, text in {"result": "exit=0\nended=yes\ninstaller=other\nstopped=none\n",
-                            "events.log": 'reader|"%s" "D:\\SETUP.pdf"\n' % reader,
-                            "windows.txt": "cmd\t300\t208\t200\tD:\\\\SETUP.EXE\t\"D:\\\\SETUP.EXE\"\n"
-                                           "cmd\t400\t216\t208\t%s\t\n"
-                                           "cmd\t400\t224\t208\t%s\t\"%s\"  \"D:\\\\SETUP.pdf\"\nstop\t900\n"
-                                           % ((reader.replace("\\", "\\\\"),) * 3)}.items():
-                with open(os.path.join(d, f), "w", encoding="utf-8") as out:
-                    out.write(text)
-            m = model()
-            roads.collect(m, work, work)
-            self.assertEqual([(c["program"], c["command_line"]) for c in m["roads"][0]["commands"]],
-                             [("reader", '"%s" "D:\\SETUP.pdf"' % reader)])
-            self.assertEqual(m["roads"][0]["opened_in"], "reader")
+        # saw it too, with its command line or, caught being made, without;
+        # the launcher starts it by its short path, the recorder has the
+        # long one.
+        long_path = "C:\\Program Files\\Adobe\\Acrobat 5.0\\Reader\\AcroRd32.exe"
+        short_path = "C:\\PROG~FBU\\Adobe\\ACRO~RFW.0\\Reader\\AcroRd32.exe"
+        cases = [  # the logged path | the recorder's "cmd" lines after the launcher's
+            ("C:\\Reader\\AcroRd32.exe",
+             "cmd\t400\t216\t208\t{image}\t\ncmd\t400\t224\t208\t{image}\t\"{image}\"  \"D:\\\\SETUP.pdf\"\n"),
+            (short_path, "cmd\t317\t224\t208\t%s\t\n" % long_path.replace("\\", "\\\\")),
+        ]
+        for reader, seen in cases:
+            with self.subTest(reader=reader), tempfile.TemporaryDirectory() as work:
+                d = os.path.join(work, "current-en")
+                os.makedirs(d)
+                for f, text in {"result": "exit=0\nended=yes\ninstaller=other\nstopped=none\n",
+                                "events.log": 'reader|"%s" "D:\\SETUP.pdf"\n' % reader,
+                                "windows.txt": "cmd\t300\t208\t200\tD:\\\\SETUP.EXE\t\"D:\\\\SETUP.EXE\"\n"
+                                               + seen.format(image=reader.replace("\\", "\\\\")) + "stop\t900\n"}.items():
+                    with open(os.path.join(d, f), "w", encoding="utf-8") as out:
+                        out.write(text)
+                m = model()
+                roads.collect(m, work, work)
+                self.assertEqual([(c["program"], c["command_line"]) for c in m["roads"][0]["commands"]],
+                                 [("reader", '"%s" "D:\\SETUP.pdf"' % reader)])
+                self.assertEqual(m["roads"][0]["opened_in"], "reader")
 
     def test_the_declined_road_wants_the_discs_viewer(self):
         viewer = ("cmd\t300\t208\t200\tD:\\\\SETUP.EXE\t\"D:\\\\SETUP.EXE\"\n"
