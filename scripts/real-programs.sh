@@ -62,6 +62,22 @@ matches() { # matches FILE SHA256
   [ -f "$1" ] && [ "$(sha256sum <"$1" | cut -d' ' -f1)" = "$2" ]
 }
 
+# SumatraPDF is under the GPL v3; the package that ships it names no licence
+# of its own for it, so its licence goes beside it from Debian's copy.
+# Written aside and renamed in: a suite may be copying them meanwhile.
+licences() {
+  local d=$OUT/sumatrapdf
+  [ -d "$d" ] || return 0
+  cp /usr/share/common-licenses/GPL-3 "$d/.COPYING.$$" 2>/dev/null && mv -f "$d/.COPYING.$$" "$d/COPYING"
+  cat >"$d/.LICENSE.txt.$$" <<'EOF2' && mv -f "$d/.LICENSE.txt.$$" "$d/LICENSE.txt"
+SumatraPDF 3.4.6, a PDF viewer by Krzysztof Kowalczyk and others, is free
+software under the GNU General Public License, version 3 (COPYING beside
+this file). Its source is at https://github.com/sumatrapdfreader/sumatrapdf
+(version 3.4.6).
+EOF2
+  rm -f "$d/.COPYING.$$" "$d/.LICENSE.txt.$$"
+}
+
 # The packages of which a file is missing or differs.
 declare -A NEED=()
 for line in "${LINES[@]}"; do
@@ -70,6 +86,7 @@ for line in "${LINES[@]}"; do
   matches "$OUT/$dest/${path##*/}" "$sum" || NEED[$pkg]=1
 done
 if [ "${#NEED[@]}" = 0 ]; then
+  licences
   say "real programs in $OUT (all files match)"
   exit 0
 fi
@@ -111,15 +128,5 @@ for pkg in "${!NEED[@]}"; do
   done
 done
 
-# SumatraPDF is under the GPL v3; the package that ships it names no licence
-# of its own for it, so its licence goes beside it from Debian's copy.
-if [ -d "$OUT/sumatrapdf" ]; then
-  cp /usr/share/common-licenses/GPL-3 "$OUT/sumatrapdf/COPYING" 2>/dev/null
-  cat >"$OUT/sumatrapdf/LICENSE.txt" <<'EOF'
-SumatraPDF 3.4.6, a PDF viewer by Krzysztof Kowalczyk and others, is free
-software under the GNU General Public License, version 3 (COPYING beside
-this file). Its source is at https://github.com/sumatrapdfreader/sumatrapdf
-(the tag 3.4.6rel).
-EOF
-fi
+licences
 say "real programs in $OUT"
