@@ -17,7 +17,9 @@
 # apt configuration. It holds Wine 10 in its classic WoW64 build (wine64 and
 # the 32-bit wine32:i386, which runs 32-bit programs in 32-bit processes),
 # Xvfb, ImageMagick, inotify-tools, every locale, a CJK font and the
-# MinGW-w64 compilers for the programs the tests build. Where this machine cannot run
+# MinGW-w64 compilers for the programs the tests build, and wixl (msitools
+# 0.106, whose wizard support Debian 12's lacks), which builds the tests'
+# Windows Installer packages. Where this machine cannot run
 # 32-bit code (some virtual machines give user programs no 32-bit code
 # segment), the root's qemu-i386 runs the 32-bit processes instead,
 # registered through a binfmt_misc instance of the root's own user
@@ -57,6 +59,7 @@ PKGS=(
   wine wine64 wine32:i386 qemu-user-static
   xvfb xauth imagemagick locales-all fonts-wqy-zenhei inotify-tools
   gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 gcc-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
+  wixl
 )
 STAMP="$SUITE ${PKGS[*]}"
 PROBE_SRC=$REPO/wine/wow64-probe.c
