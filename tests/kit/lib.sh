@@ -53,3 +53,32 @@ kit_summary() {
   echo "$1: $KIT_PASSES ok, $KIT_FAILURES failed"
   [ "$KIT_FAILURES" -eq 0 ]
 }
+
+# Checks side by side: a group of checks that waits on Wine most of its
+# time (try-disc.sh's roads, make-disc.sh with its roads) runs beside the
+# others when it shares no folder with them.
+# kit_bg FILE COMMAND...: runs COMMAND in the background, its lines into
+# FILE.log and its tally into FILE.n. kit_join: waits for each one started,
+# in the order started, prints its lines and adds its tally.
+KIT_BG=()
+kit_bg() {
+  local file=$1
+  shift
+  rm -f "$file.log" "$file.n"
+  ( KIT_PASSES=0 KIT_FAILURES=0 KIT_BG=(); "$@"; kit_join; echo "$KIT_PASSES $KIT_FAILURES" >"$file.n" ) >"$file.log" 2>&1 &
+  KIT_BG+=("$!:$file")
+}
+kit_join() {
+  local job file p f
+  for job in "${KIT_BG[@]}"; do
+    file=${job#*:}
+    wait "${job%%:*}"
+    cat "$file.log" 2>/dev/null
+    if read -r p f <"$file.n" 2>/dev/null; then
+      KIT_PASSES=$((KIT_PASSES + p)) KIT_FAILURES=$((KIT_FAILURES + f))
+    else
+      kit_fail "the checks of $file.log did not come to their end"
+    fi
+  done
+  KIT_BG=()
+}

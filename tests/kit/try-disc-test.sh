@@ -534,17 +534,11 @@ fi
 # sample settings (Version 5, the default Class) do not see it. It is
 # Reader\Setup.exe, of the launcher's name: only its own windows are listed,
 # none of the launcher's (its boxes, its watch window).
-if selected installers "installer windows"; then
-  msi=$work/roads-msi
-  cp -a "$good" "$msi"
-  rm -f "$msi/Reader/AcroRdr.exe" "$msi/Reader/AcroRdr.cfg"
-  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$msi/Reader/Setup.exe" "$root/wine/programs/installer.c" ||
-    kit_fail "installer windows: the 32-bit installer stand-in could not be built"
-  printf '%s\r\n' '[Installer]' 'Show=titles' 'Class=MsiDialogCloseClass' 'Title1=Sample Reader Setup' \
-    'Title2=Preparing to install' "ShowMs=$SAMPLE_INSTALLER_SHOW_MS" "Register=$SAMPLE_READER_WIN" >"$msi/Reader/Setup.cfg"
-  (cd "$msi" && ini_set AppPath 'Reader\Setup.exe' && ini_set AppPath95A 'Reader\Setup.exe')
+# The installer windows' roads, the stand-in's, then its road trips, each
+# beside the NSIS installer's roads below (no folder in common).
+msi_roads() {
+  local out=$work/out/"installer windows: not matched"
   run_roads "installer windows: not matched" 0 "$msi"
-  out=$work/out/"installer windows: not matched"
   expect_eq "installer windows: not matched: both windows listed, none matched, two proposals" "$(printf '%s\n' \
       "No reader installed | not seen | MsiDialogCloseClass/Preparing to install/-; MsiDialogCloseClass/Sample Reader Setup/- | Class=MsiDialogCloseClass; Wnd1=Preparing to install, Wnd2=Sample Reader Setup" \
       "An older reader (4.0) than Version=5 | not seen | MsiDialogCloseClass/Preparing to install/-; MsiDialogCloseClass/Sample Reader Setup/- | Class=MsiDialogCloseClass; Wnd1=Preparing to install, Wnd2=Sample Reader Setup")" \
@@ -557,20 +551,35 @@ if selected installers "installer windows"; then
 
   # The road trip: each proposal written into the settings, the next run
   # follows the installer and warns no more. The titles need Version 6.
-  trip=0
-  for extra in "" "Version=6"; do
-    fixed=$work/roads-msi-fixed$trip
-    cp -a "$msi" "$fixed"
-    mapfile -t sets < <(proposal "$out/report.json" "$trip")
-    trip=$((trip + 1))
-    [ ${#sets[@]} -gt 0 ] || { kit_fail "installer windows: no proposal $trip to apply"; continue; }
-    [ -z "$extra" ] || sets+=("$extra")
-    for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
-    name="installer windows: proposal $trip applied (${sets[*]})"
-    run_roads "$name" 0 "$fixed"
-    expect_eq "$name: every installer road follows, no finding" "follows follows|" \
-      "$(installer_seen "$work/out/$name/report.json" | cut -d'|' -f2 | xargs)|$(findings_of "$work/out/$name/report.md")"
-  done
+  # The two trips share no folder: side by side.
+  kit_bg "$work/bg-msi-trip0" msi_trip 0 ""
+  kit_bg "$work/bg-msi-trip1" msi_trip 1 "Version=6"
+}
+msi_trip() { # msi_trip N EXTRA: proposal N (from 0) written into a copy, with EXTRA
+  local trip=$1 extra=$2 fixed=$work/roads-msi-fixed$1 sets kv name
+  local out=$work/out/"installer windows: not matched"
+  cp -a "$msi" "$fixed"
+  mapfile -t sets < <(proposal "$out/report.json" "$trip")
+  trip=$((trip + 1))
+  [ ${#sets[@]} -gt 0 ] || { kit_fail "installer windows: no proposal $trip to apply"; return; }
+  [ -z "$extra" ] || sets+=("$extra")
+  for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
+  name="installer windows: proposal $trip applied (${sets[*]})"
+  run_roads "$name" 0 "$fixed"
+  expect_eq "$name: every installer road follows, no finding" "follows follows|" \
+    "$(installer_seen "$work/out/$name/report.json" | cut -d'|' -f2 | xargs)|$(findings_of "$work/out/$name/report.md")"
+}
+
+if selected installers "installer windows"; then
+  msi=$work/roads-msi
+  cp -a "$good" "$msi"
+  rm -f "$msi/Reader/AcroRdr.exe" "$msi/Reader/AcroRdr.cfg"
+  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$msi/Reader/Setup.exe" "$root/wine/programs/installer.c" ||
+    kit_fail "installer windows: the 32-bit installer stand-in could not be built"
+  printf '%s\r\n' '[Installer]' 'Show=titles' 'Class=MsiDialogCloseClass' 'Title1=Sample Reader Setup' \
+    'Title2=Preparing to install' "ShowMs=$SAMPLE_INSTALLER_SHOW_MS" "Register=$SAMPLE_READER_WIN" >"$msi/Reader/Setup.cfg"
+  (cd "$msi" && ini_set AppPath 'Reader\Setup.exe' && ini_set AppPath95A 'Reader\Setup.exe')
+  kit_bg "$work/bg-msi" msi_roads
 fi
 
 # --- a real installer: NSIS, built here ---------------------------------------------------
@@ -617,6 +626,52 @@ for r in json.load(open(sys.argv[1]))["roads"]:
                                                  for w in i["windows"] if w["visible"])))
 PY
 }
+# The NSIS wizard's roads, then those with its last page applied; beside
+# them, the copy whose box to tick waits out the road's bound.
+nsis_roads() {
+  local last="Stand-in Reader Setup: Completed" out fixed sets kv
+  run_roads "NSIS installer" 0 "$nsis"
+  out=$work/out/"NSIS installer"
+  expect_eq "NSIS installer: every page shown, its default button pressed, to the end" "$(printf '%s\n' \
+      "No reader installed | Stand-in Reader Setup: Installation Folder [Install]; Stand-in Reader Setup: Installing []; $last [Close]" \
+      "An older reader (4.0) than Version=5 | Stand-in Reader Setup: Installation Folder [Install]; Stand-in Reader Setup: Installing []; $last [Close]")" \
+    "$(pages_seen "$out/report.json")"
+  expect_eq "NSIS installer: the report's table lists every page" 6 \
+    "$(grep -c '^| #32770 | Stand-in Reader Setup: \(Installation Folder\|Installing\|Completed\) | ' "$out/report.md")"
+  expect_eq "NSIS installer: only the last page's title proposed, not the class" "$(printf '%s\n' \
+      "No reader installed | not seen | #32770/$last/-; #32770/Stand-in Reader Setup: Installation Folder/-; #32770/Stand-in Reader Setup: Installing/- | Wnd1=$last, Wnd2=$last" \
+      "An older reader (4.0) than Version=5 | not seen | #32770/$last/-; #32770/Stand-in Reader Setup: Installation Folder/-; #32770/Stand-in Reader Setup: Installing/- | Wnd1=$last, Wnd2=$last")" \
+    "$(installer_seen "$out/report.json")"
+  expect_eq "NSIS installer: the warning says Class cannot serve, and proposes the last page's title" 1 \
+    "$(grep -c "^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*set Wnd1=$last, Wnd2=$last (needs a Version other than 4 and 5" "$out/report.md")"
+  expect_eq "NSIS installer: no road ended the installer at a bound" 0 \
+    "$(grep -c '^- Outcome: .*the installer was still running' "$out/report.md")"
+  # The proposal written so, with the Version that titles need, is followed.
+  fixed=$work/roads-nsis-fixed
+  cp -a "$nsis" "$fixed"
+  mapfile -t sets < <(proposal "$out/report.json" 0)
+  [ ${#sets[@]} -gt 0 ] || kit_fail "NSIS installer: no proposal to apply"
+  sets+=(Version=6)
+  for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
+  run_roads "NSIS installer: last page applied" 0 "$fixed"
+  expect_eq "NSIS installer: last page applied (${sets[*]}): every installer road follows, the document opens, no finding" \
+    "follows follows|True True True|" \
+    "$(installer_seen "$work/out/NSIS installer: last page applied/report.json" | cut -d'|' -f2 | xargs)|$(
+      roads_seen "$work/out/NSIS installer: last page applied/report.json" | sed 's/.*opened //' | xargs)|$(
+      findings_of "$work/out/NSIS installer: last page applied/report.md")"
+  expect_eq "NSIS installer: last page applied: the real reader it put in place got the document, its page shown" \
+    "$(printf '%s\n' \
+      "No reader installed | OK | AcroRd32.exe, put in place by the installer | a page shown | window names the document" \
+      "An older reader (5.0) than Version=6 | OK | AcroRd32.exe, put in place by the installer | a page shown | window names the document" \
+      "A new enough reader (6.0) | - | reader | no window | -")" \
+    "$(documents_seen "$work/out/NSIS installer: last page applied/report.json")"
+}
+nsis_tick_roads() {
+  run_roads "NSIS installer: a box to tick" 0 "$tick"
+  expect_eq "NSIS installer: a box to tick: each installer road ended the waiting installer at the bound" 2 \
+    "$(grep -c '^- Outcome: .*the installer was still running 60 s after its start (it never ends, or waits for an answer the kit does not give): it was ended' \
+      "$work/out/NSIS installer: a box to tick/report.md")"
+}
 if selected installers "NSIS installer"; then
   if ! command -v makensis >/dev/null; then
     kit_fail "NSIS installer: no makensis (scripts/install-deps.sh)"
@@ -632,55 +687,21 @@ if selected installers "NSIS installer"; then
       kit_fail "NSIS installer: scripts/real-programs.sh could not fetch SumatraPDF"
     if nsis_build "$nsis/Reader/RdrSetup.exe"; then
       (cd "$nsis" && ini_set AppPath 'Reader\RdrSetup.exe' && ini_set AppPath95A 'Reader\RdrSetup.exe')
-      last="Stand-in Reader Setup: Completed"
-      run_roads "NSIS installer" 0 "$nsis"
-      out=$work/out/"NSIS installer"
-      expect_eq "NSIS installer: every page shown, its default button pressed, to the end" "$(printf '%s\n' \
-          "No reader installed | Stand-in Reader Setup: Installation Folder [Install]; Stand-in Reader Setup: Installing []; $last [Close]" \
-          "An older reader (4.0) than Version=5 | Stand-in Reader Setup: Installation Folder [Install]; Stand-in Reader Setup: Installing []; $last [Close]")" \
-        "$(pages_seen "$out/report.json")"
-      expect_eq "NSIS installer: the report's table lists every page" 6 \
-        "$(grep -c '^| #32770 | Stand-in Reader Setup: \(Installation Folder\|Installing\|Completed\) | ' "$out/report.md")"
-      expect_eq "NSIS installer: only the last page's title proposed, not the class" "$(printf '%s\n' \
-          "No reader installed | not seen | #32770/$last/-; #32770/Stand-in Reader Setup: Installation Folder/-; #32770/Stand-in Reader Setup: Installing/- | Wnd1=$last, Wnd2=$last" \
-          "An older reader (4.0) than Version=5 | not seen | #32770/$last/-; #32770/Stand-in Reader Setup: Installation Folder/-; #32770/Stand-in Reader Setup: Installing/- | Wnd1=$last, Wnd2=$last")" \
-        "$(installer_seen "$out/report.json")"
-      expect_eq "NSIS installer: the warning says Class cannot serve, and proposes the last page's title" 1 \
-        "$(grep -c "^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*set Wnd1=$last, Wnd2=$last (needs a Version other than 4 and 5" "$out/report.md")"
-      expect_eq "NSIS installer: no road ended the installer at a bound" 0 \
-        "$(grep -c '^- Outcome: .*the installer was still running' "$out/report.md")"
-      # The proposal written so, with the Version that titles need, is followed.
-      fixed=$work/roads-nsis-fixed
-      cp -a "$nsis" "$fixed"
-      mapfile -t sets < <(proposal "$out/report.json" 0)
-      [ ${#sets[@]} -gt 0 ] || kit_fail "NSIS installer: no proposal to apply"
-      sets+=(Version=6)
-      for kv in "${sets[@]}"; do (cd "$fixed" && ini_set "${kv%%=*}" "${kv#*=}"); done
-      run_roads "NSIS installer: last page applied" 0 "$fixed"
-      expect_eq "NSIS installer: last page applied (${sets[*]}): every installer road follows, the document opens, no finding" \
-        "follows follows|True True True|" \
-        "$(installer_seen "$work/out/NSIS installer: last page applied/report.json" | cut -d'|' -f2 | xargs)|$(
-          roads_seen "$work/out/NSIS installer: last page applied/report.json" | sed 's/.*opened //' | xargs)|$(
-          findings_of "$work/out/NSIS installer: last page applied/report.md")"
-      expect_eq "NSIS installer: last page applied: the real reader it put in place got the document, its page shown" \
-        "$(printf '%s\n' \
-          "No reader installed | OK | AcroRd32.exe, put in place by the installer | a page shown | window names the document" \
-          "An older reader (5.0) than Version=6 | OK | AcroRd32.exe, put in place by the installer | a page shown | window names the document" \
-          "A new enough reader (6.0) | - | reader | no window | -")" \
-        "$(documents_seen "$work/out/NSIS installer: last page applied/report.json")"
+      kit_bg "$work/bg-nsis" nsis_roads
     fi
     # A box to tick before the user may go on: nothing to press, the road's
-    # bound ends the installer.
+    # bound ends the installer. Built before either runs (the two builds
+    # share makensis's input file), then run beside the other.
     tick=$work/roads-nsis-tick
     cp -a "$nsis" "$tick"
     if nsis_build "$tick/Reader/RdrSetup.exe" "LicenseData \"$work/nsis/reader.nsi\"" 'LicenseForceSelection checkbox' 'Page license'; then
-      run_roads "NSIS installer: a box to tick" 0 "$tick"
-      expect_eq "NSIS installer: a box to tick: each installer road ended the waiting installer at the bound" 2 \
-        "$(grep -c '^- Outcome: .*the installer was still running 60 s after its start (it never ends, or waits for an answer the kit does not give): it was ended' \
-          "$work/out/NSIS installer: a box to tick/report.md")"
+      kit_bg "$work/bg-nsis-tick" nsis_tick_roads
     fi
   fi
 fi
+
+# The checks run beside the others end here, their lines in the order started.
+kit_join
 
 # --- what it cannot run on --------------------------------------------------------------
 if [ "$part" != discs ]; then
