@@ -217,17 +217,6 @@ run_case() { # run_case NAME EXIT EXPECTED DISC-DIR [iso]: with "iso", DISC-DIR.
 }
 
 mkdir -p "$work/out"
-n=0
-for c in "${cases[@]}"; do
-  IFS='|' read -r name want_rc want change <<<"$c"
-  n=$((n + 1))
-  selected discs "$name" || continue
-  disc=$work/case$n
-  cp -a "$good" "$disc"
-  (cd "$disc" && eval "$change") || { kit_fail "$name: the change failed"; continue; }
-  run_case "$name" "$want_rc" "$want" "$disc"
-done
-
 # --- an ISO image gives the same report as the folder ----------------------------------
 # The report without the line that names the disc, and the model without it.
 same_report() { # same_report NAME FOLDER-OUT ISO-OUT
@@ -244,31 +233,48 @@ same_report() { # same_report NAME FOLDER-OUT ISO-OUT
 iso() { # iso FOLDER IMAGE [mkisofs options]: an image as a publisher would master it
   xorriso -as mkisofs -quiet -V DISC "${@:3}" -o "$2" "$1" >/dev/null 2>&1
 }
-if selected discs "ISO image"; then
-  for c in "the sample disc|0||:" "AppPath names a missing file|1|problem:SETUP.ini:AppPath|ini_set AppPath 'Reader\\Setup.exe'" \
-           "two names no key names, differing in case|1|problem:README.txt:|touch README.txt readme.TXT"; do
+# The table and the ISO images run layout checks only (no Wine): beside
+# the roads below, which mostly wait.
+table_cases() {
+  local n=0 c name want_rc want change disc
+  for c in "${cases[@]}"; do
     IFS='|' read -r name want_rc want change <<<"$c"
-    disc=$work/iso-$((++n))
+    n=$((n + 1))
+    selected discs "$name" || continue
+    disc=$work/case$n
     cp -a "$good" "$disc"
-    (cd "$disc" && eval "$change")
-    run_case "folder: $name" "$want_rc" "$want" "$disc"
-    iso "$disc" "$disc.iso" -J -joliet-long || { kit_fail "xorriso cannot make $disc.iso"; continue; }
-    mv "$disc" "$disc.folder"   # the image alone, as a publisher would hand it in
-    run_case "ISO image: $name" "$want_rc" "$want" "$disc" iso
-    same_report "ISO image: $name" "$work/out/${disc##*/}" "$work/out/${disc##*/}-iso"
+    (cd "$disc" && eval "$change") || { kit_fail "$name: the change failed"; continue; }
+    run_case "$name" "$want_rc" "$want" "$disc"
   done
-fi
 
-# An image without Joliet names: Windows sees ISO 9660 names of eight and three
-# upper-case letters, so a long document name is not on that disc.
-if selected discs "ISO image"; then
-  disc=$work/iso-plain
-  cp -a "$good" "$disc"
-  (cd "$disc" && mv SETUP.pdf 'Sample document.pdf' && ini_set PDF 'Sample document.pdf')
-  run_case "folder: a long document name" 0 "" "$disc"
-  iso "$disc" "$disc.iso" --norock
-  run_case "ISO image without Joliet: a long document name" 1 "problem:SETUP.INI:PDF" "$disc" iso
-fi
+  # An ISO image gives the same report as the folder.
+  if selected discs "ISO image"; then
+    for c in "the sample disc|0||:" "AppPath names a missing file|1|problem:SETUP.ini:AppPath|ini_set AppPath 'Reader\\Setup.exe'" \
+             "two names no key names, differing in case|1|problem:README.txt:|touch README.txt readme.TXT"; do
+      IFS='|' read -r name want_rc want change <<<"$c"
+      disc=$work/iso-$((++n))
+      cp -a "$good" "$disc"
+      (cd "$disc" && eval "$change")
+      run_case "folder: $name" "$want_rc" "$want" "$disc"
+      iso "$disc" "$disc.iso" -J -joliet-long || { kit_fail "xorriso cannot make $disc.iso"; continue; }
+      mv "$disc" "$disc.folder"   # the image alone, as a publisher would hand it in
+      run_case "ISO image: $name" "$want_rc" "$want" "$disc" iso
+      same_report "ISO image: $name" "$work/out/${disc##*/}" "$work/out/${disc##*/}-iso"
+    done
+  fi
+
+  # An image without Joliet names: Windows sees ISO 9660 names of eight and three
+  # upper-case letters, so a long document name is not on that disc.
+  if selected discs "ISO image"; then
+    disc=$work/iso-plain
+    cp -a "$good" "$disc"
+    (cd "$disc" && mv SETUP.pdf 'Sample document.pdf' && ini_set PDF 'Sample document.pdf')
+    run_case "folder: a long document name" 0 "" "$disc"
+    iso "$disc" "$disc.iso" --norock
+    run_case "ISO image without Joliet: a long document name" 1 "problem:SETUP.INI:PDF" "$disc" iso
+  fi
+}
+kit_bg "$work/bg-table" table_cases
 
 # --- the roads: the launcher run under Wine ------------------------------------------------
 # Each road in one line: title | boxes | first box's icon and buttons |
@@ -362,12 +368,9 @@ run_roads() { # run_roads NAME EXIT DISC: the three roads of DISC; the report in
   expect_eq "$1: exit code" "$2" "$rc"
   [ "$rc" != 2 ] || sed 's/^/    /' "$out.log" | tail -5
 }
-if selected discs roads; then
-  # The 32-bit launcher reads the 32-bit registry view, so the installer on
-  # the disc is the 32-bit build of the stand-in, as a real one would be.
-  cp -a "$good" "$work/roads-good"
-  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$work/roads-good/Reader/AcroRdr.exe" \
-    "$root/wine/programs/installer.c" || kit_fail "roads: the 32-bit installer stand-in could not be built"
+# The three discs' roads, each beside the others (a disc copy and a report
+# folder of their own).
+roads_good() {
   run_roads "roads of the sample disc" 0 "$work/roads-good"
   expect_eq "roads of the sample disc: boxes, commands, document" \
     "$(printf '%s\n' \
@@ -388,10 +391,8 @@ if selected discs roads; then
       "An older reader (4.0) than Version=5 | follows | InstallShield_Win/Sample Reader Setup/Class | -")" \
     "$(installer_seen "$work/out/roads of the sample disc/report.json")"
   expect_eq "roads of the sample disc: no finding" "" "$(findings_of "$work/out/roads of the sample disc/report.md")"
-
-  # A language the launcher has no texts for: its boxes come up empty.
-  cp -a "$work/roads-good" "$work/roads-lang19"
-  (cd "$work/roads-lang19" && ini_set Language 19)
+}
+roads_lang19() {
   run_roads "roads with Language=19" 1 "$work/roads-lang19"
   expect_eq "roads with Language=19: the empty boxes are problems" "$(printf '%s\n' \
       'SETUP.ini | Language | road "No reader installed": box 1 has an empty caption' \
@@ -399,11 +400,11 @@ if selected discs roads; then
       'SETUP.ini | Language | road "An older reader (4.0) than Version=5": box 1 has an empty caption' \
       'SETUP.ini | Language | road "An older reader (4.0) than Version=5": box 1 has an empty text')" \
     "$(sed -n 's/^| problem | \(.* | road .*\) |$/\1/p' "$work/out/roads with Language=19/report.md")"
-
-  # The user's language and any viewer: every road for three users, and one
-  # more with a program for PDF documents on the system.
-  cp -a "$work/roads-good" "$work/roads-market"
-  (cd "$work/roads-market" && ini_set Language 0 && ini_set AnyViewer 1)
+  shots_seen "roads with Language=19" \
+    "roads with Language=19: the empty box's title bar has no caption|no-reader/box1|framed=yes title-bar=yes active=yes caption-text=no close-button=yes"
+}
+roads_market() {
+  local lines r who seen
   run_roads "roads with Language=0 and AnyViewer=1" 0 "$work/roads-market"
   lines=()
   for r in "No reader installed|1 box(es) | exclamation OK+Cancel | installer (stand-in), reader | opened True" \
@@ -428,8 +429,23 @@ if selected discs roads; then
 for r in json.load(open(sys.argv[1]))["roads"]:
     if r["title"].startswith("No reader installed: "):
         print(r["boxes"][0]["caption"] if r["boxes"] else "-")' "$work/out/roads with Language=0 and AnyViewer=1/report.json")"
-  shots_seen "roads with Language=19" \
-    "roads with Language=19: the empty box's title bar has no caption|no-reader/box1|framed=yes title-bar=yes active=yes caption-text=no close-button=yes"
+}
+if selected discs roads; then
+  # The 32-bit launcher reads the 32-bit registry view, so the installer on
+  # the disc is the 32-bit build of the stand-in, as a real one would be.
+  cp -a "$good" "$work/roads-good"
+  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$work/roads-good/Reader/AcroRdr.exe" \
+    "$root/wine/programs/installer.c" || kit_fail "roads: the 32-bit installer stand-in could not be built"
+  # A language the launcher has no texts for: its boxes come up empty.
+  cp -a "$work/roads-good" "$work/roads-lang19"
+  (cd "$work/roads-lang19" && ini_set Language 19)
+  # The user's language and any viewer: every road for three users, and one
+  # more with a program for PDF documents on the system.
+  cp -a "$work/roads-good" "$work/roads-market"
+  (cd "$work/roads-market" && ini_set Language 0 && ini_set AnyViewer 1)
+  kit_bg "$work/bg-roads-good" roads_good
+  kit_bg "$work/bg-roads-lang19" roads_lang19
+  kit_bg "$work/bg-roads-market" roads_market
 fi
 
 # --- the disc's own viewer: a real one, SumatraPDF -----------------------------------------
@@ -439,27 +455,31 @@ fi
 # line the launcher gave it, and shows its window at the road's end (a
 # page: mostly white, titled after the document). The other roads open the
 # document as before.
+roads_viewer() {
+  local sumatra
+  cp -a "$good" "$work/roads-viewer"
+  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$work/roads-viewer/Reader/AcroRdr.exe" \
+    "$root/wine/programs/installer.c" || kit_fail "roads with Viewer: the 32-bit installer stand-in could not be built"
+  mkdir -p "$work/roads-viewer/Viewer"
+  cp "$root/build/real-programs/sumatrapdf/SumatraPDF-3.4.6-32.exe" "$work/roads-viewer/Viewer/SumatraPDF.exe"
+  (cd "$work/roads-viewer" && ini_set Viewer 'Viewer\SumatraPDF.exe')
+  run_roads "roads with Viewer" 0 "$work/roads-viewer"
+  sumatra="SumatraPDF.exe, the disc's viewer (Viewer)"
+  expect_eq "roads with Viewer: declined, or the installer missing, the document shows in the disc's viewer" \
+    "$(printf '%s\n' \
+      "No reader installed | OK | reader | no window | -" \
+      "No reader installed, the user declines (Cancel) | CANCEL | $sumatra | a page shown | window names the document" \
+      "No reader installed, the installer cannot be started (its file missing) | OK | $sumatra | a page shown | window names the document" \
+      "An older reader (4.0) than Version=5 | OK | reader | no window | -" \
+      "A new enough reader (5.0) | - | reader | no window | -")" \
+    "$(documents_seen "$work/out/roads with Viewer/report.json")"
+  expect_eq "roads with Viewer: the viewer's command line, as the launcher gave it" 2 \
+    "$(grep -c "^| $sumatra | \"D:\\\\Viewer\\\\SUMA[^ ]*\.EXE\" \"D:\\\\SETUP.pdf\" |$" "$work/out/roads with Viewer/report.md")"
+  expect_eq "roads with Viewer: no finding" "" "$(findings_of "$work/out/roads with Viewer/report.md")"
+}
 if selected discs "roads with Viewer"; then
   if "$root/scripts/real-programs.sh" --quiet; then
-    cp -a "$good" "$work/roads-viewer"
-    i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$work/roads-viewer/Reader/AcroRdr.exe" \
-      "$root/wine/programs/installer.c" || kit_fail "roads with Viewer: the 32-bit installer stand-in could not be built"
-    mkdir -p "$work/roads-viewer/Viewer"
-    cp "$root/build/real-programs/sumatrapdf/SumatraPDF-3.4.6-32.exe" "$work/roads-viewer/Viewer/SumatraPDF.exe"
-    (cd "$work/roads-viewer" && ini_set Viewer 'Viewer\SumatraPDF.exe')
-    run_roads "roads with Viewer" 0 "$work/roads-viewer"
-    sumatra="SumatraPDF.exe, the disc's viewer (Viewer)"
-    expect_eq "roads with Viewer: declined, or the installer missing, the document shows in the disc's viewer" \
-      "$(printf '%s\n' \
-        "No reader installed | OK | reader | no window | -" \
-        "No reader installed, the user declines (Cancel) | CANCEL | $sumatra | a page shown | window names the document" \
-        "No reader installed, the installer cannot be started (its file missing) | OK | $sumatra | a page shown | window names the document" \
-        "An older reader (4.0) than Version=5 | OK | reader | no window | -" \
-        "A new enough reader (5.0) | - | reader | no window | -")" \
-      "$(documents_seen "$work/out/roads with Viewer/report.json")"
-    expect_eq "roads with Viewer: the viewer's command line, as the launcher gave it" 2 \
-      "$(grep -c "^| $sumatra | \"D:\\\\Viewer\\\\SUMA[^ ]*\.EXE\" \"D:\\\\SETUP.pdf\" |$" "$work/out/roads with Viewer/report.md")"
-    expect_eq "roads with Viewer: no finding" "" "$(findings_of "$work/out/roads with Viewer/report.md")"
+    kit_bg "$work/bg-roads-viewer" roads_viewer
   else
     kit_fail "roads with Viewer: scripts/real-programs.sh could not fetch SumatraPDF"
   fi
@@ -470,8 +490,8 @@ fi
 # at the same moment on an empty folder of stand-in programs: both build
 # into it, and each copies from it while the other may still be building.
 # Both must run every road to its end, as one alone does.
-if selected discs "two at once"; then
-  at_once=$work/two-at-once
+two_at_once() {
+  local at_once=$work/two-at-once pids n deadline rc
   mkdir -p "$at_once/programs"
   cp -a "$good" "$at_once/disc"
   i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$at_once/disc/Reader/AcroRdr.exe" \
@@ -503,6 +523,9 @@ if selected discs "two at once"; then
         "A new enough reader (5.0) | 0 box(es) | - | reader | opened True")" \
       "$(roads_seen "$work/out/two at once $n/report.json" 2>&1)"
   done
+}
+if selected discs "two at once"; then
+  kit_bg "$work/bg-two-at-once" two_at_once
 fi
 
 # --- what the screenshot check tells apart, on drawn pictures -----------------------------
