@@ -84,6 +84,176 @@ PY
 # leftovers DIR: what a run left beside DIR besides DIR itself.
 leftovers() { find "$(dirname "$1")" -maxdepth 1 -name '.make-disc-*' -printf '%f\n'; }
 
+# --- Language=0, AnyViewer=1: the roads under Wine ------------------------------------------------
+# The 32-bit launcher reads the 32-bit registry view: the installer is the
+# 32-bit build of the stand-in, as a real one would be.
+md_roads() {
+  local out start rc
+  local work=$work/beside   # its .make-disc-* folders apart from the checks of what is left
+  mkdir -p "$work"
+  mkdir -p "$work/i686"
+  cp "$in/AcroRdr.cfg" "$work/i686/"
+  if i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$work/i686/AcroRdr.exe" "$root/wine/programs/installer.c"; then
+    out=$work/market
+    start=$(date +%s)
+    rc=$(run_make "$work/market.log" --pdf "$in/Alpine Atlas.pdf" --installer "$work/i686/AcroRdr.exe" \
+      --reader-add "$work/i686/AcroRdr.cfg" --menu "$in/Start.exe" --version 5 --language 0 --any-viewer --out "$out")
+    echo "     (make-disc.sh with the roads took $(($(date +%s) - start)) s)"
+    expect_eq "roads: Language=0 and AnyViewer=1: exit code" 0 "$rc"
+    [ "$rc" != 2 ] || sed 's/^/    /' "$work/market.log" | tail -5
+    expect_eq "roads: Language=0 and AnyViewer=1: twelve roads, no finding" "12|" \
+      "$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["roads"]))' "$out/report/report.json" 2>&1)|$(findings_of "$out/report/report.md")"
+    expect_eq "roads: Language=0 and AnyViewer=1: the settings" "$(printf '%s\n' AnyViewer=1 Language=0)" \
+      "$(grep -a -e '^Language=' -e '^AnyViewer=' "$out/disc/SETUP.ini" | tr -d '\r' | sort)"
+  else
+    kit_fail "roads: the 32-bit installer stand-in could not be built"
+  fi
+}
+
+# --- the disc's own viewer: --viewer, its licence beside it ------------------------------------
+# SumatraPDF's portable build from scripts/real-programs.sh, whose folder
+# holds its licence (COPYING, LICENSE.txt): both go beside it in Viewer\.
+# Given from a folder without them, the terminal says so, and --viewer-add
+# puts a licence there. A disc with a viewer and no installer asks nothing
+# and installs nothing: on every road the document shows, in the disc's
+# viewer where no new enough reader is.
+md_viewer() {
+  local sumatra out rc rc2
+  local work=$work/beside   # its .make-disc-* folders apart from the checks of what is left
+  mkdir -p "$work"
+  if "$root/scripts/real-programs.sh" --quiet; then
+    sumatra=$root/build/real-programs/sumatrapdf/SumatraPDF-3.4.6-32.exe
+    out=$work/viewer
+    rc=$(run_make "$work/viewer.log" "${base[@]}" --viewer "$sumatra" --out "$out" --no-run)
+    expect_eq "viewer: exit code" 0 "$rc"
+    [ "$rc" = 0 ] || sed 's/^/    /' "$work/viewer.log" | tail -5
+    read_back "$(ls "$out"/*.iso)" "$work/viewer-read"
+    expect_eq "viewer: in Viewer\ with its licence files, on the image" \
+      "$(printf '%s\n' COPYING LICENSE.txt SumatraPDF-3.4.6-32.exe)" "$(find "$work/viewer-read/Viewer" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)"
+    expect_eq "viewer: the licence is the one beside it, the viewer the file given" "same same" \
+      "$(cmp -s "$work/viewer-read/Viewer/COPYING" "${sumatra%/*}/COPYING" && echo same) $(
+        cmp -s "$work/viewer-read/Viewer/SumatraPDF-3.4.6-32.exe" "$sumatra" && echo same)"
+    expect_eq "viewer: SETUP.ini names it" \
+      "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\AcroRdr.exe' 'AppPath95A=Reader\AcroRdr.exe' 'Version=4' \
+        'Language=1' 'Exe=SETUP.EXE' 'Viewer=Viewer\SumatraPDF-3.4.6-32.exe' | od -c)" "$(od -c <"$work/viewer-read/SETUP.ini")"
+    expect_eq "viewer: the terminal names its licence, try-disc finds nothing" "1|" \
+      "$(grep -c '^make-disc.sh: the viewer SumatraPDF-3.4.6-32.exe goes in Viewer\\ with its licence COPYING, LICENSE.txt$' \
+        "$work/viewer.log")|$(findings_of "$out/report/report.md")"
+    # Without a licence beside it: said, and --viewer-add brings one.
+    mkdir -p "$work/bare" && cp "$sumatra" "$work/bare/Sumatra.exe"
+    printf 'GPL v3\n' >"$work/GPL.txt"
+    rc=$(run_make "$work/viewer-bare.log" "${base[@]}" --viewer "$work/bare/Sumatra.exe" --out "$work/viewer-bare" --no-run)
+    rc2=$(run_make "$work/viewer-add.log" "${base[@]}" --viewer "$work/bare/Sumatra.exe" --viewer-add "$work/GPL.txt" \
+      --out "$work/viewer-add" --no-run)
+    expect_eq "viewer: no licence beside it is said; --viewer-add puts one beside it" \
+      "0 1|0 GPL.txt Sumatra.exe" \
+      "$rc $(grep -c '^make-disc.sh: the viewer Sumatra.exe goes in Viewer\\ with no licence file: none lies beside' \
+        "$work/viewer-bare.log")|$rc2 $(find "$work/viewer-add/disc/Viewer" -mindepth 1 -printf '%f\n' | LC_ALL=C sort | xargs)"
+    # A viewer and no installer, its roads run.
+    out=$work/viewer-only
+    rc=$(run_make "$work/viewer-only.log" --pdf "$in/Alpine Atlas.pdf" --viewer "$sumatra" --out "$out")
+    expect_eq "viewer only: exit code" 0 "$rc"
+    [ "$rc" != 2 ] || sed 's/^/    /' "$work/viewer-only.log" | tail -5
+    expect_eq "viewer only: no AppPath, no Reader folder" "Viewer=Viewer\SumatraPDF-3.4.6-32.exe|no" \
+      "$(grep -a -e '^AppPath' -e '^Viewer=' "$out/disc/SETUP.ini" | tr -d '\r\n')|$([ -e "$out/disc/Reader" ] && echo yes || echo no)"
+    expect_eq "viewer only: no box, the document shown on every road, no finding" "$(printf '%s\n' \
+        "No reader installed | 0 | SumatraPDF-3.4.6-32.exe, the disc's viewer (Viewer) | shot" \
+        "An older reader (3.0) than Version=4 | 0 | SumatraPDF-3.4.6-32.exe, the disc's viewer (Viewer) | shot" \
+        "A new enough reader (4.0) | 0 | reader | -")|" \
+      "$(python3 -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["roads"]:
+    print("%s | %d | %s | %s" % (r["title"], len(r["boxes"]), r.get("opened_in") or "not opened",
+                                 "shot" if r.get("document_shot") else "-"))' "$out/report/report.json")|$(findings_of "$out/report/report.md")"
+  else
+    kit_fail "viewer: scripts/real-programs.sh could not fetch SumatraPDF"
+  fi
+}
+
+# --- a real Inno Setup installer of a free reader ------------------------------------------------
+# SumatraPDF in a real Inno Setup 6 wizard (wine/build-inno-installer.sh:
+# TWizardForm, its buttons Inno's own TNewButton), AnyViewer=1. With the
+# default Class the launcher does not see it: the report proposes
+# Class=TWizardForm. With it, the twelve roads of Language=0: every
+# installing road presses the wizard through to its end (Next, Install,
+# Finish) without a bound; on the roads without a reader the document then
+# shows in the viewer that installer put in place, its window shot; on the
+# roads with an older Acrobat Reader that reader opens it, as the launcher
+# does at the installer's end; Japanese users are told to restart. The
+# installer's version record names no Acrobat: Version is not compared.
+inno_default() {
+  local rc
+  rc=$(run_make "$work/inno-default.log" "${inno[@]}" --out "$work/inno-default")
+  expect_eq "Inno installer, the default Class: exit code" 0 "$rc"
+  expect_eq "Inno installer, the default Class: the warning proposes Class=TWizardForm" \
+    "warning | SETUP.ini | Class|1" \
+    "$(findings_of "$work/inno-default/report/report.md")|$(grep -c '^| warning | SETUP.ini | Class | .*does not follow.*set Class=TWizardForm (needs Version 4 or 5)' \
+      "$work/inno-default/report/report.md")"
+}
+inno_wizard() {
+  local out start rc lines installed who
+  out=$work/inno
+  start=$(date +%s)
+  rc=$(run_make "$work/inno.log" "${inno[@]}" --class TWizardForm --language 0 --times --out "$out")
+  echo "     (make-disc.sh of the Inno disc, twelve roads, took $(($(date +%s) - start)) s)"
+  expect_eq "Inno installer, Class=TWizardForm: exit code" 0 "$rc"
+  [ "$rc" != 2 ] || sed 's/^/    /' "$work/inno.log" | tail -5
+  expect_eq "Inno installer, Class=TWizardForm: no finding; Version not compared" "|1" \
+    "$(findings_of "$out/report/report.md")|$(grep -c '^| Install | AppPath | .*the kit cannot tell which reader version it installs |$' \
+      "$out/report/report.md")"
+  lines=()
+  installed="SumatraPDF.exe, put in place by the installer"
+  for who in "an English user" "a Japanese user" "a Russian user"; do
+    if [ "$who" = "a Japanese user" ]; then
+      lines+=("No reader installed: $who | Next, Install, Finish | not watched | not opened | -"
+              "An older reader (4.0) than Version=5: $who | Next, Install, Finish | not watched | not opened | -")
+    else
+      lines+=("No reader installed: $who | Next, Install, Finish | follows | $installed | a page"
+              "An older reader (4.0) than Version=5: $who | Next, Install, Finish | follows | reader | -")
+    fi
+    lines+=("No reader installed, a program for PDF documents on the system: $who | - | - | PDF viewer (stand-in) | -"
+            "A new enough reader (5.0): $who | - | - | reader | -")
+  done
+  expect_eq "Inno installer, Class=TWizardForm: each road pressed through, followed, the document where due" \
+    "$(printf '%s\n' "${lines[@]}" | sort)" "$(python3 - "$out/report/report.json" <<'PY' | sort
+import json, os, subprocess, sys
+out = os.path.dirname(sys.argv[1])
+for r in json.load(open(sys.argv[1]))["roads"]:
+    i = r.get("installer")
+    presses = [p for w in (i or {}).get("windows", []) for p in w["presses"]]
+    page = "-"
+    if r.get("document_shot"):
+        white = subprocess.run(["convert", os.path.join(out, r["document_shot"]), "-fuzz", "3%", "-fill", "black",
+                                "+opaque", "white", "-format", "%[fx:mean > 0.33 ? 1 : 0]", "info:"],
+                               capture_output=True, text=True).stdout
+        page = "a page" if white == "1" and "SETUP.pdf" in r.get("document_window", "") else "no page"
+    bound = " BOUND" if "still running" in r["outcome"] else ""
+    print("%s | %s%s | %s | %s | %s" % (r["title"], ", ".join(presses) or "-", bound,
+                                        "-" if not i else {True: "follows", False: "not seen", None: "not watched"}[i["follows"]],
+                                        r.get("opened_in") or "not opened", page))
+PY
+)"
+}
+md_inno() {
+  local work=$work/beside   # its .make-disc-* folders apart from the checks of what is left
+  mkdir -p "$work"
+  if "$root/wine/build-inno-installer.sh" --quiet "$work/inno"; then
+    inno=(--pdf "$in/Alpine Atlas.pdf" --installer "$work/inno/viewer-setup.exe" --any-viewer --version 5)
+    # Both runs read the installer, and write apart: side by side.
+    kit_bg "$work/bg-inno-default" inno_default
+    kit_bg "$work/bg-inno-wizard" inno_wizard
+  else
+    kit_fail "Inno installer: wine/build-inno-installer.sh could not build the installer"
+  fi
+}
+
+# The groups with roads under Wine mostly wait: they run beside the others,
+# in folders of their own (build/make-disc-test/beside/, where the others'
+# checks of what a run left beside its output folder do not look; $in is
+# only read), their lines printed at the end.
+group "roads" && kit_bg "$work/bg-roads" md_roads
+group "viewer" && kit_bg "$work/bg-viewer" md_viewer
+group "Inno installer" && kit_bg "$work/bg-inno" md_inno
+
 # --- a disc made, and read back from its image -------------------------------------------
 if group "sample disc"; then
   out=$work/atlas
@@ -328,149 +498,5 @@ if group "output folder"; then
     "$rc|$(find "$out" -mindepth 1 -maxdepth 1 -printf "%f\n" | LC_ALL=C sort | xargs)|$(grep -a '^label=' "$out/disc/autorun.inf" | tr -d '\r')"
 fi
 
-# --- Language=0, AnyViewer=1: the roads under Wine ------------------------------------------------
-# The 32-bit launcher reads the 32-bit registry view: the installer is the
-# 32-bit build of the stand-in, as a real one would be.
-if group "roads"; then
-  mkdir -p "$work/i686"
-  cp "$in/AcroRdr.cfg" "$work/i686/"
-  if i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$work/i686/AcroRdr.exe" "$root/wine/programs/installer.c"; then
-    out=$work/market
-    start=$(date +%s)
-    rc=$(run_make "$work/market.log" --pdf "$in/Alpine Atlas.pdf" --installer "$work/i686/AcroRdr.exe" \
-      --reader-add "$work/i686/AcroRdr.cfg" --menu "$in/Start.exe" --version 5 --language 0 --any-viewer --out "$out")
-    echo "     (make-disc.sh with the roads took $(($(date +%s) - start)) s)"
-    expect_eq "roads: Language=0 and AnyViewer=1: exit code" 0 "$rc"
-    [ "$rc" != 2 ] || sed 's/^/    /' "$work/market.log" | tail -5
-    expect_eq "roads: Language=0 and AnyViewer=1: twelve roads, no finding" "12|" \
-      "$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["roads"]))' "$out/report/report.json" 2>&1)|$(findings_of "$out/report/report.md")"
-    expect_eq "roads: Language=0 and AnyViewer=1: the settings" "$(printf '%s\n' AnyViewer=1 Language=0)" \
-      "$(grep -a -e '^Language=' -e '^AnyViewer=' "$out/disc/SETUP.ini" | tr -d '\r' | sort)"
-  else
-    kit_fail "roads: the 32-bit installer stand-in could not be built"
-  fi
-fi
-
-# --- the disc's own viewer: --viewer, its licence beside it ------------------------------------
-# SumatraPDF's portable build from scripts/real-programs.sh, whose folder
-# holds its licence (COPYING, LICENSE.txt): both go beside it in Viewer\.
-# Given from a folder without them, the terminal says so, and --viewer-add
-# puts a licence there. A disc with a viewer and no installer asks nothing
-# and installs nothing: on every road the document shows, in the disc's
-# viewer where no new enough reader is.
-if group "viewer"; then
-  if "$root/scripts/real-programs.sh" --quiet; then
-    sumatra=$root/build/real-programs/sumatrapdf/SumatraPDF-3.4.6-32.exe
-    out=$work/viewer
-    rc=$(run_make "$work/viewer.log" "${base[@]}" --viewer "$sumatra" --out "$out" --no-run)
-    expect_eq "viewer: exit code" 0 "$rc"
-    [ "$rc" = 0 ] || sed 's/^/    /' "$work/viewer.log" | tail -5
-    read_back "$(ls "$out"/*.iso)" "$work/viewer-read"
-    expect_eq "viewer: in Viewer\ with its licence files, on the image" \
-      "$(printf '%s\n' COPYING LICENSE.txt SumatraPDF-3.4.6-32.exe)" "$(find "$work/viewer-read/Viewer" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)"
-    expect_eq "viewer: the licence is the one beside it, the viewer the file given" "same same" \
-      "$(cmp -s "$work/viewer-read/Viewer/COPYING" "${sumatra%/*}/COPYING" && echo same) $(
-        cmp -s "$work/viewer-read/Viewer/SumatraPDF-3.4.6-32.exe" "$sumatra" && echo same)"
-    expect_eq "viewer: SETUP.ini names it" \
-      "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\AcroRdr.exe' 'AppPath95A=Reader\AcroRdr.exe' 'Version=4' \
-        'Language=1' 'Exe=SETUP.EXE' 'Viewer=Viewer\SumatraPDF-3.4.6-32.exe' | od -c)" "$(od -c <"$work/viewer-read/SETUP.ini")"
-    expect_eq "viewer: the terminal names its licence, try-disc finds nothing" "1|" \
-      "$(grep -c '^make-disc.sh: the viewer SumatraPDF-3.4.6-32.exe goes in Viewer\\ with its licence COPYING, LICENSE.txt$' \
-        "$work/viewer.log")|$(findings_of "$out/report/report.md")"
-    # Without a licence beside it: said, and --viewer-add brings one.
-    mkdir -p "$work/bare" && cp "$sumatra" "$work/bare/Sumatra.exe"
-    printf 'GPL v3\n' >"$work/GPL.txt"
-    rc=$(run_make "$work/viewer-bare.log" "${base[@]}" --viewer "$work/bare/Sumatra.exe" --out "$work/viewer-bare" --no-run)
-    rc2=$(run_make "$work/viewer-add.log" "${base[@]}" --viewer "$work/bare/Sumatra.exe" --viewer-add "$work/GPL.txt" \
-      --out "$work/viewer-add" --no-run)
-    expect_eq "viewer: no licence beside it is said; --viewer-add puts one beside it" \
-      "0 1|0 GPL.txt Sumatra.exe" \
-      "$rc $(grep -c '^make-disc.sh: the viewer Sumatra.exe goes in Viewer\\ with no licence file: none lies beside' \
-        "$work/viewer-bare.log")|$rc2 $(find "$work/viewer-add/disc/Viewer" -mindepth 1 -printf '%f\n' | LC_ALL=C sort | xargs)"
-    # A viewer and no installer, its roads run.
-    out=$work/viewer-only
-    rc=$(run_make "$work/viewer-only.log" --pdf "$in/Alpine Atlas.pdf" --viewer "$sumatra" --out "$out")
-    expect_eq "viewer only: exit code" 0 "$rc"
-    [ "$rc" != 2 ] || sed 's/^/    /' "$work/viewer-only.log" | tail -5
-    expect_eq "viewer only: no AppPath, no Reader folder" "Viewer=Viewer\SumatraPDF-3.4.6-32.exe|no" \
-      "$(grep -a -e '^AppPath' -e '^Viewer=' "$out/disc/SETUP.ini" | tr -d '\r\n')|$([ -e "$out/disc/Reader" ] && echo yes || echo no)"
-    expect_eq "viewer only: no box, the document shown on every road, no finding" "$(printf '%s\n' \
-        "No reader installed | 0 | SumatraPDF-3.4.6-32.exe, the disc's viewer (Viewer) | shot" \
-        "An older reader (3.0) than Version=4 | 0 | SumatraPDF-3.4.6-32.exe, the disc's viewer (Viewer) | shot" \
-        "A new enough reader (4.0) | 0 | reader | -")|" \
-      "$(python3 -c 'import json, sys
-for r in json.load(open(sys.argv[1]))["roads"]:
-    print("%s | %d | %s | %s" % (r["title"], len(r["boxes"]), r.get("opened_in") or "not opened",
-                                 "shot" if r.get("document_shot") else "-"))' "$out/report/report.json")|$(findings_of "$out/report/report.md")"
-  else
-    kit_fail "viewer: scripts/real-programs.sh could not fetch SumatraPDF"
-  fi
-fi
-
-# --- a real Inno Setup installer of a free reader ------------------------------------------------
-# SumatraPDF in a real Inno Setup 6 wizard (wine/build-inno-installer.sh:
-# TWizardForm, its buttons Inno's own TNewButton), AnyViewer=1. With the
-# default Class the launcher does not see it: the report proposes
-# Class=TWizardForm. With it, the twelve roads of Language=0: every
-# installing road presses the wizard through to its end (Next, Install,
-# Finish) without a bound; on the roads without a reader the document then
-# shows in the viewer that installer put in place, its window shot; on the
-# roads with an older Acrobat Reader that reader opens it, as the launcher
-# does at the installer's end; Japanese users are told to restart. The
-# installer's version record names no Acrobat: Version is not compared.
-if group "Inno installer"; then
-  if "$root/wine/build-inno-installer.sh" --quiet "$work/inno"; then
-    inno=(--pdf "$in/Alpine Atlas.pdf" --installer "$work/inno/viewer-setup.exe" --any-viewer --version 5)
-    rc=$(run_make "$work/inno-default.log" "${inno[@]}" --out "$work/inno-default")
-    expect_eq "Inno installer, the default Class: exit code" 0 "$rc"
-    expect_eq "Inno installer, the default Class: the warning proposes Class=TWizardForm" \
-      "warning | SETUP.ini | Class|1" \
-      "$(findings_of "$work/inno-default/report/report.md")|$(grep -c '^| warning | SETUP.ini | Class | .*does not follow.*set Class=TWizardForm (needs Version 4 or 5)' \
-        "$work/inno-default/report/report.md")"
-    out=$work/inno
-    start=$(date +%s)
-    rc=$(run_make "$work/inno.log" "${inno[@]}" --class TWizardForm --language 0 --times --out "$out")
-    echo "     (make-disc.sh of the Inno disc, twelve roads, took $(($(date +%s) - start)) s)"
-    expect_eq "Inno installer, Class=TWizardForm: exit code" 0 "$rc"
-    [ "$rc" != 2 ] || sed 's/^/    /' "$work/inno.log" | tail -5
-    expect_eq "Inno installer, Class=TWizardForm: no finding; Version not compared" "|1" \
-      "$(findings_of "$out/report/report.md")|$(grep -c '^| Install | AppPath | .*the kit cannot tell which reader version it installs |$' \
-        "$out/report/report.md")"
-    lines=()
-    installed="SumatraPDF.exe, put in place by the installer"
-    for who in "an English user" "a Japanese user" "a Russian user"; do
-      if [ "$who" = "a Japanese user" ]; then
-        lines+=("No reader installed: $who | Next, Install, Finish | not watched | not opened | -"
-                "An older reader (4.0) than Version=5: $who | Next, Install, Finish | not watched | not opened | -")
-      else
-        lines+=("No reader installed: $who | Next, Install, Finish | follows | $installed | a page"
-                "An older reader (4.0) than Version=5: $who | Next, Install, Finish | follows | reader | -")
-      fi
-      lines+=("No reader installed, a program for PDF documents on the system: $who | - | - | PDF viewer (stand-in) | -"
-              "A new enough reader (5.0): $who | - | - | reader | -")
-    done
-    expect_eq "Inno installer, Class=TWizardForm: each road pressed through, followed, the document where due" \
-      "$(printf '%s\n' "${lines[@]}" | sort)" "$(python3 - "$out/report/report.json" <<'PY' | sort
-import json, os, subprocess, sys
-out = os.path.dirname(sys.argv[1])
-for r in json.load(open(sys.argv[1]))["roads"]:
-    i = r.get("installer")
-    presses = [p for w in (i or {}).get("windows", []) for p in w["presses"]]
-    page = "-"
-    if r.get("document_shot"):
-        white = subprocess.run(["convert", os.path.join(out, r["document_shot"]), "-fuzz", "3%", "-fill", "black",
-                                "+opaque", "white", "-format", "%[fx:mean > 0.33 ? 1 : 0]", "info:"],
-                               capture_output=True, text=True).stdout
-        page = "a page" if white == "1" and "SETUP.pdf" in r.get("document_window", "") else "no page"
-    bound = " BOUND" if "still running" in r["outcome"] else ""
-    print("%s | %s%s | %s | %s | %s" % (r["title"], ", ".join(presses) or "-", bound,
-                                        "-" if not i else {True: "follows", False: "not seen", None: "not watched"}[i["follows"]],
-                                        r.get("opened_in") or "not opened", page))
-PY
-)"
-  else
-    kit_fail "Inno installer: wine/build-inno-installer.sh could not build the installer"
-  fi
-fi
-
+kit_join
 kit_summary make-disc-test
