@@ -131,17 +131,32 @@ if ! grep -q '^ImageBase[[:space:]]*00400000$' <<<"$(i686-w64-mingw32-objdump -p
   exit 2
 fi
 
-rc=0
+# The roads side by side: each run of the root has its own /tmp, so its own
+# Wine prefix, and each mostly waits for Wine to make it. Their lines are
+# kept apart and printed in the order of the roads.
+pids=()
 for road in "${roads[@]}"; do
+  (
+    t0=$SECONDS
+    WOW64_CPU32=$road "$repo/scripts/wow64-root.sh" run "$0" __inside "$road" >"$work/road-$road.log" 2>&1
+    road_rc=$?
+    echo "   $road: $((SECONDS - t0)) s" >>"$work/road-$road.log"
+    exit $road_rc
+  ) &
+  pids+=($!)
+done
+rc=0
+for i in "${!roads[@]}"; do
+  road=${roads[$i]}
+  wait "${pids[$i]}"
+  road_rc=$?
   echo "== road $road"
-  t0=$SECONDS
-  WOW64_CPU32=$road "$repo/scripts/wow64-root.sh" run "$0" __inside "$road"
-  case $? in
+  cat "$work/road-$road.log"
+  case $road_rc in
     0) ;;
     1) rc=1 ;;
     *) echo "${0##*/}: the root could not run the $road road" >&2; exit 2 ;;
   esac
-  echo "   $road: $((SECONDS - t0)) s"
 done
 [ "$rc" = 0 ] && echo "all passed" || echo "FAILED"
 exit $rc
