@@ -18,9 +18,10 @@
 #   host   shipped file, reproducible build
 #   win64  the stand-in's answers, end to end on win64, planted libraries
 #   win32  the WoW64 root, end to end on win32, planted libraries (win32)
-#   kit    the publisher's kit: try-disc.sh on discs
-#   kit2   the publisher's kit: try-disc.sh on installers, make-disc.sh,
+#   kit    the publisher's kit: try-disc.sh on discs, make-disc.sh,
 #          branding, signing
+#   kit2   the publisher's kit: try-disc.sh on installers (its longest
+#          road waits out the installer's 60-s bound)
 # The x86_64 helper programs that the win64 suites and the kit share
 # (build/e2e-tools) are built once before the lanes start.
 # --serial runs every suite one after the other in that order instead.
@@ -39,7 +40,7 @@ serial=0
 case ${1:-} in
   "") ;;
   --serial) serial=1 ;;
-  -h|--help) sed -n '2,34p' "$0"; exit 0 ;;
+  -h|--help) sed -n '2,35p' "$0"; exit 0 ;;
   *) echo "test.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
 esac
 
@@ -84,6 +85,11 @@ suite() {
 # kernel the two cores share. So it runs first, on its own, one worker a
 # core, and the lanes start when it ends.
 fuzz_args=(--time 60 --workers "$(nproc)")
+# An end-to-end scenario mostly waits (for Wine to start, a window, the
+# launcher's timer): eight at a time keep two cores busier than four, and
+# took the win64 suite from 121 s to 57 s on two cores, with no more
+# processor time.
+export E2E_JOBS=${E2E_JOBS:-8}
 lane_host() {
   suite shipped-file tests/compat/run.sh
   suite reproducible tests/compat/reproducible.sh
@@ -100,13 +106,13 @@ lane_win32() {
 }
 lane_kit() {
   suite kit-discs tests/kit/run.sh discs
+  suite kit-make-disc tests/kit/run.sh make-disc
 }
 lane_kit2() {
   suite kit-installers tests/kit/run.sh installers
-  suite kit-make-disc tests/kit/run.sh make-disc
 }
 ORDER=(host-unit fuzz shipped-file reproducible standin-probe e2e-win64 planted-dll-win64
-  wow64-root e2e-win32 planted-dll-win32 kit-discs kit-installers kit-make-disc)
+  wow64-root e2e-win32 planted-dll-win32 kit-discs kit-make-disc kit-installers)
 
 # The win64 suites and the kit build their helpers into one folder: built
 # here once, no two lanes write it at the same time.
