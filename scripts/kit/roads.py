@@ -205,12 +205,18 @@ def watching(launcher):
     version = number(setting(launcher, "Version"), 4)
     cls, wnd1, wnd2 = (setting(launcher, k) for k in ("Class", "Wnd1", "Wnd2"))
     if is_package(setting(launcher, "AppPath")):
-        if wnd1 and wnd2:
+        if given(launcher, "Wnd1") and given(launcher, "Wnd2"):
             return 6, cls, wnd1, wnd2
         return 5, cls or "MsiDialogCloseClass", wnd1, wnd2
     if installerwindows.by_class(version):
         return version, cls or "InstallShield_Win", wnd1, wnd2
     return version, cls, wnd1 or "InstallShield Wizard", wnd2 or "Netopsystems FEAD Optimizer"
+
+
+def given(launcher, key):
+    """Whether the settings file gives the key a value (not the default)."""
+    return any(s["key"].lower() == key.lower() and s["value"] and "default" not in s.get("source", "")
+               for s in launcher["settings"])
 
 
 def is_package(path):
