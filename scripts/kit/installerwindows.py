@@ -39,6 +39,11 @@ EARLY = ("the launcher takes this installer for gone at about %.0f s, when %s go
 NONE_HOLDS = ("no setting holds to this installer's end: none of its windows is still on the screen for one of "
               "the launcher's 5-second looks when it ends, so the launcher cannot follow it; the user sees the "
               "document at the first cyclic check after the reader is in place, 3 min 20 s after the start")
+BY_PROCESS = ("no setting holds to this installer's end: none of its windows is still on the screen for one of "
+              "the launcher's 5-second looks when it ends; the launcher took it for gone when its own process "
+              "had ended, which serves only while that process lasts as long as the installation")
+SHARED_WAITS = ("; it waits, and opens the document only from 3 min 20 s on, when the reader is in place by then, "
+                "or gives up after 15 minutes")
 FOLLOWS = "the launcher follows this installer"
 NOT_WATCHED = ("the launcher does not watch the installer for a user of this language: it tells the user to "
                "restart and run the menu program, and ends")
@@ -241,9 +246,8 @@ def judge(rows, end, version, cls, wnd1, wnd2):
     if by_class(version) and not c and shared and len(shared) == len(set(visible)):
         note = ("with Version=%d the launcher watches only for a window class, and this installer's windows "
                 "carry only %s, which other programs' windows carry too (every message box is a #32770, the "
-                "launcher's own included): the launcher cannot follow this installer reliably; it waits, "
-                "and opens the document only from 3 min 20 s on, when the reader is in place by then, or "
-                "gives up after 15 minutes" % (version & 0xFFFF, ", ".join(shared)))
+                "launcher's own included): the launcher cannot follow this installer reliably%s"
+                % (version & 0xFFFF, ", ".join(shared), SHARED_WAITS))
     if not proposals and any(r["visible"] for r in rows):
         note = "; ".join(n for n in (note, NONE_HOLDS) if n)
     return {"follows": False, "line": line, "proposals": proposals, "note": note}

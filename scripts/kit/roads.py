@@ -535,7 +535,13 @@ def installer_seen(windows, end, launcher, watched, tl, stopped, doc_at, install
         line = ("the launcher's looks (every 5 s from %.1f s) never found what it watches for%s" % (
             tl["watch"], ": it took the installer for gone only once the installer's process had ended"
             if doc_at is not None and on_time else ""))
-    return dict(base, follows=False, line=line, proposals=verdict["proposals"], note=verdict["note"])
+    note = verdict["note"]
+    if on_time and not early:
+        # The launcher went by the installer's process, and the document
+        # came at the installer's end: no cyclic check was needed.
+        note = note.replace(installerwindows.NONE_HOLDS, installerwindows.BY_PROCESS).replace(
+            installerwindows.SHARED_WAITS, "")
+    return dict(base, follows=False, line=line, proposals=verdict["proposals"], note=note)
 
 
 def document_when(seen, tl, stopped, opened, doc_at, installed, watched, ended):
@@ -657,8 +663,13 @@ def collect(model, work, out):
     if unseen:
         seen = unseen["installer"]
         props = seen["proposals"]
-        text = "the launcher does not follow the disc's installer to its end (road \"%s\"): it watches for " \
-               "%s; %s" % (unseen["title"], seen["watched_by"], seen["line"])
+        # Where the document came at the installer's end all the same (the
+        # launcher went by the installer's process), the launcher did not
+        # see the installer, but followed it.
+        text = ("the launcher does not follow the disc's installer by its windows (road \"%s\"), though the "
+                "document opened at its end: it watches for %s; %s" if unseen.get("document_when", {}).get("kind") == "end" else
+                "the launcher does not follow the disc's installer to its end (road \"%s\"): it watches for "
+                "%s; %s") % (unseen["title"], seen["watched_by"], seen["line"])
         if seen["note"]:
             text += "; " + seen["note"]
         if props:
