@@ -310,7 +310,7 @@ def timeline(path):
     raw["ended"] = ended
     start = start or 0.0
     for k, v in raw.items():
-        out[k] = None if v is None else round(v - start, 1)
+        out[k] = None if v is None else round(v - start, 1) + 0.0  # never "-0.0"
     out["cmd"] = {pid: round(t - start, 1) for pid, t in out["cmd"].items()}
     return out
 

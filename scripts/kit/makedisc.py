@@ -280,7 +280,7 @@ class Disc:
         # starts it with the system's msiexec, and try-disc's layout check
         # reads it (a file that is no package is a problem there).
         if data[:2] != b"MZ" and not name.upper().endswith(".MSI"):
-            bad(option, path, "neither a Windows program (it does not begin with MZ) nor a Windows Installer "
+            bad(option, path, "not a Windows program (it does not begin with MZ), nor a Windows Installer "
                 "package (.msi): the launcher starts only those")
         if name.upper() == self.exe.upper():
             bad(option, path, "the installer's name %s is the launcher's (%s): the user sees two programs of one "
