@@ -15,12 +15,17 @@ runs three times, for a Western, a Japanese and a Russian user. With
 AnyViewer=1 a fourth road has no reader but a program for PDF documents (a
 stand-in), and the other roads have none. Every box is answered OK, and
 the default button of each of the installer's pages is pressed once the
-page has been up PAGE_HOLD_MS. The installer runs for INSTALLER_WAIT seconds
-at most, and the launcher for LAUNCHER_GRACE seconds after the installer
-has ended; the windows the installer showed are matched against the
-launcher's settings (installerwindows.py).
+page has been up the pace (KIT_PACE seconds, try-disc.sh --pace), a
+licence's accepting box ticked first where the button waits for it. The
+installer runs for INSTALLER_WAIT seconds at most (longer at a slow pace),
+and the launcher for LAUNCHER_GRACE seconds after the installer has ended;
+the windows the installer showed are matched against the launcher's
+settings (installerwindows.py), and read in the launcher's own time: its
+looks every 5 s from its watch window, and when the document opened
+against the installer's end.
 
-Exit codes: 0 done; 2 could not run (no launcher with settings, bad files).
+Exit codes: 0 done; 2 could not run (no launcher with settings, bad files,
+a package on the disc that is no Windows Installer package).
 """
 import json
 import os
@@ -596,6 +601,8 @@ def collect(model, work, out):
     if launcher is None:
         model["roads_note"] = "Not run: no launcher with a settings file on the disc."
         return 0
+    if launcher.get("bad_package"):
+        model["roads_note"] = "Not run: %s, which msiexec would refuse." % launcher["bad_package"]
     version = number(setting(launcher, "Version"), 4)
     ini = launcher["settings_file"]
     roads = []
