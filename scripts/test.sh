@@ -86,10 +86,10 @@ suite() {
 # core, and the lanes start when it ends.
 fuzz_args=(--time 60 --workers "$(nproc)")
 # An end-to-end scenario mostly waits (for Wine to start, a window, the
-# launcher's timer): eight at a time keep two cores busier than four, and
-# took the win64 suite from 121 s to 57 s on two cores, with no more
-# processor time.
-export E2E_JOBS=${E2E_JOBS:-8}
+# launcher's timer): six at a time keep two cores busier than four, with
+# no more processor time (eight, beside the other lanes, starved the
+# launcher on two cores).
+export E2E_JOBS=${E2E_JOBS:-6}
 lane_host() {
   suite shipped-file tests/compat/run.sh
   suite reproducible tests/compat/reproducible.sh
