@@ -799,7 +799,7 @@ sc_titles_custom() {
 }
 
 sc_titles_one_only() {
-  desc "Version 6, only the first title shown: never counted as the installer, the watch goes on"
+  desc "Version 6, only the first title shown: never counted as the installer; its end, two looks later, ends the watch"
   missing_reader_layout
   ini 'Version=6'
   cfg "D:\\$INST" Show=titles Title2=- "Register=$R_NEW"
@@ -810,17 +810,20 @@ sc_titles_one_only() {
   # installer-shown and installer-exit) ...
   step poke 5 logged
   step release
+  step wait_event installer-exit
   # ... and after it has gone: a watcher that had taken it for the
-  # installer would now open the document and end.
-  step poke 10
+  # installer would open the document at the first look; one that never
+  # saw it waits for a second look without it.
+  step poke 1
   step alive
-  step watch "$WATCH_SEEN"
+  step no_event reader
+  step poke_to_end 3
   event installer "\"D:\\$INST\""
   event installer-shown "titles=InstallShield Wizard/-"
   event poke "$WATCH_SEEN, ticks=5, after=present"
   event installer-registered "$R_NEW"
   event installer-exit ""
-  ends running
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
 }
 
 sc_class_custom() {
@@ -896,16 +899,16 @@ sc_installer_stays_no_reader() {
 }
 
 sc_installer_unseen() {
-  desc "installer never shows a watched window and registers the reader: the first try at tick 40 opens the document"
+  desc "installer never shows a watched window, registers the reader and ends: two looks after its end the document opens"
   missing_reader_layout
   cfg "D:\\$INST" Show=none "Register=$R_NEW"
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
   step wait_event installer-exit 15
-  step poke 30
+  step poke 1
   step no_event reader
   step alive
-  step poke_to_end 30
+  step poke_to_end 3
   event installer "\"D:\\$INST\""
   event installer-registered "$R_NEW"
   event installer-exit ""
@@ -913,16 +916,50 @@ sc_installer_unseen() {
 }
 
 sc_installer_unseen_no_reader() {
-  desc "installer never shows a watched window and registers nothing: the launcher ends at tick 180 without a document"
+  desc "installer never shows a watched window, registers nothing and ends: the launcher ends two looks later without a document"
   missing_reader_layout
   cfg "D:\\$INST" Show=none
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
   step wait_event installer-exit 15
+  step poke 1
+  step alive
+  step poke_to_end 3
+  event installer "\"D:\\$INST\""
+  event installer-exit ""
+}
+
+sc_installer_unseen_running() {
+  desc "installer shows only a window of another class and keeps running, reader registered: the first try at tick 40 opens the document"
+  missing_reader_layout
+  cfg "D:\\$INST" Show=class Class=E2EOtherSetup RegisterAt=start "Register=$R_NEW"
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown
+  step poke 30
+  step no_event reader
+  step alive
+  step poke_to_end 30
+  event installer "\"D:\\$INST\""
+  event installer-registered "$R_NEW"
+  event installer-shown "class=E2EOtherSetup title=Reader Setup"
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+  # released once the launcher has ended
+  event installer-exit ""
+}
+
+sc_installer_unseen_running_no_reader() {
+  desc "installer shows only a window of another class, keeps running and registers nothing: the launcher ends at tick 180 without a document"
+  missing_reader_layout
+  cfg "D:\\$INST" Show=class Class=E2EOtherSetup
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown
   step poke 160
   step alive
   step poke_to_end 30
   event installer "\"D:\\$INST\""
+  event installer-shown "class=E2EOtherSetup title=Reader Setup"
   event installer-exit ""
 }
 
@@ -1420,7 +1457,7 @@ SCENARIOS=(
   lang15_warning lang2_warning lang9_outdated lang19_empty lang15_on_english lang12_on_english
   titles_version6 titles_custom titles_one_only class_custom disc_with_blanks
   installer_stays installer_stays_no_reader
-  installer_unseen installer_unseen_no_reader
+  installer_unseen installer_unseen_no_reader installer_unseen_running installer_unseen_running_no_reader
   lang0_german lang0_japanese
   anyviewer_opens anyviewer_older_reader anyviewer_none anyviewer_off
   folder_polish_reader folder_polish_install folder_lookalike_reader folder_lookalike_install
