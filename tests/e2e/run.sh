@@ -216,7 +216,9 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #   event KIND TEXT                   an expected event-log line, in order;
 #                                     @SHORT(path)@ in TEXT is that path's
 #                                     short form in the scenario's prefix
-#                                     (path in UTF-8, the short form too)
+#                                     (path in UTF-8, the short form too);
+#                                     @INSTALLED(path)@ the same, of a file
+#                                     that is there only after the run
 #   real KIND WINPATH                 a real program or document at a C: or
 #                                     D: path (win32 only, see "The real
 #                                     programs" below): viewer (SumatraPDF,
@@ -1217,8 +1219,12 @@ INNO_TITLE='Setup - SumatraPDF version 3.4.6'
 #   timeout_stays      no reader, OK, the installer stays on the screen
 #                      and installs nothing: the watch's time limit
 #   timeout_unseen     no reader, OK, the installer never shows a window
-#                      the watch knows, and installs nothing: the same
-REAL_VIEWER_ROADS=(cancel only no_installer installer_gone timeout_stays timeout_unseen)
+#                      the watch knows, keeps running and installs
+#                      nothing: the same
+#   unseen_gone        no reader, OK, the installer never shows a window
+#                      the watch knows, installs nothing and ends: two
+#                      looks after its end
+REAL_VIEWER_ROADS=(cancel only no_installer installer_gone timeout_stays timeout_unseen unseen_gone)
 real_viewer_row() { # real_viewer_row ROAD
   real page 'D:\SETUP.pdf'
   real viewer "$V_DISC"
@@ -1237,6 +1243,20 @@ real_viewer_row() { # real_viewer_row ROAD
       ini 'AppPath=Install\NotThere.exe'
       answers ok
       box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok ;;
+    unseen_gone)
+      desc "real viewer on the disc, the installer never shows a watched window and ends: two looks later SumatraPDF from the disc shows the document"
+      put installer "D:\\$INST"
+      ini "AppPath=$INST"
+      cfg "D:\\$INST" Show=none
+      answers ok
+      box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+      step wait_event installer-exit 15
+      step poke 1
+      step no_window "$V_CLASS"
+      step alive
+      step poke_to_end 3
+      event installer "\"D:\\$INST\""
+      event installer-exit "" ;;
     installer_gone)
       desc "real viewer on the disc, the installer installs nothing and goes: SumatraPDF from the disc shows the document"
       put installer "D:\\$INST"
@@ -1262,10 +1282,10 @@ real_viewer_row() { # real_viewer_row ROAD
         event installer-shown "class=InstallShield_Win title=Reader Setup"
         step poke 170
       else
-        desc "real viewer on the disc, the installer never shows a watched window: at tick 180 SumatraPDF from the disc shows the document"
-        cfg "D:\\$INST" Show=none
-        step wait_event installer-exit 15
-        event installer-exit ""
+        desc "real viewer on the disc, the installer never shows a watched window and keeps running: at tick 180 SumatraPDF from the disc shows the document"
+        cfg "D:\\$INST" Show=class Class=E2EOtherSetup
+        step wait_event installer-shown
+        event installer-shown "class=E2EOtherSetup title=Reader Setup"
         step poke 160
       fi
       # Not while the installer may still be at work.
@@ -1278,7 +1298,7 @@ real_viewer_row() { # real_viewer_row ROAD
   step no_window "$V_CLASS"
   event viewer "$V_DISC|$V_TITLE"
   # the staying installer is released once the launcher has ended
-  if [ "$1" = timeout_stays ]; then event installer-exit ""; absent_at_exit installer-exit; fi
+  if [[ $1 == timeout_* ]]; then event installer-exit ""; absent_at_exit installer-exit; fi
 }
 REAL_SCENARIOS=()
 for r_road in "${REAL_VIEWER_ROADS[@]}"; do
@@ -1355,12 +1375,12 @@ unset r_disc
 #                  7.0 Acrobat Reader stand-in, which gets the document
 #   inno_quick     the real Inno Setup wizard (real_inno_*) pressed at once
 REAL_MSI_TABLE=(
-  "bootstrap     msi-setup:setup.exe              AnyViewer=1,Class=MsiDialogCloseClass wizard 3"
-  "package       msi-package:LumenReader.msi      AnyViewer=1                           wizard 3"
+  "bootstrap     msi-setup:setup.exe              AnyViewer=1,Class=MsiDialogCloseClass wizard 7"
+  "package       msi-package:LumenReader.msi      AnyViewer=1                           wizard 5"
   "planted       msi-package:LumenReader.msi      AnyViewer=1                           wizard 3"
-  "nowait        msi-setup-nowait:setup.exe       AnyViewer=1,Class=MsiDialogCloseClass wizard 3"
+  "nowait        msi-setup-nowait:setup.exe       AnyViewer=1,Class=MsiDialogCloseClass wizard 7"
   "package_quick msi-package:LumenReader.msi      AnyViewer=1                           wizard 0"
-  "giveup        msi-package:LumenReader.msi      Viewer=Viewer\\SumatraPDF.exe          giveup 2"
+  "giveup        msi-package:LumenReader.msi      Viewer=Viewer\\SumatraPDF.exe          giveup 4"
   "acrobat       acro-package:AcroReader.msi      Version=6                             wizard 3"
 )
 MSI_CLASS=MsiDialogCloseClass
@@ -1412,7 +1432,7 @@ real_msi_row() { # real_msi_row ROAD WHAT SETTINGS USER PACE
   event wizard "$title|Finish"
   if [ "$road" = acrobat ]; then
     step shown_event reader
-    event reader "\"@SHORT($R_ACRO7)@\" \"D:\\SETUP.pdf\""
+    event reader "\"@INSTALLED($R_ACRO7)@\" \"D:\\SETUP.pdf\""
   else
     step viewer "$V_CLASS" SETUP.pdf
     # One viewer only.
@@ -1656,6 +1676,18 @@ note_shown() {
     fail "$1: the document was shown $secs s after the launcher started, not within $WITHIN s"
 }
 
+# resolve_short MARK: each @MARK(path)@ in $e becomes that path's short
+# form in the scenario's prefix (the path holds no @).
+resolve_short() {
+  local sp sh
+  while [[ $e =~ @$1\(([^@]*)\)@ ]]; do
+    sp=${BASH_REMATCH[1]}
+    sh=$(timeout 300 "$WINE" "$(wine_winpath "$TOOLS/shortpath.exe")" "$sp" 2>/dev/null | tr -d '\r\n')
+    [ -n "$sh" ] || { fail "no short form of $sp"; sh="?"; }
+    e=${e/"@$1($sp)@"/$sh}
+  done
+}
+
 run_step() {
   local cmd=$1; shift
   local out
@@ -1848,14 +1880,9 @@ run_scenario() {
   fi
 
   # Expected events: resolve @SHORT(path)@ in this prefix.
-  local exp=() e sp short
+  local exp=() e short
   for e in "${EVENTS[@]}"; do
-    while [[ $e =~ @SHORT\(([^\)]*)\)@ ]]; do
-      sp=${BASH_REMATCH[1]}
-      short=$(timeout 300 "$WINE" "$(wine_winpath "$TOOLS/shortpath.exe")" "$sp" 2>/dev/null | tr -d '\r\n')
-      [ -n "$short" ] || { fail "no short form of $sp"; short="?"; }
-      e=${e/"@SHORT($sp)@"/$short}
-    done
+    resolve_short SHORT
     exp+=("$e")
   done
 
@@ -1970,7 +1997,12 @@ run_scenario() {
     fail "unexpected box $((i + 1)): [${got[$i]}]"
   done
 
-  # Events.
+  # Events; @INSTALLED(path)@ is the short form of a file the scenario made.
+  for i in "${!exp[@]}"; do
+    e=${exp[$i]}
+    resolve_short INSTALLED
+    exp[i]=$e
+  done
   local ev=()
   mapfile -t ev < <(events_now)
   if [ "${ev[*]:-}" != "${exp[*]:-}" ] || [ "${#ev[@]}" != "${#exp[@]}" ]; then
