@@ -1219,12 +1219,10 @@ INNO_TITLE='Setup - SumatraPDF version 3.4.6'
 #   timeout_stays      no reader, OK, the installer stays on the screen
 #                      and installs nothing: the watch's time limit
 #   timeout_unseen     no reader, OK, the installer never shows a window
-#                      the watch knows, keeps running and installs
-#                      nothing: the same
-#   unseen_gone        no reader, OK, the installer never shows a window
-#                      the watch knows, installs nothing and ends: two
-#                      looks after its end
-REAL_VIEWER_ROADS=(cancel only no_installer installer_gone timeout_stays timeout_unseen unseen_gone)
+#                      the watch knows, stays and installs nothing: the same
+#   unseen_ended       no reader, OK, the installer shows no window, installs
+#                      nothing and ends: two looks after its end
+REAL_VIEWER_ROADS=(cancel only no_installer installer_gone timeout_stays timeout_unseen unseen_ended)
 real_viewer_row() { # real_viewer_row ROAD
   real page 'D:\SETUP.pdf'
   real viewer "$V_DISC"
@@ -1243,20 +1241,6 @@ real_viewer_row() { # real_viewer_row ROAD
       ini 'AppPath=Install\NotThere.exe'
       answers ok
       box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok ;;
-    unseen_gone)
-      desc "real viewer on the disc, the installer never shows a watched window and ends: two looks later SumatraPDF from the disc shows the document"
-      put installer "D:\\$INST"
-      ini "AppPath=$INST"
-      cfg "D:\\$INST" Show=none
-      answers ok
-      box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-      step wait_event installer-exit 15
-      step poke 1
-      step no_window "$V_CLASS"
-      step alive
-      step poke_to_end 3
-      event installer "\"D:\\$INST\""
-      event installer-exit "" ;;
     installer_gone)
       desc "real viewer on the disc, the installer installs nothing and goes: SumatraPDF from the disc shows the document"
       put installer "D:\\$INST"
@@ -1282,7 +1266,7 @@ real_viewer_row() { # real_viewer_row ROAD
         event installer-shown "class=InstallShield_Win title=Reader Setup"
         step poke 170
       else
-        desc "real viewer on the disc, the installer never shows a watched window and keeps running: at tick 180 SumatraPDF from the disc shows the document"
+        desc "real viewer on the disc, the installer never shows a watched window and stays: at tick 180 SumatraPDF from the disc shows the document"
         cfg "D:\\$INST" Show=class Class=E2EOtherSetup
         step wait_event installer-shown
         event installer-shown "class=E2EOtherSetup title=Reader Setup"
@@ -1292,13 +1276,27 @@ real_viewer_row() { # real_viewer_row ROAD
       step no_window "$V_CLASS"
       step alive
       step poke_to_end 30 ;;
+    unseen_ended)
+      desc "real viewer on the disc, the installer shows no window, installs nothing and ends: two looks later SumatraPDF from the disc shows the document"
+      put installer "D:\\$INST"
+      ini "AppPath=$INST"
+      cfg "D:\\$INST" Show=none
+      answers ok
+      box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+      step wait_event installer-exit 15
+      step poke 1
+      step no_window "$V_CLASS"
+      step alive
+      step poke_to_end 3
+      event installer "\"D:\\$INST\""
+      event installer-exit "" ;;
   esac
   step viewer "$V_CLASS" SETUP.pdf
   # One viewer only.
   step no_window "$V_CLASS"
   event viewer "$V_DISC|$V_TITLE"
   # the staying installer is released once the launcher has ended
-  if [[ $1 == timeout_* ]]; then event installer-exit ""; absent_at_exit installer-exit; fi
+  case $1 in timeout_stays|timeout_unseen) event installer-exit ""; absent_at_exit installer-exit ;; esac
 }
 REAL_SCENARIOS=()
 for r_road in "${REAL_VIEWER_ROADS[@]}"; do
