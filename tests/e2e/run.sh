@@ -1439,6 +1439,7 @@ real_msi_row() { # real_msi_row ROAD WHAT SETTINGS USER PACE
   fi
 }
 # The row of ROAD, its words as they stand (no second reading of backslashes).
+# shellcheck disable=SC2086 # the row's words are the arguments
 real_msi_road() { local row r; for row in "${REAL_MSI_TABLE[@]}"; do read -r r _ <<<"$row"; [ "$r" = "$1" ] && real_msi_row $row; done; }
 for row in "${REAL_MSI_TABLE[@]}"; do
   read -r m_road _ <<<"$row"
