@@ -304,10 +304,20 @@ def programs_started(dirpath, launcher):
     # what it started, and so on down, are the launcher's programs.
     exe = launcher["path"].split("\\")[-1].lower()
     top = next((r for r in rows if r["image"].split("\\")[-1].lower() == exe), None)
-    if top is None:
-        return []
-    mine, out, seen = {top["pid"]}, [], set()
-    for r in rows[rows.index(top) + 1:]:
+    if top is not None:
+        mine, out, seen = {top["pid"]}, [], set()
+        after = rows.index(top) + 1
+    else:
+        # A launcher that started a program without waiting for it and ended
+        # before the recorder's first look: the recorder took the programs
+        # of the disc whose parent had already ended for its own.
+        pids = {r["pid"] for r in rows}
+        out = [r for r in rows if r["parent"] not in pids and r["image"].lower().startswith("d:\\")]
+        if not out:
+            return []
+        mine, seen = {r["pid"] for r in out}, {(r["pid"], r["command_line"]) for r in out}
+        after = rows.index(out[0]) + 1
+    for r in rows[after:]:
         # A process whose listed name changes while Wine makes it is met
         # twice: one line is enough.
         if r["parent"] not in mine or (r["pid"], r["command_line"]) in seen:

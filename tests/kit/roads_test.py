@@ -237,6 +237,22 @@ class SeenWhateverOpensIt(unittest.TestCase):
         self.assertEqual([(s, k) for s, k, _ in findings], [("problem", "Viewer")])
         self.assertIn("not in the disc's viewer", findings[0][2])
 
+    def test_a_launcher_gone_before_the_first_look(self):
+        # The launcher started the disc's viewer without waiting for it and
+        # ended before the recorder listed it (Wine showed its process as
+        # start.exe for a moment): the viewer of the disc whose parent had
+        # ended is the launcher's; a program elsewhere in the same state is
+        # not.
+        lines = ("cmd\t207\t208\t0\tC:\\\\windows\\\\system32\\\\start.exe\t\n"
+                 "cmd\t206\t224\t216\t%s\t\"D:\\\\Viewer\\\\SUMA~C5F.EXE\" \"D:\\\\SETUP.pdf\"\n"
+                 "docshot\t1750\t0002\t224\tSETUP.pdf - SumatraPDF\nstop\t1755\n")
+        settings = {"Viewer": "Viewer\\SumatraPDF.exe"}
+        road, findings = self.collect("older", lines % "D:\\\\Viewer\\\\SumatraPDF.exe", settings)
+        self.assertEqual((road["document_opened"], road["opened_in"], findings),
+                         (True, "SumatraPDF.exe, the disc's viewer (Viewer)", []))
+        road, findings = self.collect("older", lines % "C:\\\\Tools\\\\SumatraPDF.exe", settings)
+        self.assertIs(road["document_opened"], False)
+
 
 class LaunchersOwnTime(unittest.TestCase):
     """When the document opens in the launcher's own time, and the verdict

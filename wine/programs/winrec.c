@@ -155,6 +155,11 @@ static int g_unlisted; /* a window of a process not in the list was seen */
  * viewer) may live for a few looks only, and a program is known for the
  * launcher's by its parent. */
 static int g_launcher_seen;
+/* When the recorder started, as a process's creation time: a program on the
+ * disc made after it, whose parent had already ended at the first look, is
+ * the launcher's (a launcher that starts a program without waiting for it
+ * and ends may be gone before any look). */
+static ULONGLONG g_start_time;
 
 
 static Proc *find_proc(DWORD pid)
@@ -292,6 +297,21 @@ static void line_cmd(Proc *p)
     fputc('\n', g_out);
 }
 
+/* Whether the process's file lies on the disc (drive D:). */
+static int on_disc(DWORD pid)
+{
+    WCHAR image[MAX_PATH * 2];
+    DWORD n = MAX_PATH * 2;
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    int ok;
+
+    if (!h)
+        return 0;
+    ok = QueryFullProcessImageNameW(h, 0, image, &n);
+    CloseHandle(h);
+    return ok && (image[0] == L'D' || image[0] == L'd') && image[1] == L':' && image[2] == L'\\';
+}
+
 /* Whether a program the installer started runs from where an installer's
  * own parts run: the disc, a temporary folder (Inno Setup's Setup.tmp,
  * what an installer unpacks), or the Windows folder (msiexec, rundll32).
@@ -422,6 +442,8 @@ static void scan_processes(void)
             if (!_wcsicmp(p->exe, g_parent)) {
                 p->launched = 1;
                 g_launcher_seen = 1;
+            } else if (!parent && !g_launcher_seen && p->created > g_start_time && on_disc(p->pid)) {
+                p->launched = 1;
             } else {
                 if (parent && parent->launched == -1)
                     continue;
@@ -945,6 +967,11 @@ int wmain(int argc, WCHAR **argv)
         return 2;
     }
     g_start = GetTickCount();
+    {
+        FILETIME ft;
+        GetSystemTimeAsFileTime(&ft);
+        g_start_time = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+    }
     for (i = 0;; i++) {
         if (i % PROC_EVERY == 0 || (g_parent && !g_launcher_seen) || any_ended())
             scan_processes();
