@@ -279,7 +279,7 @@ def timeline(path):
     the installer's start (None: not seen): {watch: when the launcher's
     watch window came, ended: when the installer's last process ended (None:
     it was still running when the road ended), stop: the road's end, lexit:
-    when the launcher ended, cmd: {pid: when the program of that id was
+    when the launcher (the last process of its name) ended, cmd: {pid: when the program of that id was
     first seen}}."""
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
@@ -303,7 +303,9 @@ def timeline(path):
             raw["watch"] = t
         elif f[0] == "stop":
             raw["stop"] = t
-        elif f[0] == "lexit" and raw.get("lexit") is None:
+        elif f[0] == "lexit":
+            # The last of them: Wine may start the launcher through a
+            # process of the same name that ends at once.
             raw["lexit"] = t
         elif f[0] == "cmd" and len(f) >= 4:
             out["cmd"].setdefault(f[2], t)

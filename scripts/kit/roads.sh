@@ -239,7 +239,11 @@ run_road() {
     wait "$regpid" || wine_die "regedit could not set the reader and viewer of road $name"
     mark registry
   fi
-  for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && [ -e "$dir/windows.txt" ] && break; wine_nap 0.1; done
+  # The recorder's first look done: what the launcher starts from now on is seen.
+  for _ in $(seq 300); do
+    [ -e "$dir/boxes.txt" ] && grep -q '^ready' "$dir/windows.txt" 2>/dev/null && break
+    wine_nap 0.1
+  done
   mark watchers
 
   ( cd "$dir/disc" && exec timeout -k 5 "$LIMIT" "$WINE" "D:\\$LAUNCHER" ) >"$dir/launcher.out" 2>&1 &

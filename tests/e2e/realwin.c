@@ -3,7 +3,8 @@
  *
  *   realwin.exe wait CLASS MS
  *   realwin.exe absent CLASS
- *   realwin.exe wizard CLASS MS [SHOTDIR]
+ *   realwin.exe wizard CLASS MS [SHOTDIR|- [READ_MS]]
+ *   realwin.exe giveup CLASS MS [SHOTDIR|- [READ_MS]]
  *   realwin.exe viewer CLASS TEXT MS [SHOTDIR]
  *
  * wait    waits for a visible top-level window of class CLASS and prints
@@ -18,10 +19,22 @@
  *         progress bar is the installation at work: it is waited on, not
  *         pressed.  A page is read once the wizard's thread has made it
  *         (see settle).  After each press it waits until the page has
- *         changed (the texts of the visible controls differ) or the window
- *         is gone, and goes on until it is gone.  Each press is logged as
- *         "wizard|TITLE|BUTTON TEXT"; with SHOTDIR each page is
- *         photographed first (SHOTDIR\wizard<N>.png).
+ *         changed (the texts of the visible controls differ), another
+ *         window of CLASS is the page in front (a Windows Installer
+ *         package shows each page as a window of its own) or none is
+ *         there, and goes on until none is and the wizard's process has
+ *         ended.  Each page stays READ_MS on the screen before it is
+ *         pressed (a user's reading pace; default 0).  On a page with a
+ *         box that accepts (a licence's "I accept ..."), never one that
+ *         declines, the box is ticked first, logged as
+ *         "wizard|TITLE|[x] BOX TEXT".  Where the framework marks no
+ *         default button (a package's dialogs under Wine), the page's one
+ *         enabled push button that is neither Back nor Cancel is pressed.
+ *         Each press is logged as "wizard|TITLE|BUTTON TEXT"; with SHOTDIR
+ *         each page is photographed first (SHOTDIR\wizard<N>.png).
+ * giveup  the same, but the user gives up on the first page that asks
+ *         him something: Cancel, then Yes where he is asked whether he is
+ *         sure, then the default buttons (Finish).
  * viewer  waits for a visible top-level window of class CLASS whose title
  *         holds TEXT (the document's name) and whose client area is a
  *         tenth pure white at the least: a page of the document drawn,
@@ -332,7 +345,8 @@ static void log_press(HWND top, const char *what)
  * the box is ticked first; then the page's default button is pressed: the
  * BS_DEFPUSHBUTTON, or, where the framework marks none (Windows Installer's
  * dialogs under Wine), the one enabled push button that is neither Back nor
- * Cancel.  With GIVEUP the user gives up on the first page that can be
+ * Cancel.  With GIVEUP the user gives up on the first page that asks him
+ * something (a box to tick or a button that goes on) and can be
  * cancelled: Cancel, then Yes where he is asked whether he is sure, then
  * the default buttons again (Finish). */
 static int press_wizard(const char *cls, const char *shots, DWORD read_ms, int giveup)
@@ -366,14 +380,18 @@ static int press_wizard(const char *cls, const char *shots, DWORD read_ms, int g
         GetWindowThreadProcessId(top, &pid);
         if (pid && !proc)
             proc = OpenProcess(SYNCHRONIZE, FALSE, pid);
-        /* The page's default button, once the page offers one. */
+        /* The page's default button, once the page offers one; the user
+         * who gives up does so on a page that asks him something (not on
+         * one he only waits on, as while the package gets ready). */
         for (;;) {
             settle(top, &page);
-            if ((!page.busy && (page.def || step < 2)) || !IsWindow(top) || !in_time())
+            if (!IsWindow(top) || !in_time())
                 break;
             memset(&ch, 0, sizeof ch);
+            ch.want = step == 0 ? "Cancel" : step == 1 ? "Yes" : NULL;
             EnumChildWindows(top, choose_child, (LPARAM)&ch);
-            if (!page.busy && (ch.forward == 1 || ch.accept))
+            if (!page.busy && (step == 0 ? ch.named && (ch.accept || ch.forward) :
+                               step == 1 ? ch.named != NULL : page.def || ch.forward == 1 || ch.accept))
                 break;
             Sleep(POLL_MS);
         }

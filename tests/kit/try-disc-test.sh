@@ -572,7 +572,7 @@ msi_roads() {
   # The launcher's looks never find the windows; it goes by the installer's
   # process, whose end brings the document.
   expect_eq "installer windows: not matched: each installer road says the launcher's looks never found it" 2 \
-    "$(grep -c "^- The launcher's looks (every 5 s from [0-9.]* s) never found what it watches for: it took the installer for gone only once the installer's process had ended.$" "$out/report.md")"
+    "$(grep -c "^- The launcher's looks (every 5 s from -\?[0-9.]* s) never found what it watches for: it took the installer for gone only once the installer's process had ended.$" "$out/report.md")"
 
   # The road trip: each proposal written into the settings, the next run
   # follows the installer and warns no more. The titles need Version 6.

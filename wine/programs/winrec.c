@@ -47,6 +47,11 @@
  *                                     ended before they could be read)
  *   docshot TIME HWND PID TITLE       (--doc) at the stop, the window that
  *                                     shows the document, shot
+ *   ready   TIME                      the first look is done: a program
+ *                                     started from now on is seen (Wine's
+ *                                     first list of processes takes long,
+ *                                     and a launcher that starts a program
+ *                                     and ends at once lives a moment only)
  *   stop    TIME                      the file FILE of --stop exists: the
  *                                     recorder ends after this line
  *
@@ -976,9 +981,16 @@ int wmain(int argc, WCHAR **argv)
             scan_processes();
             scan_windows();
         }
+        if (i == 0) {
+            fprintf(g_out, "ready\t%lu\n", (unsigned long)now_ms());
+            fflush(g_out);
+        }
         if (GetFileAttributesW(stop) != INVALID_FILE_ATTRIBUTES)
             break;
-        Sleep(poll);
+        /* Until the launcher is seen, looks come ten times as often: one
+         * that starts a viewer with CreateProcess and ends at once lives
+         * a few tens of milliseconds, and its programs are known by it. */
+        Sleep(g_parent && !g_launcher_seen ? (poll + 9) / 10 : poll);
     }
     if (g_doc && g_parent)
         document_shot();
