@@ -58,7 +58,7 @@ kit_summary() {
 # time (try-disc.sh's roads, make-disc.sh with its roads) runs beside the
 # others when it shares no folder with them.
 # kit_bg FILE COMMAND...: runs COMMAND in the background, its lines into
-# FILE.log and its tally into FILE.n; at most KIT_GROUPS (default 3) at a
+# FILE.log and its tally into FILE.n; at most KIT_GROUPS (default 2) at a
 # time from one shell: on two cores more at once starve the launcher's
 # Wine processes, whose 5-second looks then miss an installer's window.
 # kit_join: waits for each one started, in the order started, prints its
@@ -68,7 +68,7 @@ kit_bg() {
   local file=$1
   shift
   rm -f "$file.log" "$file.n"
-  while [ "$(jobs -rp | wc -l)" -ge "${KIT_GROUPS:-3}" ]; do wait -n; done
+  while [ "$(jobs -rp | wc -l)" -ge "${KIT_GROUPS:-2}" ]; do wait -n; done
   ( KIT_PASSES=0 KIT_FAILURES=0 KIT_BG=(); "$@"; kit_join; echo "$KIT_PASSES $KIT_FAILURES" >"$file.n" ) >"$file.log" 2>&1 &
   KIT_BG+=("$!:$file")
 }
