@@ -79,8 +79,10 @@
 #include "fake_win32.h"
 #include "catalogue.h"
 #include "../../src/launcher/settings.h"
+#include "../../src/watcher/watcher.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +148,7 @@ struct Course {
     int nRunningFrom = -1;
     bool bWaitedThisTick = false;
     bool bGoneThisTick = false;
+    bool bWaiting = false;   // it said it still waits, since the last tick
 } g_course;
 
 // Word and value are views into the input, which outlives its run: a line
@@ -511,6 +514,31 @@ void Show()
 
 }  // namespace
 
+// The watcher's trace lines come here: the fuzz build leaves out the host
+// tests' sink, which formats and keeps every line, at every tick. The lines
+// that tell the course carry no argument, so each is its format. A line
+// with a text in it is still formatted, so that the sanitizers see the
+// launcher's text read as the host tests' sink reads it.
+void DebugTrace(LPCSTR szFormat, ...)
+{
+    if (strstr(szFormat, "%s")) {
+        char szLine[1024];
+        va_list ap;
+        va_start(ap, szFormat);
+        StandinVsprintf(szLine, szFormat, ap);
+        va_end(ap);
+        return;
+    }
+    if (strcmp(szFormat, kStateWaiting) == 0) {
+        g_course.bWaiting = true;
+        g_course.bWaitedThisTick = true;
+    } else if (strcmp(szFormat, kStateRunning) == 0) {
+        g_course.bWaitedThisTick = true;
+    } else if (strcmp(szFormat, kInstallerGone) == 0) {
+        g_course.bGoneThisTick = true;
+    }
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     g_bShow = getenv("LAUNCH_FUZZ_SHOW") != nullptr;
@@ -547,17 +575,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     // waits then waits for ever, and a running installer is given up at
     // the latest 180 ticks later.
     const int nSettled = in.nLastTick > 1 ? in.nLastTick : 1;
-    bool bWaiting = false;   // the watcher said it still waits, since the last tick
-    w.bKeepTraces = false;
     g_course = Course();
-    w.onTrace = [&](const char *pszLine) {
-        if (strcmp(pszLine, kStateWaiting) == 0)
-            bWaiting = true;
-        if (strcmp(pszLine, kStateWaiting) == 0 || strcmp(pszLine, kStateRunning) == 0)
-            g_course.bWaitedThisTick = true;
-        if (strcmp(pszLine, kInstallerGone) == 0)
-            g_course.bGoneThisTick = true;
-    };
     w.nMaxTicks = nSettled + RUNNING_TICKS + 2;
     w.bStarveExpected = true;   // reported below as a finding of its own
     w.onTick = [&](int nTick) {
@@ -565,8 +583,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
         if (itLines != in.ticks.end())
             for (const Line &l : itLines->second)
                 Apply(l);
-        bool bWaitedSince = bWaiting;
-        bWaiting = false;
+        bool bWaitedSince = g_course.bWaiting;
+        g_course.bWaiting = false;
         if (nTick > 1 && g_course.nRunningFrom < 0 && !g_course.bWaitedThisTick && !g_course.bGoneThisTick)
             g_course.nRunningFrom = nTick - 1;
         g_course.bWaitedThisTick = false;
