@@ -385,12 +385,14 @@ TEST_P(WatchRoads, OpenTheDocumentAtTheEndOrNotAtAll)
     // after it goes in place just before that start.
     std::vector<std::pair<int, std::string>> starts;
     HWND hInstaller = NULL;
+    size_t nInstallerProcess = 0;
     auto Queue = [&c](size_t nStart) {
         if (nStart < c.codes.size() && c.codes[nStart] != kStarts)
             fake::W().execCodes.push_back(c.codes[nStart]);
     };
     fake::W().onExec = [&](const std::string &sCmd) {
         if (sCmd == kInstallerCmd) {
+            nInstallerProcess = fake::W().processes.size() - 1;
             if (c.installer != NEVER_SHOWS)
                 hInstaller = fake::AddForeignWindow("InstallShield_Win", "Acrobat Reader Setup");
         } else {
@@ -406,8 +408,11 @@ TEST_P(WatchRoads, OpenTheDocumentAtTheEndOrNotAtAll)
             nShellOpenTick = fake::W().nTicksDelivered;
     };
     fake::W().onTick = [&](int n) {
-        if (c.installer == GOES_AT && n == c.nGoneTick)
+        if (c.installer == GOES_AT && n == c.nGoneTick) {
+            // Its window and its process go together.
             fake::CloseForeignWindow(hInstaller);
+            fake::EndProcess(nInstallerProcess);
+        }
         if (c.nReaderTick && n == c.nReaderTick)
             Reader(kReader, 6, 0);
         if (c.nProgramTick && n == c.nProgramTick) {

@@ -23,16 +23,19 @@ protected:
     }
 
     // The stand-in installer: its window appears when it is started and,
-    // at the given tick, it registers the reader and goes away.
+    // at the given tick, it registers the reader, its window goes and its
+    // process ends.
     void InstallerThatFinishesAt(int nTick, const std::string &sClass = "InstallShield_Win")
     {
         fake::W().onExec = [this, sClass, nTick](const std::string &sCmd) {
             if (sCmd != kInstallerCmd)
                 return;
             HWND h = fake::AddForeignWindow(sClass, "Acrobat Reader Setup");
-            fake::W().onTick = [this, h, nTick](int n) {
+            size_t nProcess = fake::W().processes.size() - 1;
+            fake::W().onTick = [this, h, nTick, nProcess](int n) {
                 if (n == nTick) {
                     fake::CloseForeignWindow(h);
+                    fake::EndProcess(nProcess);
                     Reader(kReader, 6, 0);
                 }
             };
@@ -379,6 +382,7 @@ struct CommandCase {
     const char *szCmd;
     const char *szShellFile;   // the same installer handed to the shell
     const char *szShellDir;    // and the folder it starts in
+    const char *szShellArgs;   // with these arguments; null for none
 };
 
 class InstallerCommand : public Launch, public ::testing::WithParamInterface<CommandCase> {};
@@ -404,7 +408,8 @@ TEST_P(InstallerCommand, ElevatedStartGetsThePathUnquotedAndTheFolder)
     EXPECT_EQ(nullptr, c.hWnd);
     EXPECT_EQ("open", c.sVerb);
     EXPECT_EQ(GetParam().szShellFile, c.sFile);
-    EXPECT_EQ(std::nullopt, c.sParameters);
+    EXPECT_EQ(GetParam().szShellArgs ? std::optional<std::string>(GetParam().szShellArgs) : std::nullopt,
+              c.sParameters);
     EXPECT_EQ(GetParam().szShellDir, c.sDirectory);
     EXPECT_EQ(SW_SHOW, c.nShow);
 }
@@ -432,7 +437,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   "D:\\CD\\"},
                       CommandCase{"C:\\My Disc\\SETUP.EXE", "Reader Setup\\Setup.exe",
                                   "\"C:\\My Disc\\Reader Setup\\Setup.exe\"",
-                                  "C:\\My Disc\\Reader Setup\\Setup.exe", "C:\\My Disc\\"}));
+                                  "C:\\My Disc\\Reader Setup\\Setup.exe", "C:\\My Disc\\"},
+                      // A package: the system's Windows Installer, both paths quoted.
+                      CommandCase{"D:\\SETUP.EXE", "Reader\\LumenReader.msi",
+                                  "\"C:\\WINDOWS\\SYSTEM32\\msiexec.exe\" /i \"D:\\Reader\\LumenReader.msi\"",
+                                  "C:\\WINDOWS\\SYSTEM32\\msiexec.exe", "D:\\", "/i \"D:\\Reader\\LumenReader.msi\""},
+                      CommandCase{"C:\\My Disc\\SETUP.EXE", "Lumen Reader\\LUMEN.MSI",
+                                  "\"C:\\WINDOWS\\SYSTEM32\\msiexec.exe\" /i \"C:\\My Disc\\Lumen Reader\\LUMEN.MSI\"",
+                                  "C:\\WINDOWS\\SYSTEM32\\msiexec.exe", "C:\\My Disc\\",
+                                  "/i \"C:\\My Disc\\Lumen Reader\\LUMEN.MSI\""}));
 
 TEST_F(Launch, InstallerCommandThatWouldNotFitStartsNothing)
 {
@@ -452,6 +465,62 @@ TEST_F(Launch, InstallerCommandThatWouldNotFitStartsNothing)
         std::string sCmd = nCmd < 260 ? "\"D:\\CD\\" + sAppPath + "\"" : "";
         EXPECT_EQ(sCmd, std::string(LauncherSettings.szInstallerCmd));
         EXPECT_EQ(nCmd < 260 ? 1u : 0u, fake::W().execs.size());
+    }
+}
+
+// A package is installed by the system's own msiexec.exe only: one planted
+// beside the launcher, beside the package or in the current folder never
+// runs. Without Windows Installer (the first Windows 95), or with a system
+// folder whose msiexec.exe path would not fit, the older reader still gets
+// the document.
+TEST_F(Launch, PackageIsInstalledByTheSystemsWindowsInstallerOnly)
+{
+    const char kMsiCmd[] = "\"C:\\WINDOWS\\SYSTEM32\\msiexec.exe\" /i \"D:\\Reader\\Lumen.msi\"";
+    struct {
+        const char *szName;
+        bool bSystemHasIt;
+        size_t nSystemDirLength;   // 0: C:\WINDOWS\SYSTEM32
+        bool bStarted;
+    } cases[] = {
+        {"there", true, 0, true},
+        {"no_windows_installer", false, 0, false},
+        // "<folder>\msiexec.exe" /i "D:\Reader\Lumen.msi", quoted: 259
+        // characters fit, 260 do not.
+        {"command_of_259", true, 259 - 39, true},
+        {"command_of_260", true, 260 - 39, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.szName);
+        SetUp();
+        Disc("[Install]\nAppPath=Reader\\Lumen.msi\n");
+        Reader(kReader, 3, 0);
+        fake::AddFile("D:\\Reader\\Lumen.msi");
+        for (const char *szPlanted : {"D:\\msiexec.exe", "D:\\Reader\\msiexec.exe", "C:\\WINDOWS\\msiexec.exe"})
+            fake::AddFile(szPlanted);
+        fake::W().sCurrentDir = "D:";
+        if (c.nSystemDirLength)
+            fake::W().sSystemDir = "C:\\" + std::string(c.nSystemDirLength - 3, 'S');
+        std::string sMsiexec = fake::W().sSystemDir + "\\msiexec.exe";
+        if (c.bSystemHasIt)
+            fake::AddFile(sMsiexec);
+        fake::W().bRegisterClassFails = true;   // the watch is another test's matter
+
+        EXPECT_EQ(0, Run());
+        for (const auto &sCmd : fake::W().execs)
+            EXPECT_EQ(std::string::npos, sCmd.find("D:\\msiexec")) << sCmd;
+        if (c.bStarted) {
+            ASSERT_EQ(1u, fake::W().processes.size());
+            EXPECT_EQ("\"" + sMsiexec + "\" /i \"D:\\Reader\\Lumen.msi\"", fake::W().processes[0].sCmd);
+            if (!c.nSystemDirLength) {
+                EXPECT_EQ(kMsiCmd, fake::W().processes[0].sCmd);
+            }
+        } else {
+            // Nothing installs; the older reader opens the document.
+            ASSERT_FALSE(fake::W().execs.empty());
+            EXPECT_EQ(kDocumentCmd, fake::W().execs.back());
+            for (const auto &p : fake::W().processes)
+                EXPECT_EQ(std::string::npos, p.sCmd.find("msiexec")) << p.sCmd;
+        }
     }
 }
 
@@ -527,8 +596,10 @@ TEST_F(Launch, OutdatedRoadWithOkIsWatchedLikeTheMissingRoad)
         HWND h1 = fake::AddForeignWindow("Dlg", "Setup One");
         fake::AddForeignWindow("Dlg", "Setup Two");
         fake::W().onTick = [h1](int n) {
-            if (n == 3)
+            if (n == 3) {
                 fake::CloseForeignWindow(h1);
+                fake::EndProcess(0);
+            }
         };
     };
 
@@ -581,6 +652,7 @@ TEST_F(Launch, InstallerStartedThroughTheShellIsWatchedToTheDocument)
         fake::W().onTick = [this, h](int n) {
             if (n == 3) {
                 fake::CloseForeignWindow(h);
+                fake::EndProcess(0);   // the shell's: the start itself failed
                 Reader(kReader, 6, 0);
             }
         };
@@ -591,6 +663,7 @@ TEST_F(Launch, InstallerStartedThroughTheShellIsWatchedToTheDocument)
     EXPECT_EQ(kInstallerCmd, fake::W().execs[0]);
     EXPECT_EQ(kDocumentCmd, fake::W().execs[1]);
     EXPECT_EQ(1u, fake::W().shellExecs.size());
+    EXPECT_EQ(fake::ProcessHandle(0), LauncherSettings.hInstallerProcess);
     EXPECT_EQ(3, fake::W().nTicksDelivered);
 }
 

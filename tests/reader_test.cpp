@@ -301,24 +301,38 @@ TEST_F(DocumentCommand, DocumentPathLeftEmptyStartsNothing)
     EXPECT_TRUE(fake::W().execs.empty());
 }
 
-TEST_F(LauncherTest, InstallerStartCodeIsPassedOnUnchanged)
+// The installer starts without waiting for it: CreateProcessA, its window
+// shown, nothing inherited, its process handle kept for the watcher.
+TEST_F(LauncherTest, InstallerStartsAsItsOwnProcessAndItsHandleIsKept)
 {
-    strcpy(LauncherSettings.szInstallerCmd, "\"D:\\Reader\\Setup.exe\"");
+    strcpy(LauncherSettings.szExeDir, "D:");
+    strcpy(LauncherSettings.szInstallerPath, "Reader\\Setup.exe");
     for (UINT uCode : {0u, 2u, 31u, 32u, 42u}) {
+        SCOPED_TRACE(::testing::Message() << "start code " << uCode);
+        LauncherSettings.hInstallerProcess = NULL;
+        size_t nProcesses = fake::W().processes.size();
         fake::W().execCodes.push_back(uCode);
-        EXPECT_EQ(uCode, StartInstaller());
+        EXPECT_EQ(uCode >= 32 ? 1 : 0, StartInstaller());
+        if (uCode >= 32) {
+            ASSERT_EQ(nProcesses + 1, fake::W().processes.size());
+            EXPECT_EQ(fake::ProcessHandle(nProcesses), LauncherSettings.hInstallerProcess);
+            EXPECT_FALSE(fake::W().processes.back().bInheritHandles);
+        } else {
+            EXPECT_EQ(nProcesses, fake::W().processes.size());
+            EXPECT_EQ(nullptr, LauncherSettings.hInstallerProcess);
+        }
     }
-    ASSERT_EQ(5u, fake::W().execs.size());
-    EXPECT_EQ("\"D:\\Reader\\Setup.exe\"", fake::W().execs[0]);
+    ASSERT_EQ(5u, fake::W().processStarts.size());
+    EXPECT_EQ("\"D:\\Reader\\Setup.exe\"", fake::W().processStarts[0]);
     EXPECT_EQ((UINT)SW_SHOW, fake::W().execShows[0]);
 }
 
 struct ElevationCase {
     const char *szName;
-    UINT uExecCode;        // WinExec's code
+    UINT uExecCode;        // the start's code (below 32: it failed)
     DWORD dwLastError;     // the thread's last error right after it
-    bool bShell32;         // SHELL32 loads and exports ShellExecuteA
-    UINT_PTR uShellResult; // what ShellExecuteA returns
+    bool bShell32;         // SHELL32 loads and exports ShellExecuteExA
+    UINT_PTR uShellResult; // what ShellExecuteExA gives in hInstApp
     bool bShellAsked;
     bool bStarted;
 };
@@ -342,7 +356,6 @@ protected:
         LauncherTest::SetUp();
         strcpy(LauncherSettings.szExeDir, "D:");
         strcpy(LauncherSettings.szInstallerPath, "Reader\\Setup.exe");
-        strcpy(LauncherSettings.szInstallerCmd, "\"D:\\Reader\\Setup.exe\"");
     }
 };
 
@@ -350,34 +363,51 @@ TEST_P(ElevatedInstaller, OnlyAnElevationRefusalGoesToTheShell)
 {
     const ElevationCase &c = GetParam();
     fake::W().execCodes.push_back(c.uExecCode);
-    if (c.uExecCode < MIN_START_OK)
+    if (c.uExecCode < 32)
         fake::W().execErrors.push_back(c.dwLastError);
     else
         fake::W().dwLastError = c.dwLastError;   // left over from an earlier call
     fake::W().bShell32Loads = c.bShell32;
     fake::W().shellCodes.push_back(c.uShellResult);
 
-    UINT uCode = StartInstaller();
-    EXPECT_EQ(c.bStarted, uCode >= MIN_START_OK) << uCode;
-    if (!c.bStarted) {
-        EXPECT_EQ(c.uExecCode, uCode);   // the failed start's code, passed on
+    EXPECT_EQ(c.bStarted ? 1 : 0, StartInstaller());
+    EXPECT_EQ(1u, fake::W().execs.size());   // the start is never tried twice
+    ASSERT_EQ(c.bShellAsked ? 1u : 0u, fake::W().shellExecs.size());
+    if (c.bShellAsked) {
+        // The shell is asked for the process it starts, for the watcher.
+        EXPECT_TRUE(fake::W().shellExecs[0].bEx);
+        EXPECT_EQ((ULONG)SEE_MASK_NOCLOSEPROCESS, fake::W().shellExecs[0].fMask);
     }
-    EXPECT_EQ(1u, fake::W().execs.size());   // WinExec is never tried twice
-    EXPECT_EQ(c.bShellAsked ? 1u : 0u, fake::W().shellExecs.size());
+    if (c.bStarted && c.bShellAsked) {
+        ASSERT_EQ(1u, fake::W().processes.size());
+        EXPECT_EQ(fake::ProcessHandle(0), LauncherSettings.hInstallerProcess);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ElevatedInstaller, ::testing::ValuesIn(kElevations),
                          [](const auto &info) { return std::string(info.param.szName); });
 
+// A shell that had another program start the installer gives no process:
+// the start still counts, and the watcher has no handle to ask.
+TEST_F(LauncherTest, ElevatedStartWithoutAProcessHandleStillStarts)
+{
+    strcpy(LauncherSettings.szExeDir, "D:");
+    strcpy(LauncherSettings.szInstallerPath, "Setup.exe");
+    fake::W().execCodes.push_back(11);
+    fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
+    fake::W().bShellGivesNoProcess = true;
+    EXPECT_EQ(1, StartInstaller());
+    EXPECT_EQ(nullptr, LauncherSettings.hInstallerProcess);
+}
+
 TEST_F(LauncherTest, ShellComesOnlyFromTheSystemDirectory)
 {
     strcpy(LauncherSettings.szExeDir, "D:");
     strcpy(LauncherSettings.szInstallerPath, "Setup.exe");
-    strcpy(LauncherSettings.szInstallerCmd, "\"D:\\Setup.exe\"");
     fake::W().sSystemDir = "C:\\WINDOWS\\SYSTEM32";
     fake::W().execCodes.push_back(11);
     fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
-    EXPECT_LE((UINT)MIN_START_OK, StartInstaller());
+    EXPECT_EQ(1, StartInstaller());
     ASSERT_EQ(1u, fake::W().librariesLoaded.size());
     EXPECT_EQ("C:\\WINDOWS\\SYSTEM32\\SHELL32.DLL", fake::W().librariesLoaded[0]);
     // It stays loaded once called: the shell may still be at work.
@@ -390,7 +420,7 @@ TEST_F(LauncherTest, ShellComesOnlyFromTheSystemDirectory)
     fake::W().bShell32HasShellExecute = false;
     fake::W().execCodes.push_back(11);
     fake::W().execErrors.push_back(ERROR_ELEVATION_REQUIRED);
-    EXPECT_EQ(11u, StartInstaller());
+    EXPECT_EQ(0, StartInstaller());
     EXPECT_EQ(1u, fake::W().librariesLoaded.size());
     EXPECT_TRUE(fake::W().shellExecs.empty());
     EXPECT_EQ(0, fake::W().nLibrariesHeld);

@@ -294,4 +294,61 @@ INSTANTIATE_TEST_SUITE_P(Kernels, Win95AProbe,
                          ::testing::Values(Win95ACase{true, true, 0}, Win95ACase{true, false, 1},
                                            Win95ACase{false, false, 0}));
 
+
+// A Windows Installer package is known by its name's extension, in any
+// case, and its dialogs by Windows Installer's one class unless the disc
+// names both window titles or a class of its own.
+struct PackageCase {
+    const char *szName;
+    const char *szIni;
+    int bPackage;
+    const char *szClass;
+    int bByClass;
+};
+
+const PackageCase kPackages[] = {
+    {"package", "AppPath=Reader\\LumenReader.msi\n", 1, "MsiDialogCloseClass", 1},
+    {"upper_case", "AppPath=READER\\LUMEN.MSI\n", 1, "MsiDialogCloseClass", 1},
+    {"mixed_case", "AppPath=Lumen.Msi\n", 1, "MsiDialogCloseClass", 1},
+    {"program", "AppPath=Reader\\Setup.exe\n", 0, "InstallShield_Win", 0},
+    {"msi_inside_the_name", "AppPath=Reader\\Setup.msi.exe\n", 0, "InstallShield_Win", 0},
+    {"longer_extension", "AppPath=Reader\\Lumen.msix\n", 0, "InstallShield_Win", 0},
+    {"no_dot", "AppPath=Reader\\Lumenmsi\n", 0, "InstallShield_Win", 0},
+    {"extension_alone", "AppPath=.msi\n", 0, "InstallShield_Win", 0},
+    {"own_class", "AppPath=Lumen.msi\nClass=LumenDialog\n", 1, "LumenDialog", 1},
+    {"both_titles", "AppPath=Lumen.msi\nWnd1=Lumen Setup\nWnd2=Lumen Progress\n", 1, "MsiDialogCloseClass", 0},
+    {"one_title", "AppPath=Lumen.msi\nWnd1=Lumen Setup\n", 1, "MsiDialogCloseClass", 1},
+    {"version_6", "AppPath=Lumen.msi\nVersion=6\n", 1, "MsiDialogCloseClass", 1},
+};
+
+class PackageSettings : public LauncherTest, public ::testing::WithParamInterface<PackageCase> {};
+
+TEST_P(PackageSettings, AreKnownByTheExtensionAndWatchedByClass)
+{
+    const PackageCase &c = GetParam();
+    Disc(std::string("[Install]\n") + c.szIni);
+    ASSERT_EQ(1, LoadIniSettings());
+    EXPECT_EQ(c.bPackage, LauncherSettings.bInstallerPackage);
+    EXPECT_STREQ(c.szClass, LauncherSettings.szInstallerClass);
+    EXPECT_EQ(c.bByClass, LauncherSettings.bPackageByClass);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PackageSettings, ::testing::ValuesIn(kPackages),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
+// The key the system reads decides: a package for the first Windows 95
+// and a program elsewhere, or the other way round.
+TEST_F(LauncherTest, PackageIsTheOneOfTheKeyThatIsRead)
+{
+    for (int bWin95A : {1, 0}) {
+        SCOPED_TRACE(::testing::Message() << "bWin95A " << bWin95A);
+        SetUp();
+        Disc("[Install]\nAppPath=Reader\\Setup.exe\nAppPath95A=Reader\\Lumen95.msi\n");
+        LauncherSettings.bWin95A = bWin95A;
+        ASSERT_EQ(1, LoadIniSettings());
+        EXPECT_EQ(bWin95A, LauncherSettings.bInstallerPackage);
+        EXPECT_STREQ(bWin95A ? "MsiDialogCloseClass" : "InstallShield_Win", LauncherSettings.szInstallerClass);
+    }
+}
+
 }  // namespace

@@ -44,6 +44,50 @@ TEST_F(Standin, ProgramsThatAreNotThereDoNotStart)
     EXPECT_LE(32u, WinExec("C:\\PROBE\\Viewer.exe C:\\PROBE\\SETUP.pdf", SW_SHOW));
 }
 
+TEST_F(Standin, ProcessesThatAreNotThereDoNotStart)
+{
+    fake::AddFile(kIni);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    for (const WinExecCase &c : kCreateProcessCases) {
+        char szCmd[600];
+        snprintf(szCmd, sizeof szCmd, c.szCommand, "C:\\PROBE", "C:\\PROBE");
+        EXPECT_FALSE(CreateProcessA(NULL, szCmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) << szCmd;
+        EXPECT_EQ(c.uCode, GetLastError()) << szCmd;
+    }
+    EXPECT_TRUE(fake::W().processes.empty());
+}
+
+// The answers of a process's wait, as the probe has them from Wine; a wait
+// that would block, or a handle no longer open, also fails the test: the
+// launcher must never ask either.
+TEST_F(Standin, ProcessIsAskedWithoutWaitingUntilItsHandleIsClosed)
+{
+    fake::AddFile("C:\\PROBE\\Viewer.exe");
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    char szCmd[] = "\"C:\\PROBE\\Viewer.exe\" --wait-for-input";
+    ASSERT_TRUE(CreateProcessA(NULL, szCmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    EXPECT_EQ(PROBE_WAIT_RUNNING, WaitForSingleObject(pi.hProcess, 0));
+    EXPECT_NONFATAL_FAILURE(WaitForSingleObject(pi.hProcess, 20000), "would wait");
+    fake::EndProcess(0);
+    EXPECT_EQ(PROBE_WAIT_ENDED, WaitForSingleObject(pi.hProcess, 0));
+    EXPECT_EQ(PROBE_WAIT_ENDED, WaitForSingleObject(pi.hProcess, 20000));
+    EXPECT_TRUE(CloseHandle(pi.hProcess));
+    DWORD dwWait = 0;
+    EXPECT_NONFATAL_FAILURE(dwWait = WaitForSingleObject(pi.hProcess, 0), "not open");
+    EXPECT_EQ(PROBE_WAIT_CLOSED, dwWait);
+    EXPECT_EQ(PROBE_WAIT_CLOSED_ERROR, GetLastError());
+    EXPECT_NONFATAL_FAILURE(CloseHandle(pi.hProcess), "not open");
+    EXPECT_TRUE(CloseHandle(pi.hThread));
+    // A startup information of the wrong size is refused.
+    si.cb = sizeof si - 4;
+    EXPECT_NONFATAL_FAILURE(CreateProcessA(NULL, szCmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi),
+                            "startup information");
+}
+
 TEST_F(Standin, OpenFileTakesPathsOfUpTo127Characters)
 {
     for (const OpenFileCase &c : kOpenFileCases) {

@@ -467,4 +467,82 @@ TEST_F(Watcher, OtherMessagesGetTheDefaultHandling)
     EXPECT_TRUE(fake::FindOwnWindow()->bAlive);
 }
 
+// The installer's own process, as the launcher started it: its end at a
+// tick, and which windows it shows, decide when the watch ends.
+struct ProcessCase {
+    const char *szName;
+    int nEndsAt;         // tick before which its process ends; 0 never
+    int nShowsAt;        // tick from which a window of its shows; 0 never
+    int nGoneAt;         // tick from which that window is gone; 0 never
+    int nBackAt;         // tick from which it shows again (the next dialog); 0 never
+    bool bHandle;        // the start gave the process's handle
+    int nOpenedAt;       // tick at which the reader gets the document
+};
+
+const ProcessCase kProcessCases[] = {
+    // Never seen: a silent bootstrapper, a wizard pressed through between
+    // two looks. Its end and two looks without a window end the watch.
+    {"unseen_ends_two_looks_later", 3, 0, 0, 0, true, 4},
+    {"unseen_ends_before_the_first_look", 1, 0, 0, 0, true, 2},
+    // A bootstrapper that ended at once: the package it started shows at
+    // the second look, and is followed to its end.
+    {"unseen_bootstrapper_then_its_package", 1, 2, 9, 0, true, 9},
+    // Without a handle, or while the process runs, a never seen installer
+    // is waited for as before: the first try at tick 40.
+    {"unseen_without_a_handle", 3, 0, 0, 0, false, 40},
+    {"unseen_and_still_running", 0, 0, 0, 0, true, 40},
+    // Seen: a single look without its window while it runs is the change
+    // from one dialog to the next.
+    {"seen_between_two_dialogs", 12, 1, 6, 7, true, 12},
+    {"seen_gone_while_running", 0, 1, 6, 0, true, 7},
+    {"seen_gone_and_ended", 6, 1, 6, 0, true, 6},
+    {"seen_gone_without_a_handle", 0, 1, 6, 0, false, 6},
+    {"seen_ended_before_its_window_went", 3, 1, 6, 0, true, 6},
+};
+
+class InstallerProcess : public Watcher, public ::testing::WithParamInterface<ProcessCase> {};
+
+TEST_P(InstallerProcess, EndsTheWatchWhenNoWindowKnowsBetter)
+{
+    const ProcessCase &c = GetParam();
+    fake::W().processes.push_back(fake::Process{});
+    if (c.bHandle)
+        LauncherSettings.hInstallerProcess = fake::ProcessHandle(0);
+    Reader(kReader, 6, 0);
+    if (c.nEndsAt)
+        At(c.nEndsAt, [] { fake::EndProcess(0); });
+    if (c.nShowsAt)
+        InstallerWindow(c.nShowsAt, c.nGoneAt);
+    if (c.nBackAt)
+        InstallerWindow(c.nBackAt, c.nEndsAt);
+
+    EXPECT_EQ(0, Watch());
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(c.nOpenedAt, nOpenedAtTick);
+    EXPECT_EQ(c.nOpenedAt, fake::W().nTicksDelivered);
+    // Asked without waiting, and never given up on.
+    EXPECT_TRUE(fake::W().processes[0].bProcessOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, InstallerProcess, ::testing::ValuesIn(kProcessCases),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
+// A package's dialogs are known by their class whatever Version says.
+TEST_F(Watcher, PackageIsWatchedByItsClassUnderAnyVersion)
+{
+    LauncherSettings.dwRequiredVersion = 0x60000;
+    LauncherSettings.bPackageByClass = 1;
+    strcpy(LauncherSettings.szInstallerClass, "MsiDialogCloseClass");
+    Reader(kReader, 6, 0);
+    InstallerWindow(2, 5, "MsiDialogCloseClass", "Lumen Reader 4 Setup");
+
+    EXPECT_EQ(0, Watch());
+    EXPECT_EQ(5, nOpenedAtTick);
+    EXPECT_EQ(1, Count("MainWndProc : Still waiting\n"));
+    // Detection by class traces its search at every tick.
+    EXPECT_EQ(5, (int)std::count_if(fake::W().traces.begin(), fake::W().traces.end(), [](const std::string &t) {
+                  return t.rfind("MainWndProc : hInstShield ", 0) == 0;
+              }));
+}
+
 }  // namespace

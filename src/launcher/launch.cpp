@@ -1,7 +1,6 @@
 // The launch decision and the install road.
 #include "launch.h"
 #include "settings.h"
-#include "textbuf.h"
 #include "libraries.h"
 #include "../reader/reader.h"
 #include "../prompts/prompts.h"
@@ -30,19 +29,10 @@ static void OpenWithReaderOrViewer(void)
 // registers the watch window class. Nonzero when the watch phase follows.
 static int InstallReader(void)
 {
-    LPCSTR ppParts[5];
-
-    // The installer path quoted, so that a blank in the disc's folder
-    // cannot make the platform start some other program.
-    ppParts[0] = "\"";
-    ppParts[1] = LauncherSettings.szExeDir;
-    ppParts[2] = "\\";
-    ppParts[3] = LauncherSettings.szInstallerPath;
-    ppParts[4] = "\"";
-    if (!ConcatText(LauncherSettings.szInstallerCmd, PATH_CCH, ppParts, 5)
-        || StartInstaller() < MIN_START_OK) {
-        // Its file missing, elevation refused: an older reader still opens
-        // the document, as after a refusal; without one the disc's viewer.
+    if (!StartInstaller()) {
+        // Its file missing, elevation refused, no Windows Installer for a
+        // package: an older reader still opens the document, as after a
+        // refusal; without one the disc's viewer.
         OpenWithReaderOrViewer();
         return 0;
     }

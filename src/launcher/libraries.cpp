@@ -26,16 +26,22 @@ FARPROC GetKernelProc(LPCSTR szName)
     return GetProcAddress(GetModuleHandleA("KERNEL32.DLL"), szName);
 }
 
-HMODULE LoadSystemDll(LPCSTR szName)
+int GetSystemFilePath(LPSTR szPath, LPCSTR szName)
 {
     char szDir[PATH_CCH];
-    char szDll[PATH_CCH];
     UINT cchDir;
 
     cchDir = GetSystemDirectoryA(szDir, PATH_CCH);
     if (cchDir == 0 || cchDir >= PATH_CCH)
-        return NULL;
-    if (!JoinPath(szDll, PATH_CCH, szDir, szName))
+        return 0;
+    return JoinPath(szPath, PATH_CCH, szDir, szName);
+}
+
+HMODULE LoadSystemDll(LPCSTR szName)
+{
+    char szDll[PATH_CCH];
+
+    if (!GetSystemFilePath(szDll, szName))
         return NULL;
     return LoadLibraryExA(szDll, NULL, 0);
 }

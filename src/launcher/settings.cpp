@@ -42,6 +42,17 @@ static LPSTR CutAtLast(LPSTR szText, char ch)
     return pLast + 1;
 }
 
+// A Windows Installer package: a name ending in ".msi", in any case. Its
+// dot and letters are never the second byte of a double-byte character.
+static int IsPackageName(LPCSTR szPath)
+{
+    int cch = lstrlenA(szPath);
+    LPCSTR pExt = szPath + cch - 4;
+
+    return cch > 4 && pExt[0] == '.' && (pExt[1] | 0x20) == 'm' && (pExt[2] | 0x20) == 's'
+        && (pExt[3] | 0x20) == 'i';
+}
+
 typedef DWORD (WINAPI *PFN_GETMODULEFILENAMEW)(HMODULE, LPWSTR, DWORD);
 typedef DWORD (WINAPI *PFN_GETSHORTPATHNAMEW)(LPCWSTR, LPWSTR, DWORD);
 typedef BOOL (WINAPI *PFN_SETCURRENTDIRECTORYW)(LPCWSTR);
@@ -193,9 +204,13 @@ int LoadIniSettings(void)
     if (!LauncherSettings.szMenuExe[0])
         lstrcpyA(LauncherSettings.szMenuExe, "Start.exe");
 
+    // Every dialog of a package's wizard has the one class of Windows
+    // Installer's, whatever made the package.
+    LauncherSettings.bInstallerPackage = IsPackageName(LauncherSettings.szInstallerPath);
     ReadInstallText("Class", LauncherSettings.szInstallerClass, TITLE_CCH);
     if (!LauncherSettings.szInstallerClass[0])
-        lstrcpyA(LauncherSettings.szInstallerClass, "InstallShield_Win");
+        lstrcpyA(LauncherSettings.szInstallerClass,
+                 LauncherSettings.bInstallerPackage ? "MsiDialogCloseClass" : "InstallShield_Win");
 
     // 0, and a value that reads as 0, asks for the user's own language;
     // every rule below then follows the language chosen.
@@ -208,6 +223,8 @@ int LoadIniSettings(void)
 
     ReadInstallText("Wnd1", LauncherSettings.szWnd1Title, TITLE_CCH);
     ReadInstallText("Wnd2", LauncherSettings.szWnd2Title, TITLE_CCH);
+    LauncherSettings.bPackageByClass = LauncherSettings.bInstallerPackage
+        && !(LauncherSettings.szWnd1Title[0] && LauncherSettings.szWnd2Title[0]);
 
     LauncherSettings.bAnyViewer = (int)ReadInstallInt("AnyViewer", 0);
 

@@ -28,11 +28,20 @@ typedef struct tagLAUNCHERSETTINGS {
     // The disc's own PDF viewer, relative to the program's folder; empty
     // when the disc has none.
     char szViewerPath[PATH_CCH];
+    // The installer, when its start gave one: the watcher asks whether it
+    // has ended. Null otherwise.
+    HANDLE hInstallerProcess;
     DWORD dwRequiredVersion;
     WORD wLanguage;
     int bWaitForInstaller;
     int bEnumWinTrace;
     int bAnyViewer;
+    // The installer is a Windows Installer package (its name ends in
+    // ".msi"), which the system's msiexec.exe installs.
+    int bInstallerPackage;
+    // A package's dialogs are known by their class, unless the disc names
+    // both window titles.
+    int bPackageByClass;
 } LAUNCHERSETTINGS;
 
 extern LAUNCHERSETTINGS LauncherSettings;

@@ -1,6 +1,7 @@
-// Acrobat Reader is found through the registry's application paths; both
-// programs are started with WinExec (an installer that must run elevated
-// through the shell) and never waited for.
+// Acrobat Reader is found through the registry's application paths. The
+// programs are started without waiting for them (an installer that must run
+// elevated through the shell); only the installer's process handle is used,
+// for the watcher to ask whether it has ended.
 #include "reader.h"
 #include "../launcher/settings.h"
 #include "../launcher/textbuf.h"
@@ -10,7 +11,7 @@
 #define ERROR_ELEVATION_REQUIRED 740L   // Windows Vista on
 #endif
 
-typedef HINSTANCE (WINAPI *PFN_SHELLEXECUTEA)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+typedef BOOL (WINAPI *PFN_SHELLEXECUTEEXA)(SHELLEXECUTEINFOA *);
 
 static const char c_szAppPathsBase[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 static const LPCSTR c_rgszReaderEntries[] = {
@@ -19,20 +20,49 @@ static const LPCSTR c_rgszReaderEntries[] = {
 };
 #define READER_ENTRY_COUNT (sizeof(c_rgszReaderEntries) / sizeof(c_rgszReaderEntries[0]))
 
+// Zero but for what each start sets.
+static STARTUPINFOA s_si;
+static SHELLEXECUTEINFOA s_sei;
+
+// Starts a program with its window shown, without waiting for it: the
+// command line szFile, or, through the shell's ShellExecuteExA where
+// pfnShell is given, the file szFile with the arguments szArgs (or none)
+// in the folder szDir (or the current one). 1 when it started; its process
+// handle then goes to *phProcess where one is asked for (null when the
+// shell had another program start it). Neither handle is ever closed: the
+// launcher ends soon after.
 // The programs started get the system's default error mode, not the quiet
 // one the launcher probes drives with: an installer that asks for its disc,
 // a reader opening a file on an empty drive, must have the system's box.
-// Through the shell's ShellExecuteA where one is given, else WinExec.
 // Setting the mode leaves the thread's last error alone, which
 // StartInstaller reads after the start.
-static UINT_PTR StartProgram(PFN_SHELLEXECUTEA pfnShellExecute, LPCSTR szFile, LPCSTR szDir)
+static int StartProgram(PFN_SHELLEXECUTEEXA pfnShell, LPSTR szFile, LPCSTR szArgs, LPCSTR szDir,
+                        HANDLE *phProcess)
 {
+    PROCESS_INFORMATION pi;
     UINT uQuiet = SetErrorMode(0);
-    UINT_PTR uResult = pfnShellExecute ? (UINT_PTR)pfnShellExecute(NULL, "open", szFile, NULL, szDir, SW_SHOW)
-                                       : WinExec(szFile, SW_SHOW);
+    BOOL bStarted;
 
+    if (pfnShell) {
+        s_sei.cbSize = sizeof(s_sei);
+        s_sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+        s_sei.lpVerb = "open";
+        s_sei.lpFile = szFile;
+        s_sei.lpParameters = szArgs;
+        s_sei.lpDirectory = szDir;
+        s_sei.nShow = SW_SHOW;
+        bStarted = pfnShell(&s_sei);
+        pi.hProcess = s_sei.hProcess;
+    } else {
+        s_si.cb = sizeof(s_si);
+        s_si.dwFlags = STARTF_USESHOWWINDOW;
+        s_si.wShowWindow = SW_SHOW;
+        bStarted = CreateProcessA(NULL, szFile, NULL, NULL, FALSE, 0, NULL, NULL, &s_si, &pi);
+    }
     SetErrorMode(uQuiet);
-    return uResult;
+    if (bStarted && phProcess)
+        *phProcess = pi.hProcess;
+    return bStarted ? 1 : 0;
 }
 
 static int FileExists(LPCSTR szPath)
@@ -162,7 +192,7 @@ static int OpenWith(LPCSTR szProgram)
     ppParts[4] = "\"";
     if (!ConcatText(szCmd, PATH_CCH, ppParts, 5))
         return 0;
-    return StartProgram(NULL, szCmd, NULL) >= MIN_START_OK ? 1 : 0;
+    return StartProgram(NULL, szCmd, NULL, NULL, NULL);
 }
 
 int OpenPdfDocument(void)
@@ -187,68 +217,101 @@ int OpenDiscViewer(void)
     return OpenWith(szShort);
 }
 
-// The shell starts the installer, asking the user for consent to run it
-// elevated. 1 when it did. SHELL32 stays loaded once called: the shell may
-// still be at work on that start when the call returns.
-static int StartInstallerElevated(void)
+// SHELL32's ShellExecuteExA, by the system library's full path; null when
+// it cannot be had. *phShell is the library, to be let go once unused.
+static PFN_SHELLEXECUTEEXA GetShellExecuteEx(HMODULE *phShell)
 {
-    char szFile[PATH_CCH];
-    char szDir[PATH_CCH];
-    LPCSTR ppDir[2];
-    HMODULE hShell;
-    PFN_SHELLEXECUTEA pfnShellExecute;
-
-    // The folder with a backslash: "D:\" is the drive's root, where "D:"
-    // alone would name the drive's current directory.
-    ppDir[0] = LauncherSettings.szExeDir;
-    ppDir[1] = "\\";
-    if (!JoinPath(szFile, PATH_CCH, LauncherSettings.szExeDir, LauncherSettings.szInstallerPath)
-        || !ConcatText(szDir, PATH_CCH, ppDir, 2))
-        return 0;
-    hShell = LoadSystemDll("SHELL32.DLL");
-    if (!hShell)
-        return 0;
-    pfnShellExecute = (PFN_SHELLEXECUTEA)(PFN_ANY)GetProcAddress(hShell, "ShellExecuteA");
-    if (!pfnShellExecute) {
-        FreeLibrary(hShell);
-        return 0;
-    }
-    return StartProgram(pfnShellExecute, szFile, szDir) > 32 ? 1 : 0;
+    *phShell = LoadSystemDll("SHELL32.DLL");
+    if (!*phShell)
+        return NULL;
+    return (PFN_SHELLEXECUTEEXA)(PFN_ANY)GetProcAddress(*phShell, "ShellExecuteExA");
 }
 
 int OpenInAnyViewer(void)
 {
-    LPCSTR szPdf = LauncherSettings.szPdfPath;
     char szViewer[PATH_CCH];
     HMODULE hShell;
     PFN_FINDEXECUTABLEA pfnFind;
-    PFN_SHELLEXECUTEA pfnShellExecute;
+    PFN_SHELLEXECUTEEXA pfnShell;
 
-    if (!LauncherSettings.bAnyViewer || !szPdf[0])
+    if (!LauncherSettings.bAnyViewer || !LauncherSettings.szPdfPath[0])
         return 0;
-    hShell = LoadSystemDll("SHELL32.DLL");
+    pfnShell = GetShellExecuteEx(&hShell);
     if (!hShell)
         return 0;
     pfnFind = (PFN_FINDEXECUTABLEA)(PFN_ANY)GetProcAddress(hShell, "FindExecutableA");
-    pfnShellExecute = (PFN_SHELLEXECUTEA)(PFN_ANY)GetProcAddress(hShell, "ShellExecuteA");
     // Asking for the program first keeps the shell from showing its own
     // "Open with" box when there is none.
-    if (pfnFind && pfnShellExecute
-        && (UINT_PTR)pfnFind(szPdf, NULL, szViewer) > 32
-        && StartProgram(pfnShellExecute, szPdf, NULL) > 32)
+    if (pfnFind && pfnShell
+        && (UINT_PTR)pfnFind(LauncherSettings.szPdfPath, NULL, szViewer) > 32
+        && StartProgram(pfnShell, LauncherSettings.szPdfPath, NULL, NULL, NULL))
         return 1;   // SHELL32 stays loaded: the shell may still be at work
     FreeLibrary(hShell);
     return 0;
 }
 
-UINT StartInstaller(void)
+// The shell starts the installer, asking the user for consent to run it
+// elevated. 1 when it did. SHELL32 stays loaded once called: the shell may
+// still be at work on that start when the call returns.
+static int StartInstallerElevated(LPSTR szProgram, LPCSTR szArgs)
 {
-    UINT uCode = (UINT)StartProgram(NULL, LauncherSettings.szInstallerCmd, NULL);
+    char szDir[PATH_CCH];
+    LPCSTR ppDir[2];
+    HMODULE hShell;
+    PFN_SHELLEXECUTEEXA pfnShell;
 
+    // The folder with a backslash: "D:\" is the drive's root, where "D:"
+    // alone would name the drive's current directory.
+    ppDir[0] = LauncherSettings.szExeDir;
+    ppDir[1] = "\\";
+    if (!ConcatText(szDir, PATH_CCH, ppDir, 2))
+        return 0;
+    pfnShell = GetShellExecuteEx(&hShell);
+    if (!pfnShell) {
+        if (hShell)
+            FreeLibrary(hShell);
+        return 0;
+    }
+    return StartProgram(pfnShell, szProgram, szArgs[0] ? szArgs : NULL, szDir,
+                        &LauncherSettings.hInstallerProcess);
+}
+
+int StartInstaller(void)
+{
+    char szFile[PATH_CCH];
+    char szProgram[PATH_CCH];
+    char szArgs[PATH_CCH];
+    LPCSTR ppParts[4];
+
+    // The disc's installer itself, or for a package the system's own
+    // Windows Installer by its full path: never an msiexec.exe beside the
+    // program or the package, in the current folder or on the search path.
+    szArgs[0] = '\0';
+    if (!JoinPath(szFile, PATH_CCH, LauncherSettings.szExeDir, LauncherSettings.szInstallerPath))
+        return 0;
+    if (LauncherSettings.bInstallerPackage) {
+        ppParts[0] = "/i \"";
+        ppParts[1] = szFile;
+        ppParts[2] = "\"";
+        if (!GetSystemFilePath(szProgram, "msiexec.exe") || !ConcatText(szArgs, PATH_CCH, ppParts, 3))
+            return 0;
+    } else {
+        lstrcpyA(szProgram, szFile);
+    }
+    // The program quoted, so that a blank in the disc's folder cannot make
+    // the platform start some other program. A command that does not fit
+    // is not started at all.
+    ppParts[0] = "\"";
+    ppParts[1] = szProgram;
+    ppParts[2] = szArgs[0] ? "\" " : "\"";
+    ppParts[3] = szArgs;
+    if (!ConcatText(LauncherSettings.szInstallerCmd, PATH_CCH, ppParts, 4))
+        return 0;
+    // Started without waiting for it (WinExec would wait until it first
+    // asks for input, up to half a minute): the watch begins at once.
+    if (StartProgram(NULL, LauncherSettings.szInstallerCmd, NULL, NULL, &LauncherSettings.hInstallerProcess))
+        return 1;
     // Windows Vista and later refuse to start a program that must run
     // elevated; only the shell may start it, after the user's consent.
-    if (uCode < MIN_START_OK && GetLastError() == ERROR_ELEVATION_REQUIRED
-        && StartInstallerElevated())
-        return MIN_START_OK;
-    return uCode;
+    return GetLastError() == ERROR_ELEVATION_REQUIRED && StartInstallerElevated(szProgram, szArgs);
 }

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-// WinExec's codes 0 to 31 are errors; anything above means started.
-#define MIN_START_OK 32
 
 int CheckAcrobatReader(void);
 DWORD GetAcrobatVersion(LPCSTR szPath);
@@ -20,6 +18,10 @@ int OpenDiscViewer(void);
 // shell started one; 0, having shown nothing, when the disc does not allow
 // it, the system has no program for the document or could not start it.
 int OpenInAnyViewer(void);
-UINT StartInstaller(void);
+// Starts the installer from the disc, or for a package (bInstallerPackage)
+// the system's msiexec.exe with /i and the package, its command kept in
+// szInstallerCmd and its process handle in hInstallerProcess. 1 when it
+// started.
+int StartInstaller(void);
 
 #endif

@@ -16,6 +16,10 @@ enum { WATCH_WAITING = 0, WATCH_RUNNING = 1 };
 
 static WORD wProgress;
 static WORD wTimerCount;
+// Looks in a row that found none of the installer's windows and count
+// towards its end: in the running state every one, while it was never seen
+// only those after its process ended.
+static WORD wMissedLooks;
 static char szEnumTitle[256];
 static char szEnumClass[200];
 
@@ -67,13 +71,14 @@ BOOL CALLBACK EnumWinFunc(HWND hWnd, LPARAM lParam)
 }
 
 // Readers 4 and 5 came with an InstallShield installer, known by its window
-// class; later ones by the titles of their two windows.
+// class; later ones by the titles of their two windows. A package's dialogs
+// have a class of their own.
 static BOOL IsInstallerPresent(void)
 {
     WORD wMajor = HIWORD(LauncherSettings.dwRequiredVersion);
     HWND hInstShield;
 
-    if (wMajor == 4 || wMajor == 5) {
+    if (wMajor == 4 || wMajor == 5 || LauncherSettings.bPackageByClass) {
         hInstShield = FindWindowA(LauncherSettings.szInstallerClass, NULL);
         DebugTrace("MainWndProc : hInstShield %08lX\n", (DWORD)(DWORD_PTR)hInstShield);
         return hInstShield != NULL;
@@ -81,6 +86,24 @@ static BOOL IsInstallerPresent(void)
     if (!FindWindowA(NULL, LauncherSettings.szWnd1Title))
         return FALSE;
     return FindWindowA(NULL, LauncherSettings.szWnd2Title) != NULL;
+}
+
+enum { PROCESS_UNKNOWN, PROCESS_RUNNING, PROCESS_ENDED };
+
+// Whether the installer's process still runs, asked without waiting.
+static int GetInstallerProcessState(void)
+{
+    HANDLE hProcess = LauncherSettings.hInstallerProcess;
+
+    if (!hProcess)
+        return PROCESS_UNKNOWN;
+    switch (WaitForSingleObject(hProcess, 0)) {
+    case WAIT_OBJECT_0:
+        return PROCESS_ENDED;
+    case WAIT_TIMEOUT:
+        return PROCESS_RUNNING;
+    }
+    return PROCESS_UNKNOWN;
 }
 
 static void EnumerateWindows(void)
@@ -116,16 +139,33 @@ static void EndWatch(HWND hWnd)
 static void OnTimer(HWND hWnd)
 {
     BOOL bPresent = IsInstallerPresent();
+    int nProcess = GetInstallerProcessState();
     int bOpened = 0;
+    BOOL bGone;
 
     wTimerCount++;
 
     if (wProgress == WATCH_WAITING && bPresent) {
         wTimerCount = 0;
+        wMissedLooks = 0;
         wProgress = WATCH_RUNNING;
         return;
     }
-    if (wProgress == WATCH_RUNNING && !bPresent) {
+    if (bPresent)
+        wMissedLooks = 0;
+    else if (wProgress == WATCH_RUNNING || nProcess == PROCESS_ENDED)
+        wMissedLooks++;
+
+    // Seen, then missed: gone, unless its process still runs and this is
+    // the first look to miss it, which may fall between two of its dialogs.
+    // Never seen (a silent bootstrapper, a wizard pressed through between
+    // two looks): gone once its process has ended and two looks in a row
+    // found nothing, time enough for a package it started to show.
+    if (wProgress == WATCH_RUNNING)
+        bGone = !bPresent && (nProcess != PROCESS_RUNNING || wMissedLooks >= 2);
+    else
+        bGone = wMissedLooks >= 2;
+    if (bGone) {
         DebugTrace("MainWndProc : Install may finished\n");
         CheckAcrobatReader();
         if (!OpenPdfDocument() && !OpenInAnyViewer())
@@ -159,6 +199,7 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             return -1;
         wProgress = WATCH_WAITING;
         wTimerCount = 0;
+        wMissedLooks = 0;
         SetDefaultWindowTitles();
         return 1;
 

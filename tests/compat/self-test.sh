@@ -235,10 +235,11 @@ if [ -f "$setup" ]; then
 
   # Over the size budget: the same file with data appended up to the
   # budget + 1.
+  limit=$(sed -n 's/^limit=\([0-9]*\)$/\1/p' "$check_res")
   cp "$setup" "$tmp/p-big.exe"
-  pad=$((33281 - $(stat -c %s "$setup")))
+  pad=$((limit + 1 - $(stat -c %s "$setup")))
   [ "$pad" -gt 0 ] && head -c "$pad" /dev/zero >>"$tmp/p-big.exe"
-  CHECK=$check_res expect_fail "SETUP.EXE over 33,280 bytes" 'over the 33280-byte budget' "$tmp/p-big.exe"
+  CHECK=$check_res expect_fail "SETUP.EXE one byte over the budget" "over the $limit-byte budget" "$tmp/p-big.exe"
 else
   echo "FAIL $setup: not built"
   failures=$((failures + 1))

@@ -774,7 +774,7 @@ sc_titles_custom() {
 }
 
 sc_titles_one_only() {
-  desc "Version 6, only the first title shown: never counted as the installer, the watch goes on"
+  desc "Version 6, only the first title shown: never counted as the installer; its end, two looks later, ends the watch"
   missing_reader_layout
   ini 'Version=6'
   cfg "D:\\$INST" Show=titles Title2=- "Register=$R_NEW"
@@ -785,17 +785,20 @@ sc_titles_one_only() {
   # installer-shown and installer-exit) ...
   step poke 5 logged
   step release
+  step wait_event installer-exit
   # ... and after it has gone: a watcher that had taken it for the
-  # installer would now open the document and end.
-  step poke 10
+  # installer would open the document at the first look; one that never
+  # saw it waits for a second look without it.
+  step poke 1
   step alive
-  step watch "$WATCH_SEEN"
+  step no_event reader
+  step poke_to_end 3
   event installer "\"D:\\$INST\""
   event installer-shown "titles=InstallShield Wizard/-"
   event poke "$WATCH_SEEN, ticks=5, after=present"
   event installer-registered "$R_NEW"
   event installer-exit ""
-  ends running
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
 }
 
 sc_class_custom() {
@@ -871,16 +874,16 @@ sc_installer_stays_no_reader() {
 }
 
 sc_installer_unseen() {
-  desc "installer never shows a watched window and registers the reader: the first try at tick 40 opens the document"
+  desc "installer never shows a watched window, registers the reader and ends: two looks after its end the document opens"
   missing_reader_layout
   cfg "D:\\$INST" Show=none "Register=$R_NEW"
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
   step wait_event installer-exit 15
-  step poke 30
+  step poke 1
   step no_event reader
   step alive
-  step poke_to_end 30
+  step poke_to_end 3
   event installer "\"D:\\$INST\""
   event installer-registered "$R_NEW"
   event installer-exit ""
@@ -888,16 +891,50 @@ sc_installer_unseen() {
 }
 
 sc_installer_unseen_no_reader() {
-  desc "installer never shows a watched window and registers nothing: the launcher ends at tick 180 without a document"
+  desc "installer never shows a watched window, registers nothing and ends: the launcher ends two looks later without a document"
   missing_reader_layout
   cfg "D:\\$INST" Show=none
   answers ok
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
   step wait_event installer-exit 15
+  step poke 1
+  step alive
+  step poke_to_end 3
+  event installer "\"D:\\$INST\""
+  event installer-exit ""
+}
+
+sc_installer_unseen_running() {
+  desc "installer shows only a window of another class and keeps running, reader registered: the first try at tick 40 opens the document"
+  missing_reader_layout
+  cfg "D:\\$INST" Show=class Class=E2EOtherSetup RegisterAt=start "Register=$R_NEW"
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown
+  step poke 30
+  step no_event reader
+  step alive
+  step poke_to_end 30
+  event installer "\"D:\\$INST\""
+  event installer-registered "$R_NEW"
+  event installer-shown "class=E2EOtherSetup title=Reader Setup"
+  event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+  # released once the launcher has ended
+  event installer-exit ""
+}
+
+sc_installer_unseen_running_no_reader() {
+  desc "installer shows only a window of another class, keeps running and registers nothing: the launcher ends at tick 180 without a document"
+  missing_reader_layout
+  cfg "D:\\$INST" Show=class Class=E2EOtherSetup
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wait_event installer-shown
   step poke 160
   step alive
   step poke_to_end 30
   event installer "\"D:\\$INST\""
+  event installer-shown "class=E2EOtherSetup title=Reader Setup"
   event installer-exit ""
 }
 
@@ -1155,8 +1192,10 @@ INNO_TITLE='Setup - SumatraPDF version 3.4.6'
 #   timeout_stays      no reader, OK, the installer stays on the screen
 #                      and installs nothing: the watch's time limit
 #   timeout_unseen     no reader, OK, the installer never shows a window
-#                      the watch knows, and installs nothing: the same
-REAL_VIEWER_ROADS=(cancel only no_installer installer_gone timeout_stays timeout_unseen)
+#                      the watch knows, stays and installs nothing: the same
+#   unseen_ended       no reader, OK, the installer shows no window, installs
+#                      nothing and ends: two looks after its end
+REAL_VIEWER_ROADS=(cancel only no_installer installer_gone timeout_stays timeout_unseen unseen_ended)
 real_viewer_row() { # real_viewer_row ROAD
   real page 'D:\SETUP.pdf'
   real viewer "$V_DISC"
@@ -1200,23 +1239,37 @@ real_viewer_row() { # real_viewer_row ROAD
         event installer-shown "class=InstallShield_Win title=Reader Setup"
         step poke 170
       else
-        desc "real viewer on the disc, the installer never shows a watched window: at tick 180 SumatraPDF from the disc shows the document"
-        cfg "D:\\$INST" Show=none
-        step wait_event installer-exit 15
-        event installer-exit ""
+        desc "real viewer on the disc, the installer never shows a watched window and stays: at tick 180 SumatraPDF from the disc shows the document"
+        cfg "D:\\$INST" Show=class Class=E2EOtherSetup
+        step wait_event installer-shown
+        event installer-shown "class=E2EOtherSetup title=Reader Setup"
         step poke 160
       fi
       # Not while the installer may still be at work.
       step no_window "$V_CLASS"
       step alive
       step poke_to_end 30 ;;
+    unseen_ended)
+      desc "real viewer on the disc, the installer shows no window, installs nothing and ends: two looks later SumatraPDF from the disc shows the document"
+      put installer "D:\\$INST"
+      ini "AppPath=$INST"
+      cfg "D:\\$INST" Show=none
+      answers ok
+      box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+      step wait_event installer-exit 15
+      step poke 1
+      step no_window "$V_CLASS"
+      step alive
+      step poke_to_end 3
+      event installer "\"D:\\$INST\""
+      event installer-exit "" ;;
   esac
   step viewer "$V_CLASS" SETUP.pdf
   # One viewer only.
   step no_window "$V_CLASS"
   event viewer "$V_DISC|$V_TITLE"
   # the staying installer is released once the launcher has ended
-  if [ "$1" = timeout_stays ]; then event installer-exit ""; absent_at_exit installer-exit; fi
+  case $1 in timeout_stays|timeout_unseen) event installer-exit ""; absent_at_exit installer-exit ;; esac
 }
 REAL_SCENARIOS=()
 for r_road in "${REAL_VIEWER_ROADS[@]}"; do
@@ -1277,7 +1330,7 @@ SCENARIOS=(
   lang15_warning lang2_warning lang9_outdated lang19_empty lang15_on_english lang12_on_english
   titles_version6 titles_custom titles_one_only class_custom disc_with_blanks
   installer_stays installer_stays_no_reader
-  installer_unseen installer_unseen_no_reader
+  installer_unseen installer_unseen_no_reader installer_unseen_running installer_unseen_running_no_reader
   lang0_german lang0_japanese
   anyviewer_opens anyviewer_older_reader anyviewer_none anyviewer_off
   folder_polish_reader folder_polish_install folder_lookalike_reader folder_lookalike_install

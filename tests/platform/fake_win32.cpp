@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <deque>
 #include <unordered_map>
 
@@ -377,6 +378,15 @@ using namespace fake;
 LPSTR WINAPI lstrcpyA(LPSTR a, LPCSTR b) { return strcpy(a, b); }
 LPSTR WINAPI lstrcatA(LPSTR a, LPCSTR b) { return strcat(a, b); }
 int WINAPI lstrlenA(LPCSTR s) { return s ? (int)strlen(s) : 0; }
+
+// Without regard to case, as the real call compares letters of ASCII.
+int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b)
+{
+    EXPECT_TRUE(a && b) << "lstrcmpiA of a null string";
+    if (!a || !b)
+        return a ? 1 : (b ? -1 : 0);
+    return strcasecmp(a, b);
+}
 
 // The text being formatted: at most 1,023 characters are kept, the rest
 // counted off (a fixed buffer: traces are formatted at every tick).
@@ -807,6 +817,7 @@ DWORD WINAPI StandinGetFileVersionInfoSizeA(LPCSTR, LPDWORD);
 BOOL WINAPI StandinGetFileVersionInfoA(LPCSTR, DWORD, DWORD, LPVOID);
 BOOL WINAPI StandinVerQueryValueA(LPCVOID, LPCSTR, LPVOID *, PUINT);
 HINSTANCE WINAPI StandinShellExecuteA(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+BOOL WINAPI StandinShellExecuteExA(SHELLEXECUTEINFOA *);
 HINSTANCE WINAPI StandinFindExecutableA(LPCSTR, LPCSTR, LPSTR);
 LANGID WINAPI StandinGetUserDefaultUILanguage(void);
 
@@ -928,6 +939,8 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
     if ((uintptr_t)hModule == SHELL32_HANDLE) {
         if (Is("ShellExecuteA") && W().bShell32HasShellExecute)
             return (FARPROC)(void (*)(void))StandinShellExecuteA;
+        if (Is("ShellExecuteExA") && W().bShell32HasShellExecute)
+            return (FARPROC)(void (*)(void))StandinShellExecuteExA;
         if (Is("FindExecutableA") && W().bShell32HasFindExecutable)
             return (FARPROC)(void (*)(void))StandinFindExecutableA;
     }
@@ -1142,7 +1155,8 @@ static std::string CommandProgram(const std::string &sCmd)
     return sCmd.substr(0, sCmd.find_first_of(" \t"));
 }
 
-UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow)
+// Records a start of lpCmdLine and gives its start code, as WinExec's.
+static UINT RecordStart(LPCSTR lpCmdLine, UINT uCmdShow)
 {
     W().execs.push_back(FromAnsi(lpCmdLine));
     W().execShows.push_back(uCmdShow);
@@ -1166,9 +1180,98 @@ UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow)
         }
     }
     W().execResults.push_back(uCode);
+    return uCode;
+}
+
+UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow)
+{
+    UINT uCode = RecordStart(lpCmdLine, uCmdShow);
     if (W().onExec)
         W().onExec(W().execs.back());
     return uCode;
+}
+
+// Process i's handles: the process's, and its first thread's.
+static const uintptr_t PROCESS_HANDLE_BASE = 0x50000;
+
+HANDLE fake::ProcessHandle(size_t nIndex) { return (HANDLE)(PROCESS_HANDLE_BASE + nIndex * 8); }
+
+void fake::EndProcess(size_t nIndex) { W().processes.at(nIndex).bEnded = true; }
+
+static Process *ProcessOf(HANDLE h, bool *pbThread)
+{
+    uintptr_t u = (uintptr_t)h;
+    if (u < PROCESS_HANDLE_BASE || (u - PROCESS_HANDLE_BASE) % 4)
+        return nullptr;
+    size_t n = (u - PROCESS_HANDLE_BASE) / 8;
+    *pbThread = (u - PROCESS_HANDLE_BASE) % 8 != 0;
+    if (n >= W().processes.size())
+        return nullptr;
+    Process &p = W().processes[n];
+    return (*pbThread ? p.bThreadOpen : p.bProcessOpen) ? &p : nullptr;
+}
+
+BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES,
+                           LPSECURITY_ATTRIBUTES, BOOL bInheritHandles, DWORD dwCreationFlags, LPVOID,
+                           LPCSTR, LPSTARTUPINFOA lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation)
+{
+    // The real call reads both structures whole, and needs a program.
+    if (!lpStartupInfo || !lpProcessInformation || lpStartupInfo->cb != sizeof(STARTUPINFOA)
+        || (!lpApplicationName && !lpCommandLine)) {
+        ADD_FAILURE() << "CreateProcessA without its startup information, process information or program";
+        W().dwLastError = ERROR_INVALID_PARAMETER;
+        return FALSE;
+    }
+    if (lpApplicationName)
+        ADD_FAILURE() << "the stand-in finds the program in the command line only";
+    UINT uShow = (lpStartupInfo->dwFlags & STARTF_USESHOWWINDOW) ? lpStartupInfo->wShowWindow : SW_SHOWDEFAULT;
+    W().processStarts.push_back(FromAnsi(lpCommandLine));
+    UINT uCode = RecordStart(lpCommandLine, uShow);
+    BOOL bStarted = uCode >= 32;
+    if (bStarted) {
+        Process p;
+        p.sCmd = W().execs.back();
+        p.bInheritHandles = bInheritHandles;
+        p.dwCreationFlags = dwCreationFlags;
+        W().processes.push_back(p);
+        size_t n = W().processes.size() - 1;
+        lpProcessInformation->hProcess = ProcessHandle(n);
+        lpProcessInformation->hThread = (HANDLE)((uintptr_t)ProcessHandle(n) + 4);
+        lpProcessInformation->dwProcessId = (DWORD)(0x100 + n * 4);
+        lpProcessInformation->dwThreadId = (DWORD)(0x200 + n * 4);
+    }
+    if (W().onExec)
+        W().onExec(W().execs.back());
+    return bStarted;
+}
+
+DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds)
+{
+    bool bThread;
+    Process *p = ProcessOf(hHandle, &bThread);
+    if (!p) {
+        ADD_FAILURE() << "WaitForSingleObject on a handle that is not open";
+        W().dwLastError = ERROR_INVALID_HANDLE;
+        return WAIT_FAILED;
+    }
+    if (p->bEnded)
+        return WAIT_OBJECT_0;
+    if (dwMilliseconds)
+        ADD_FAILURE() << "WaitForSingleObject would wait " << dwMilliseconds << " ms for a running process";
+    return WAIT_TIMEOUT;
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject)
+{
+    bool bThread;
+    Process *p = ProcessOf(hObject, &bThread);
+    if (!p) {
+        ADD_FAILURE() << "CloseHandle on a handle that is not open";
+        W().dwLastError = ERROR_INVALID_HANDLE;
+        return FALSE;
+    }
+    (bThread ? p->bThreadOpen : p->bProcessOpen) = false;
+    return TRUE;
 }
 
 UINT WINAPI SetErrorMode(UINT uMode)
@@ -1197,13 +1300,10 @@ static std::string Extension(const std::string &sPath)
 // Reached only through GetProcAddress on the loaded SHELL32. Results of 32
 // and below are the shell's errors (SE_ERR_ACCESSDENIED, 5, when the user
 // refuses consent; SE_ERR_DLLNOTFOUND is 32).
-HINSTANCE WINAPI StandinShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
-                                      LPCSTR lpDirectory, INT nShowCmd)
+static UINT_PTR ShellStart(ShellExecuteCall c)
 {
-    auto Opt = [](LPCSTR p) { return p ? std::optional<std::string>(p) : std::nullopt; };
-    ShellExecuteCall c{hwnd, Opt(lpOperation), Opt(lpFile), Opt(lpParameters), Opt(lpDirectory), nShowCmd};
     UINT_PTR uResult = 42;
-    std::string sExt = lpFile ? Lower(Extension(lpFile)) : "";
+    std::string sExt = c.sFile ? Lower(Extension(*c.sFile)) : "";
     if (sExt != ".exe" && sExt != ".com" && sExt != ".bat" && !W().associations.count(sExt))
         uResult = SE_ERR_NOASSOC;
     if (!W().shellCodes.empty()) {
@@ -1214,7 +1314,49 @@ HINSTANCE WINAPI StandinShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFi
     W().shellExecs.push_back(c);
     if (W().onShellExecute)
         W().onShellExecute(c);
-    return (HINSTANCE)uResult;
+    return uResult;
+}
+
+static std::optional<std::string> OptText(LPCSTR p)
+{
+    return p ? std::optional<std::string>(p) : std::nullopt;
+}
+
+HINSTANCE WINAPI StandinShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
+                                      LPCSTR lpDirectory, INT nShowCmd)
+{
+    return (HINSTANCE)ShellStart(ShellExecuteCall{hwnd, OptText(lpOperation), OptText(lpFile),
+                                                  OptText(lpParameters), OptText(lpDirectory), nShowCmd});
+}
+
+// Reached only through GetProcAddress on the loaded SHELL32: the same
+// start, its result in hInstApp, and the process handle where asked for.
+BOOL WINAPI StandinShellExecuteExA(SHELLEXECUTEINFOA *pInfo)
+{
+    if (!pInfo || pInfo->cbSize != sizeof(SHELLEXECUTEINFOA)) {
+        ADD_FAILURE() << "ShellExecuteExA without its structure, or with a wrong size";
+        W().dwLastError = ERROR_INVALID_PARAMETER;
+        return FALSE;
+    }
+    ShellExecuteCall c{pInfo->hwnd, OptText(pInfo->lpVerb), OptText(pInfo->lpFile),
+                       OptText(pInfo->lpParameters), OptText(pInfo->lpDirectory), pInfo->nShow};
+    c.bEx = true;
+    c.fMask = pInfo->fMask;
+    UINT_PTR uResult = ShellStart(c);
+    pInfo->hInstApp = (HINSTANCE)uResult;
+    pInfo->hProcess = NULL;
+    if (uResult <= 32) {
+        W().dwLastError = (DWORD)uResult;
+        return FALSE;
+    }
+    if ((pInfo->fMask & SEE_MASK_NOCLOSEPROCESS) && !W().bShellGivesNoProcess) {
+        Process p;
+        p.sCmd = c.sFile.value_or("") + (c.sParameters ? " " + *c.sParameters : "");
+        p.bThreadOpen = false;
+        W().processes.push_back(p);
+        pInfo->hProcess = ProcessHandle(W().processes.size() - 1);
+    }
+    return TRUE;
 }
 
 // Reached only through GetProcAddress on the loaded SHELL32. The platform

@@ -85,6 +85,20 @@ struct ShellExecuteCall {
     std::optional<std::string> sDirectory;
     INT nShow;
     UINT_PTR uResult = 0;   // what the call returned
+    bool bEx = false;       // a ShellExecuteExA call, with these flags
+    ULONG fMask = 0;
+};
+
+// A process that CreateProcessA or ShellExecuteExA started: it runs until
+// the test ends it (EndProcess). Its process and thread handles stay open
+// until CloseHandle.
+struct Process {
+    std::string sCmd;            // its command line (UTF-8)
+    BOOL bInheritHandles = FALSE;
+    DWORD dwCreationFlags = 0;
+    bool bEnded = false;
+    bool bProcessOpen = true;
+    bool bThreadOpen = true;     // a shell's start gives no thread handle
 };
 
 // A first-in first-out list on one vector. A std::deque allocates its
@@ -224,6 +238,14 @@ struct World {
     // execCodes still comes first.
     std::vector<UINT> execResults;                 // what each WinExec returned, known to onExec
     std::function<void(const std::string &)> onExec;
+    // CreateProcessA goes by the same rules and lists (execs, execShows,
+    // execCodes, execErrors, execResults, onExec): a code below 32 fails it
+    // with that last error. Its show state is wShowWindow where the startup
+    // information says so, else SW_SHOWDEFAULT. A start that would wait
+    // (WaitForSingleObject with a time-out on a process that runs) fails
+    // the test: the real call would hang the watch.
+    std::vector<std::string> processStarts;        // CreateProcessA's command lines
+    std::vector<Process> processes;                // and the shell's, in start order
 
     // String table and message boxes. The entries are held as LoadStringA
     // hands them out on a system of the ANSI code page uAnsiCodePage; a
@@ -280,10 +302,14 @@ struct World {
 
     // SHELL32, loaded at run time, and its ShellExecuteA
     bool bShell32Loads = true;
-    bool bShell32HasShellExecute = true;
+    bool bShell32HasShellExecute = true;           // ShellExecuteA and ShellExecuteExA
     std::vector<ShellExecuteCall> shellExecs;
     Fifo<UINT_PTR> shellCodes;                     // next results; 42 (started) when empty
     std::function<void(const ShellExecuteCall &)> onShellExecute;
+    // ShellExecuteExA (found where ShellExecuteA is) with SEE_MASK_NOCLOSEPROCESS
+    // gives the handle of the process it started, unless the shell had
+    // another program start it.
+    bool bShellGivesNoProcess = false;
 
     // The user's languages: the locale's (GetUserDefaultLangID, every
     // Windows) and the interface's (GetUserDefaultUILanguage, only where
@@ -319,6 +345,9 @@ std::string FromAnsi(const std::string &sAnsi);
 void SetAppPath(const std::string &sEntry, const std::string &sValue);   // "AcroRd32.exe" or "Acrobat.exe"
 std::string AppPathKey(const std::string &sEntry);
 HWND AddForeignWindow(const std::string &sClass, const std::string &sTitle);
+// The process handle of processes[nIndex], and its end.
+HANDLE ProcessHandle(size_t nIndex);
+void EndProcess(size_t nIndex);
 void CloseForeignWindow(HWND hWnd);
 const Window *FindOwnWindow();
 HINSTANCE TestInstance();

@@ -214,5 +214,22 @@ static const struct WinExecCase kWinExecCases[] = {
     {"%s\\Viewer.exe %s\\SETUP.pdf", 2},                      /* unquoted */
 };
 
+/* CreateProcessA(NULL, command, ...) of the same commands: it fails with
+ * this last error, as WinExec does with its code. */
+static const struct WinExecCase kCreateProcessCases[] = {
+    {"\"%s\\Viewer.exe\" \"%s\\SETUP.pdf\"", 2},
+    {"\"%s\\Tools\\Viewer.exe\" \"%s\\SETUP.pdf\"", 2},   /* Wine: no such file, not no such path */
+    {"\"%s\\Viewer.exe", 2},
+    {"%s\\Viewer.exe %s\\SETUP.pdf", 2},
+};
+
+/* A started process, asked without waiting (WaitForSingleObject with 0)
+ * while it runs and once it has ended; then its handle closed, and asked
+ * again: the answers, and the last error after the last. */
+#define PROBE_WAIT_RUNNING 0x102u     /* WAIT_TIMEOUT */
+#define PROBE_WAIT_ENDED 0u           /* WAIT_OBJECT_0 */
+#define PROBE_WAIT_CLOSED 0xFFFFFFFFu /* WAIT_FAILED */
+#define PROBE_WAIT_CLOSED_ERROR 6u    /* ERROR_INVALID_HANDLE */
+
 #endif /* RC_INVOKED */
 #endif

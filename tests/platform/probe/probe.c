@@ -275,16 +275,65 @@ static void CharSteps(void)
 
 static void ProgramStarts(const char *szFolder)
 {
+    STARTUPINFOA si;
+    PROCESS_INFORMATION pi;
+    char szCmd[600];
     size_t i;
+
     for (i = 0; i < COUNT(kWinExecCases); i++) {
-        char szCmd[600];
         snprintf(szCmd, sizeof szCmd, kWinExecCases[i].szCommand, szFolder, szFolder);
         Expect("WinExec", kWinExecCases[i].szCommand, WinExec(szCmd, SW_SHOW), kWinExecCases[i].uCode);
+    }
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    for (i = 0; i < COUNT(kCreateProcessCases); i++) {
+        BOOL bStarted;
+        snprintf(szCmd, sizeof szCmd, kCreateProcessCases[i].szCommand, szFolder, szFolder);
+        bStarted = CreateProcessA(NULL, szCmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
+        Expect("CreateProcessA", kCreateProcessCases[i].szCommand, bStarted ? 0 : GetLastError(),
+               kCreateProcessCases[i].uCode);
+    }
+
+    /* This very program, told to wait for a line on its input: it runs
+     * until the pipe closes. */
+    {
+        HANDLE hRead, hWrite;
+        SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
+        char szSelf[MAX_PATH];
+        GetModuleFileNameA(NULL, szSelf, sizeof szSelf);
+        snprintf(szCmd, sizeof szCmd, "\"%s\" --wait-for-input", szSelf);
+        if (!CreatePipe(&hRead, &hWrite, &sa, 0)) {
+            Check(0, "CreateProcessA", "a pipe for the started process", "none");
+            return;
+        }
+        SetHandleInformation(hWrite, HANDLE_FLAG_INHERIT, 0);
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = hRead;
+        si.hStdOutput = si.hStdError = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (!CreateProcessA(NULL, szCmd, NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) {
+            Check(0, "CreateProcessA", "this program again", "not started");
+            return;
+        }
+        CloseHandle(hRead);
+        Expect("WaitForSingleObject", "running, no wait", WaitForSingleObject(pi.hProcess, 0), PROBE_WAIT_RUNNING);
+        CloseHandle(hWrite);
+        WaitForSingleObject(pi.hProcess, 20000);
+        Expect("WaitForSingleObject", "ended, no wait", WaitForSingleObject(pi.hProcess, 0), PROBE_WAIT_ENDED);
+        Expect("CloseHandle", "the process", CloseHandle(pi.hProcess), 1);
+        Expect("WaitForSingleObject", "closed handle", WaitForSingleObject(pi.hProcess, 0), PROBE_WAIT_CLOSED);
+        Expect("WaitForSingleObject", "closed handle, last error", GetLastError(), PROBE_WAIT_CLOSED_ERROR);
+        CloseHandle(pi.hThread);
     }
 }
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && strcmp(argv[1], "--wait-for-input") == 0) {
+        char szLine[8];
+        DWORD cb;
+        ReadFile(GetStdHandle(STD_INPUT_HANDLE), szLine, sizeof szLine, &cb, NULL);
+        return 0;
+    }
     if (argc != 2) {
         fprintf(stderr, "usage: probe FOLDER\n");
         return 2;
