@@ -177,16 +177,15 @@ static std::string ShortName(const std::vector<Child> &children, const std::stri
 }
 
 // Resolve, worked out from the world's files.
-static bool ResolveNow(const std::string &sPath, std::vector<std::string> *pLong, bool *pbFile,
-                       std::string *pShort, bool bShortNames)
+static bool ResolveNow(const SplitFiles &files, const std::string &sPath, std::vector<std::string> *pLong,
+                       bool *pbFile, std::string *pShort, bool bShortNames)
 {
     std::vector<std::string> parts = SplitPath(sPath);
     if (parts.size() > 1 && parts.back().empty())
         parts.pop_back();   // a folder given with its trailing backslash
     pLong->clear();
-    if (W().files.empty())
+    if (files.empty())
         return false;
-    const SplitFiles files = SplitAll();
     for (const auto &fileParts : files) {
         if (SameText(fileParts[0], parts[0])) {
             pLong->push_back(fileParts[0]);
@@ -229,12 +228,14 @@ struct Resolution {
 
 static struct {
     std::set<std::string> files;   // the world's files the results hold for
+    SplitFiles split;              // ... each split into its names
     std::unordered_map<std::string, Resolution> results;
 } g_resolved;
 
 static void ForgetResolved()
 {
     g_resolved.files = std::set<std::string>();
+    g_resolved.split = SplitFiles();
     g_resolved.results = std::unordered_map<std::string, Resolution>();
 }
 
@@ -247,6 +248,7 @@ static const Resolution &Resolved(const std::string &sPath, bool bWantShort, boo
     if (g_resolved.files != W().files) {
         g_resolved.results.clear();
         g_resolved.files = W().files;
+        g_resolved.split = SplitAll();
     }
     static std::string sKey;   // kept: its room is reused by the next look-up
     sKey.assign(sPath);
@@ -255,7 +257,7 @@ static const Resolution &Resolved(const std::string &sPath, bool bWantShort, boo
     auto it = g_resolved.results.find(sKey);
     if (it == g_resolved.results.end()) {
         Resolution r{false, {}, false, {}};
-        r.bFound = ResolveNow(sPath, &r.longParts, &r.bFile, bWantShort ? &r.sShort : nullptr, bShortNames);
+        r.bFound = ResolveNow(g_resolved.split, sPath, &r.longParts, &r.bFile, bWantShort ? &r.sShort : nullptr, bShortNames);
         it = g_resolved.results.emplace(sKey, std::move(r)).first;
     }
     return it->second;
