@@ -50,6 +50,9 @@
 //   window CLASS|TITLE       another program's top-level window appears
 //   window-gone CLASS|TITLE  ... and goes
 //   close-watch              WM_CLOSE reaches the watch window
+//   installer-ends [0]       the installer's process ends (it runs until
+//                            then); before the watch ("at 0"): as soon as
+//                            it has started
 //
 // Besides the sanitizers, each run checks what must hold on every road: exit
 // code 0; every command started fits its buffer and is the installer's or
@@ -65,12 +68,17 @@
 // boxes only before the watch, two at most, without owner, never through
 // the wide calls on Windows 95, 98 or Me; the language is one of the
 // catalogue's or the number the settings give above it, never 0; the watch
-// never outlives 180 ticks of an installer; keys, libraries and memory all
+// never outlives 180 ticks of an installer; the watch takes the installer
+// for shown at the first look that finds its windows, and for gone exactly
+// when it is over: once seen, at the first look without its windows when
+// its process has ended, else at the second in a row; never seen, at the
+// second look in a row without them after its process ended (never while
+// its windows are on the screen); keys, libraries and memory all
 // given back (SHELL32 stays loaded once the shell has opened the document);
 // every text of the launcher's state ends inside its buffer.
 // Once the machine stops changing and the watcher waits for an installer
-// that is not there, it would wait for ever: the run then closes the watch
-// window as a user would.
+// that is not there and whose process runs, it would wait for ever: the
+// run then closes the watch window as a user would.
 //
 // LAUNCH_FUZZ_SHOW=1 in the environment prints the boxes, the programs
 // started and the ticks of each input run.
@@ -87,6 +95,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -102,6 +111,7 @@ const size_t MAX_PADDED = 4096;
 const char kStateWaiting[] = "MainWndProc : Still waiting\n";
 const char kStateRunning[] = "MainWndProc : Still waiting wProgress=1\n";
 const char kInstallerGone[] = "MainWndProc : Install may finished\n";
+const char kTimerLine[] = "MainWndProc : MSG WM_TIMER ";
 
 std::map<unsigned, std::map<UINT, std::string>> g_catalogues;   // by code page
 std::map<UINT, std::u16string> g_wideCatalogue;                  // as stored
@@ -139,6 +149,8 @@ struct Starts {
     bool bDocumentOpened = false;
     int nViewerTick = -1;        // the watch's tick when the disc's viewer was started
     bool bShellOpened = false;   // the shell opened the document
+    int nInstallerProcess = -1;  // the installer's in the stand-in's processes
+    bool bInstallerEndsAtStart = false;
 } g_starts;
 
 // The watcher's course, as its trace lines tell it: the tick at which the
@@ -149,6 +161,11 @@ struct Course {
     bool bWaitedThisTick = false;
     bool bGoneThisTick = false;
     bool bWaiting = false;   // it said it still waits, since the last tick
+    bool bLookedThisTick = false;   // the timer reached the watcher
+    // What the last look found: the installer's windows on the screen, its
+    // process ended.
+    bool bShownBefore = false;
+    bool bEndedBefore = false;
 } g_course;
 
 // Word and value are views into the input, which outlives its run: a line
@@ -347,6 +364,12 @@ void Apply(const Line &l)
                      fake::CloseForeignWindow(win.hWnd);
          }},
         {"close-watch", [](fake::World &, const F &) { PostToWatch(WM_CLOSE); }},
+        {"installer-ends", [](fake::World &w, const F &f) {
+             if (w.nTicksDelivered == 0)
+                 g_starts.bInstallerEndsAtStart = On(f[0]);
+             else if (g_starts.nInstallerProcess >= 0 && On(f[0]))
+                 fake::EndProcess((size_t)g_starts.nInstallerProcess);
+         }},
         {"pdf-program", [](fake::World &w, const F &f) {
              if (f[0].empty())
                  w.associations.erase(".pdf");
@@ -407,11 +430,23 @@ void CheckCommand(const std::string &sCmd)
     if (g_starts.bDocumentOpened)
         Fail("a program started after the document was opened", sCmd);
     if (sCmd == fake::FromAnsi(s.szInstallerCmd)) {
-        if (std::string(s.szInstallerCmd) != "\"" + std::string(s.szExeDir) + "\\" + s.szInstallerPath + "\"")
-            Fail("the installer command is not the quoted installer path", sCmd);
+        const std::string sInstaller = std::string(s.szExeDir) + "\\" + s.szInstallerPath;
+        char szSystemDir[PATH_CCH] = "";
+        GetSystemDirectoryA(szSystemDir, PATH_CCH);   // as the launcher reads it
+        const std::string sExpected = s.bInstallerPackage
+            ? "\"" + std::string(szSystemDir) + "\\msiexec.exe\" /i \"" + sInstaller + "\""
+            : "\"" + sInstaller + "\"";
+        if (std::string(s.szInstallerCmd) != sExpected)
+            Fail("the installer command is not the quoted installer path (or the system's msiexec.exe on it)", sCmd);
         if (g_starts.nInstaller++ || fake::W().nTicksDelivered > 0)
             Fail("the installer started again, or during the watch", sCmd);
         g_starts.bInstallerStarted = uCode >= 32;
+        const auto &procs = fake::W().processes;
+        if (uCode >= 32 && !procs.empty() && procs.back().sCmd == sCmd) {
+            g_starts.nInstallerProcess = (int)procs.size() - 1;
+            if (g_starts.bInstallerEndsAtStart)
+                fake::EndProcess(procs.size() - 1);
+        }
         return;
     }
     const std::string sViewer = DiscViewer();
@@ -512,6 +547,66 @@ void Show()
     fprintf(stderr, "ticks %d%s\n", w.nTicksDelivered, fake::FindOwnWindow() ? "" : " (no watch)");
 }
 
+// The installer's process has ended: the launcher has its handle and the
+// stand-in's process is over.
+bool InstallerEnded()
+{
+    return LauncherSettings.hInstallerProcess && g_starts.nInstallerProcess >= 0
+        && fake::W().processes[(size_t)g_starts.nInstallerProcess].bEnded;
+}
+
+bool SameLetters(const std::string &a, const char *b)
+{
+    return a.size() == strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+
+// The installer's windows are on the screen, as the settings name them:
+// a top-level window of its class (readers 4 and 5, and a package unless
+// the disc names both titles), else one of each of its two titles.
+bool InstallerShown()
+{
+    const LAUNCHERSETTINGS &s = LauncherSettings;
+    const WORD wMajor = HIWORD(s.dwRequiredVersion);
+    const bool bByClass = wMajor == 4 || wMajor == 5 || s.bPackageByClass;
+    bool bTitle1 = false, bTitle2 = false;
+    for (const auto &win : fake::W().windows) {
+        if (!win.bAlive || win.hParent)
+            continue;
+        if (bByClass && SameLetters(win.sClass, s.szInstallerClass))
+            return true;
+        bTitle1 = bTitle1 || SameLetters(win.sTitle, s.szWnd1Title);
+        bTitle2 = bTitle2 || SameLetters(win.sTitle, s.szWnd2Title);
+    }
+    return !bByClass && bTitle1 && bTitle2;
+}
+
+// What the watcher made of look nTick, against what was on the screen then
+// (bShown), before it (g_course.bShownBefore) and the installer's process.
+void CheckLook(int nTick, bool bShown, bool bEnded)
+{
+    if (!g_course.bLookedThisTick)
+        return;   // closed before this look
+    if (g_course.nRunningFrom == nTick) {
+        if (!bShown)
+            Fail("the watch took the installer for shown with none of its windows on the screen");
+        return;
+    }
+    const bool bSeen = g_course.nRunningFrom >= 0 && g_course.nRunningFrom < nTick;
+    if (!bSeen && bShown)
+        Fail("the watch did not see the installer's windows on the screen");
+    const bool bRunning = LauncherSettings.hInstallerProcess && !bEnded;
+    const bool bOver = bSeen ? !bShown && (!bRunning || !g_course.bShownBefore)
+                             : nTick >= 2 && !bShown && !g_course.bShownBefore && bEnded && g_course.bEndedBefore;
+    if (g_course.bGoneThisTick && bShown)
+        Fail("the watch took the installer for gone with its windows on the screen");
+    if (g_course.bGoneThisTick && !bOver)
+        Fail(bSeen ? "the watch took the installer for gone at the first look without its windows, its process running"
+                   : "the watch took an installer never seen for gone before two looks without it after its process ended");
+    if (bOver && !g_course.bGoneThisTick)
+        Fail(bSeen ? "the watch went on with the installer over"
+                   : "the watch went on two looks after the installer's process ended, none of its windows seen");
+}
+
 }  // namespace
 
 // The watcher's trace lines come here: the fuzz build leaves out the host
@@ -529,7 +624,9 @@ void DebugTrace(LPCSTR szFormat, ...)
         va_end(ap);
         return;
     }
-    if (strcmp(szFormat, kStateWaiting) == 0) {
+    if (strncmp(szFormat, kTimerLine, sizeof kTimerLine - 1) == 0) {
+        g_course.bLookedThisTick = true;
+    } else if (strcmp(szFormat, kStateWaiting) == 0) {
         g_course.bWaiting = true;
         g_course.bWaitedThisTick = true;
     } else if (strcmp(szFormat, kStateRunning) == 0) {
@@ -578,20 +675,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     g_course = Course();
     w.nMaxTicks = nSettled + RUNNING_TICKS + 2;
     w.bStarveExpected = true;   // reported below as a finding of its own
+    // What the coming look will find; the last look is checked after the
+    // run.
+    bool bShownNow = false, bEndedNow = false;
     w.onTick = [&](int nTick) {
+        if (nTick > 1 && g_course.nRunningFrom < 0 && g_course.bLookedThisTick && !g_course.bWaitedThisTick
+            && !g_course.bGoneThisTick)
+            g_course.nRunningFrom = nTick - 1;
+        if (nTick > 1) {
+            CheckLook(nTick - 1, bShownNow, bEndedNow);
+            g_course.bShownBefore = bShownNow;
+            g_course.bEndedBefore = bEndedNow;
+        }
         auto itLines = in.ticks.find(nTick);
         if (itLines != in.ticks.end())
             for (const Line &l : itLines->second)
                 Apply(l);
+        bShownNow = InstallerShown();
+        bEndedNow = InstallerEnded();
         bool bWaitedSince = g_course.bWaiting;
         g_course.bWaiting = false;
-        if (nTick > 1 && g_course.nRunningFrom < 0 && !g_course.bWaitedThisTick && !g_course.bGoneThisTick)
-            g_course.nRunningFrom = nTick - 1;
         g_course.bWaitedThisTick = false;
         g_course.bGoneThisTick = false;
+        g_course.bLookedThisTick = false;
         if (nTick <= nSettled)
             return;
-        if (bWaitedSince)
+        if (bWaitedSince && !bEndedNow)
             PostToWatch(WM_CLOSE);   // waiting for an installer that will never show
         else if (nTick > nSettled + RUNNING_TICKS)
             Fail("the watch went on past 180 ticks of a running installer");
@@ -602,6 +711,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
 
     int nExit = WinMain(fake::TestInstance(), NULL, (LPSTR) "", SW_SHOWDEFAULT);
 
+    if (w.nTicksDelivered > 0)
+        CheckLook(w.nTicksDelivered, bShownNow, bEndedNow);
     if (nExit != 0)
         Fail("exit code not 0", std::to_string(nExit));
     if (w.bStarved)
