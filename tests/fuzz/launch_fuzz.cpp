@@ -89,6 +89,7 @@
 #include "../../src/launcher/settings.h"
 #include "../../src/watcher/watcher.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdint>
@@ -175,9 +176,16 @@ struct Line {
     std::string_view sValue;
 };
 
+// A change just before a tick; nSeq keeps the order of one tick's lines.
+struct TickLine {
+    int nTick;
+    size_t nSeq;
+    Line l;
+};
+
 struct Input {
-    std::vector<Line> start;                  // the machine as the launcher finds it
-    std::map<int, std::vector<Line>> ticks;   // changes just before a tick
+    std::vector<Line> start;        // the machine as the launcher finds it
+    std::vector<TickLine> ticks;    // changes just before a tick, by tick
     int nLastTick = 0;
     bool bIni = false;
     std::string sIni;
@@ -201,10 +209,11 @@ int HexDigit(char c)
     return -1;
 }
 
-// Decodes %XX, and pads the field at its first %=N to N bytes.
-std::string Unescape(std::string_view s)
+// Decodes %XX, and pads the field at its first %=N to N bytes; the text
+// goes at the end of r.
+void UnescapeTo(std::string_view s, std::string &r)
 {
-    std::string r;
+    const size_t nStart = r.size();
     size_t nPadAt = std::string::npos;
     size_t cbWanted = 0;
     for (size_t i = 0; i < s.size(); i++) {
@@ -224,18 +233,32 @@ std::string Unescape(std::string_view s)
             r += s[i];
         }
     }
-    if (nPadAt != std::string::npos && r.size() < cbWanted)
-        r.insert(nPadAt, cbWanted - r.size(), 'x');
-    return r;
+    if (nPadAt != std::string::npos && r.size() - nStart < cbWanted)
+        r.insert(nPadAt, cbWanted - (r.size() - nStart), 'x');
 }
 
-std::vector<std::string> Fields(std::string_view sValue)
+// A line's fields, decoded. One set serves every line, its texts keeping
+// their room from one input to the next (a line is applied at every tick
+// it names, and allocations cost the most of all here).
+struct FieldSet {
+    std::vector<std::string> texts;
+    size_t n = 0;
+    size_t size() const { return n; }
+    const std::string &operator[](size_t i) const { return texts[i]; }
+};
+
+const FieldSet &Fields(std::string_view sValue)
 {
-    std::vector<std::string> f;
+    static FieldSet f;
+    f.n = 0;
     size_t b = 0;
     for (;;) {
         size_t e = sValue.find('|', b);
-        f.push_back(Unescape(sValue.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b)));
+        if (f.n == f.texts.size())
+            f.texts.emplace_back();
+        std::string &t = f.texts[f.n++];
+        t.clear();
+        UnescapeTo(sValue.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b), t);
         if (e == std::string_view::npos)
             return f;
         b = e + 1;
@@ -244,9 +267,16 @@ std::vector<std::string> Fields(std::string_view sValue)
 
 unsigned long Number(const std::string &s) { return strtoul(s.c_str(), nullptr, 0); }
 
-Input Parse(const uint8_t *pData, size_t cbData)
+// The input's lines; one Input serves every run, keeping its room.
+const Input &Parse(const uint8_t *pData, size_t cbData)
 {
-    Input in;
+    static Input in;
+    in.start.clear();
+    in.ticks.clear();
+    in.nLastTick = 0;
+    in.bIni = false;
+    in.sIni.clear();
+    in.sIniPath.clear();
     const std::string_view sText((const char *)pData, cbData);
     int nTick = 0;
     size_t pos = 0;
@@ -269,17 +299,20 @@ Input Parse(const uint8_t *pData, size_t cbData)
             // The settings file is read once, at the start: its text is
             // whole before the launcher runs, wherever its lines stand.
             in.bIni = true;
-            in.sIni += Unescape(l.sValue);
+            UnescapeTo(l.sValue, in.sIni);
             if (l.sWord == "ini")
                 in.sIni += "\r\n";
         } else if (l.sWord == "ini-path") {
-            in.sIniPath = Unescape(l.sValue);
+            UnescapeTo(l.sValue, in.sIniPath);
         } else if (nTick == 0) {
             in.start.push_back(l);
         } else {
-            in.ticks[nTick].push_back(l);
+            in.ticks.push_back(TickLine{nTick, in.ticks.size(), l});
         }
     }
+    std::sort(in.ticks.begin(), in.ticks.end(), [](const TickLine &a, const TickLine &b) {
+        return a.nTick != b.nTick ? a.nTick < b.nTick : a.nSeq < b.nSeq;
+    });
     return in;
 }
 
@@ -311,7 +344,7 @@ void PostToWatch(UINT uMsg)
 
 void Apply(const Line &l)
 {
-    typedef std::vector<std::string> F;
+    typedef FieldSet F;
     static const std::map<std::string, std::function<void(fake::World &, const F &)>, std::less<>> kWords = {
         {"module", [](fake::World &w, const F &f) { w.sModulePath = f[0]; }},
         {"codepage", [](fake::World &w, const F &f) {
@@ -656,7 +689,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
 {
-    const Input in = Parse(pData, cbData);
+    const Input &in = Parse(pData, cbData);
 
     fake::Reset();
     memset(&LauncherSettings, 0, sizeof(LauncherSettings));
@@ -678,6 +711,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     // What the coming look will find; the last look is checked after the
     // run.
     bool bShownNow = false, bEndedNow = false;
+    size_t iNextLine = 0;
     w.onTick = [&](int nTick) {
         if (nTick > 1 && g_course.nRunningFrom < 0 && g_course.bLookedThisTick && !g_course.bWaitedThisTick
             && !g_course.bGoneThisTick)
@@ -687,10 +721,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
             g_course.bShownBefore = bShownNow;
             g_course.bEndedBefore = bEndedNow;
         }
-        auto itLines = in.ticks.find(nTick);
-        if (itLines != in.ticks.end())
-            for (const Line &l : itLines->second)
-                Apply(l);
+        // The ticks come one by one, in order.
+        while (iNextLine < in.ticks.size() && in.ticks[iNextLine].nTick < nTick)
+            iNextLine++;
+        for (; iNextLine < in.ticks.size() && in.ticks[iNextLine].nTick == nTick; iNextLine++)
+            Apply(in.ticks[iNextLine].l);
         bShownNow = InstallerShown();
         bEndedNow = InstallerEnded();
         bool bWaitedSince = g_course.bWaiting;

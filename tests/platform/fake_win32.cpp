@@ -854,8 +854,8 @@ static bool IsInFolder(const std::string &sPath, const std::string &sDir, const 
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
 {
-    std::string s = lpLibFileName;
-    W().librariesLoaded.push_back(s);
+    W().librariesLoaded.push_back(lpLibFileName);
+    const std::string &s = W().librariesLoaded.back();   // (one copy of the name, not two)
     for (const auto &sLib : W().systemLibraries) {
         if (IsInFolder(s, W().sSystemDir, sLib.c_str())) {
             W().modules.emplace(Lower(sLib), s);
@@ -1011,18 +1011,18 @@ HFILE WINAPI OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle)
 // gives the long path back.
 static bool ShortPath(const std::string &sLong, std::string *pShort)
 {
-    std::vector<std::string> longParts;
-    bool bFile;
     if (sLong.empty())
         return false;   // an empty path names nothing
     for (const auto &f : W().shortNameFails)
         if (SameText(f, sLong))
             return false;
     // The drive as given, every other name by its short name.
-    std::string s;
-    bool bShortNames = !W().noShortNameDrives.count(SplitPath(sLong)[0]);
-    if (!Resolve(sLong, &longParts, &bFile, &s, bShortNames))
+    // (Looked up in place: the watch asks for a few paths at every tick.)
+    bool bShortNames = !W().noShortNameDrives.count(sLong.substr(0, sLong.find('\\')));
+    const Resolution &r = Resolved(sLong, true, bShortNames);
+    if (!r.bFound)
         return false;   // nothing there: ERROR_FILE_NOT_FOUND
+    std::string s = r.sShort;
     if (sLong.back() == '\\' && (s.empty() || s.back() != '\\'))
         s += '\\';
     *pShort = s;
