@@ -570,6 +570,9 @@ void CheckTexts()
 // What the launcher did, for a person replaying an input.
 bool g_bShow = false;
 
+// The stand-in's world is new: no input has used it yet.
+bool g_bWorldNew = false;
+
 void Show()
 {
     const fake::World &w = fake::W();
@@ -691,7 +694,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
 {
     const Input &in = Parse(pData, cbData);
 
-    fake::Reset();
+    // The last input left a new world behind (the first finds none yet).
+    if (!g_bWorldNew)
+        fake::Reset();
+    g_bWorldNew = false;
     memset(&LauncherSettings, 0, sizeof(LauncherSettings));
     g_starts = Starts();
     fake::World &w = fake::W();
@@ -787,5 +793,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     // whenever the two differ, as they would for a world that outlived it.
     LendCatalogue(w, 0);
     fake::Reset();
+    g_bWorldNew = true;
     return 0;
 }

@@ -199,8 +199,11 @@ static bool ResolveNow(const SplitFiles &files, const std::string &sPath, std::v
     for (size_t i = 1; i < parts.size(); i++) {
         const std::vector<Child> children = Children(files, *pLong);
         const Child *pFound = nullptr;
+        // A short name that is not the long one is a mangled one, with its
+        // '~': a name without one is looked for by the long names alone.
+        const bool bMangled = parts[i].find('~') != std::string::npos;
         for (const auto &c : children)
-            if (SameText(c.sLong, parts[i]) || SameText(ShortName(children, c.sLong), parts[i]))
+            if (SameText(c.sLong, parts[i]) || (bMangled && SameText(ShortName(children, c.sLong), parts[i])))
                 pFound = &c;
         if (!pFound || pFound->sLong.empty())
             return false;
