@@ -266,23 +266,6 @@ static const Resolution &Resolved(const std::string &sPath, bool bWantShort, boo
     return it->second;
 }
 
-// The long names of what sPath names, drive first; false when nothing
-// exists there. *pbFile tells a file from a folder. pShort, when given,
-// gets the path's short form: the drive as given, every other name by its
-// short name (or its long one where bShortNames is false).
-static bool Resolve(const std::string &sPath, std::vector<std::string> *pLong, bool *pbFile,
-                    std::string *pShort = nullptr, bool bShortNames = true)
-{
-    const Resolution &r = Resolved(sPath, pShort != nullptr, bShortNames);
-    *pLong = r.longParts;
-    if (r.bFound) {
-        *pbFile = r.bFile;
-        if (pShort)
-            *pShort = r.sShort;
-    }
-    return r.bFound;
-}
-
 static bool FileExists(const std::string &sPath)
 {
     const Resolution &r = Resolved(sPath, false, true);
@@ -730,9 +713,9 @@ static DWORD WINAPI StandinGetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszSh
 static BOOL WINAPI StandinSetCurrentDirectoryW(LPCWSTR lpPathName)
 {
     std::string s = Utf16ToUtf8(lpPathName);
-    std::vector<std::string> longParts;
-    bool bFile = false;
-    if (!Resolve(s, &longParts, &bFile) || bFile) {
+    const Resolution &r = Resolved(s, false, true);
+    bool bFile = r.bFound && r.bFile;
+    if (!r.bFound || bFile) {
         SetLastError(bFile ? 267 : 3);   // ERROR_DIRECTORY, ERROR_PATH_NOT_FOUND
         return FALSE;
     }
@@ -744,13 +727,12 @@ static BOOL WINAPI StandinSetCurrentDirectoryW(LPCWSTR lpPathName)
 // name by its long name; false when it names nothing.
 static bool LongPath(const std::string &sPath, std::string *pLong)
 {
-    std::vector<std::string> longParts;
-    bool bFile;
-    if (!Resolve(sPath, &longParts, &bFile))
+    const Resolution &r = Resolved(sPath, false, true);   // (its names read in place)
+    if (!r.bFound)
         return false;
-    std::string s = SplitPath(sPath)[0];
-    for (size_t i = 1; i < longParts.size(); i++)
-        s += "\\" + longParts[i];
+    std::string s = sPath.substr(0, sPath.find('\\'));
+    for (size_t i = 1; i < r.longParts.size(); i++)
+        s += "\\" + r.longParts[i];
     *pLong = s;
     return true;
 }
