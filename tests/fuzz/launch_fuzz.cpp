@@ -650,9 +650,32 @@ void CheckLook(int nTick, bool bShown, bool bEnded)
 // that tell the course carry no argument, so each is its format. A line
 // with a text in it is still formatted, so that the sanitizers see the
 // launcher's text read as the host tests' sink reads it.
-void DebugTrace(LPCSTR szFormat, ...)
+namespace {
+
+// Whether szLine is szWhole, or starts with it where bPrefix: compared
+// here, not through the C library, whose every call the sanitizers and
+// the fuzzer check and record (the trace comes several times a tick).
+// Both read the launcher's formats, which are literals.
+__attribute__((no_sanitize("coverage", "address"))) bool Is(const char *szLine, const char *szWhole, bool bPrefix = false)
 {
-    if (strstr(szFormat, "%s")) {
+    while (*szWhole && *szLine == *szWhole)
+        szLine++, szWhole++;
+    return !*szWhole && (bPrefix || !*szLine);
+}
+
+__attribute__((no_sanitize("coverage", "address"))) bool HasText(const char *szFormat)
+{
+    for (const char *p = szFormat; *p; p++)
+        if (p[0] == '%' && p[1] == 's')
+            return true;
+    return false;
+}
+
+}  // namespace
+
+__attribute__((no_sanitize("coverage"))) void DebugTrace(LPCSTR szFormat, ...)
+{
+    if (HasText(szFormat)) {
         char szLine[1024];
         va_list ap;
         va_start(ap, szFormat);
@@ -660,14 +683,14 @@ void DebugTrace(LPCSTR szFormat, ...)
         va_end(ap);
         return;
     }
-    if (strncmp(szFormat, kTimerLine, sizeof kTimerLine - 1) == 0) {
+    if (Is(szFormat, kTimerLine, true)) {
         g_course.bLookedThisTick = true;
-    } else if (strcmp(szFormat, kStateWaiting) == 0) {
+    } else if (Is(szFormat, kStateWaiting)) {
         g_course.bWaiting = true;
         g_course.bWaitedThisTick = true;
-    } else if (strcmp(szFormat, kStateRunning) == 0) {
+    } else if (Is(szFormat, kStateRunning)) {
         g_course.bWaitedThisTick = true;
-    } else if (strcmp(szFormat, kInstallerGone) == 0) {
+    } else if (Is(szFormat, kInstallerGone)) {
         g_course.bGoneThisTick = true;
     }
 }
@@ -773,11 +796,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
         Fail("the disc's viewer was started while the watch went on");
     // Ended with nothing opened and no installer running: the disc's
     // viewer, where it is there and its command fits, was tried.
-    {
+    if (LauncherSettings.szPdfPath[0] && !g_starts.bDocumentOpened && !g_starts.bInstallerStarted
+        && g_starts.nViewerTick < 0) {
         const std::string sViewer = DiscViewer();
-        if (LauncherSettings.szPdfPath[0] && !g_starts.bDocumentOpened && !g_starts.bInstallerStarted
-            && !sViewer.empty() && FilePresent(sViewer) && DocumentCommand(sViewer).size() < PATH_CCH
-            && g_starts.nViewerTick < 0)
+        if (!sViewer.empty() && FilePresent(sViewer) && DocumentCommand(sViewer).size() < PATH_CCH)
             Fail("the launch ended with nothing opened and the disc's viewer not tried", sViewer);
     }
     if (w.nRegKeysHeld || w.nLibrariesHeld != (g_starts.bShellOpened ? 1 : 0) || w.nGlobalBlocksHeld)

@@ -43,12 +43,19 @@ std::string Lower(const std::string &s)
 
 // As Lower(a) == Lower(b), without copying either (the stand-in compares
 // names in every look-up).
+// (Letters folded here as tolower does in the C locale, which nothing
+// changes, without its call per letter.)
+static inline unsigned char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (unsigned char)(c - 'A' + 'a') : (unsigned char)c;
+}
+
 static bool SameText(const char *a, size_t cbA, const char *b, size_t cbB)
 {
     if (cbA != cbB)
         return false;
     for (size_t i = 0; i < cbA; i++)
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
             return false;
     return true;
 }
