@@ -96,7 +96,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -591,9 +590,16 @@ bool InstallerEnded()
         && fake::W().processes[(size_t)g_starts.nInstallerProcess].bEnded;
 }
 
+// a and b alike but for the case of ASCII letters, as the stand-in's
+// FindWindowA compares; by hand, as Is() below (at every tick).
 bool SameLetters(const std::string &a, const char *b)
 {
-    return a.size() == strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+    auto Fold = [](char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; };
+    size_t i = 0;
+    for (; i < a.size() && b[i]; i++)
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
+    return i == a.size() && !b[i];
 }
 
 // The installer's windows are on the screen, as the settings name them:

@@ -31,6 +31,11 @@ void Reset()
     ForgetResolved();
     delete g_pWorld;
     g_pWorld = new World();
+    // Room for what a launch and a long watch record, made once instead of
+    // growing call by call (the fuzz target makes a world for every input).
+    g_pWorld->iniReads.reserve(32);
+    g_pWorld->librariesLoaded.reserve(64);
+    g_pWorld->regOpened.reserve(128);
 }
 
 std::string Lower(const std::string &s)
