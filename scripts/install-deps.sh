@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the builds, the tests and the publisher's kit (sign.sh, try-disc.sh)
-# need on a fresh Debian 12 machine.
+# need on a fresh Debian 12 machine (msitools: msiinfo, with which try-disc.sh reads a
+# Windows Installer package on the disc; wixl: the kit tests' small package; wkhtmltopdf:
+# tests/gallery's report pictures).
 # Packages that are already present are skipped; apt-get update runs once at most.
 set -euo pipefail
 
@@ -12,6 +14,7 @@ PKGS=(
   mmdebstrap
   fonts-wqy-zenhei fonts-dejavu-core fonts-liberation fonts-wine fonts-noto-cjk fontconfig
   python3 osslsigncode openssl xorriso nsis time
+  msitools wixl wkhtmltopdf
 )
 
 missing=()

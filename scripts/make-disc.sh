@@ -10,7 +10,7 @@
 #                        [--add FILE-OR-FOLDER]... [--reader-add FILE-OR-FOLDER]...
 #                        [--installer95 FILE] [--label TEXT] [--launcher SETUP.EXE]
 #                        [--name NAME] [--keep-pdf-name] [--date DATE]
-#                        [--force] [--no-run] [--times]
+#                        [--force] [--no-run] [--times] [--pace SECONDS]
 #
 # What it lays out in DIR/disc/ (NAME is SETUP unless --name says otherwise):
 #   NAME.EXE        the launcher: --launcher, default dist/win32/SETUP.EXE (a
@@ -47,9 +47,12 @@
 #
 # Options:
 #   --pdf FILE          the document; it must begin with %PDF-
-#   --installer FILE    the reader installer: a Windows program, whose name
-#                       is not the launcher's (NAME.EXE); needed unless
-#                       --viewer is given
+#   --installer FILE    the reader installer: a Windows program, or a
+#                       Windows Installer package (.msi, which the launcher
+#                       starts with the system's msiexec /i, and which
+#                       try-disc reads with msiinfo), whose name is not the
+#                       launcher's (NAME.EXE); needed unless --viewer is
+#                       given
 #   --out DIR           where the disc goes; a folder that already holds a
 #                       disc (disc/ or an .iso) is refused unless --force
 #   --language N        the language of the boxes, 1 to 18 (1 English, 2
@@ -74,10 +77,14 @@
 #                       (repeatable): its licence when it lies elsewhere,
 #                       its own data files
 #   --class C           the installer window's class the launcher watches
-#                       for; only with --version 4 or 5
+#                       for; only with --version 4 or 5, or for a package
+#                       (whose dialogs the launcher watches by their class,
+#                       MsiDialogCloseClass unless --class says otherwise,
+#                       whatever the version)
 #   --wnd1 T --wnd2 T   the titles of the installer's two windows the
 #                       launcher watches for (the same title twice for an
-#                       installer of one window); only with another --version
+#                       installer of one window); only with another
+#                       --version, or for a package
 #   --menu FILE         the disc's menu program (Exe=)
 #   --add PATH          a file or folder more on the disc, at its root
 #                       (repeatable)
@@ -108,6 +115,10 @@
 #                       the disc under Wine
 #   --times             try-disc prints how long each road took, and the
 #                       roads' total (try-disc.sh --times)
+#   --pace SECONDS      how long each page of the installer stays on the
+#                       screen before the roads press it, as a reading user
+#                       would: 0 to 60, default 6; 0 presses at once
+#                       (try-disc.sh --pace)
 #   -h, --help          this text
 #
 # Names on the disc must be Windows file names of up to 103 characters

@@ -2,7 +2,7 @@
 # Tries a disc before it is pressed: checks its layout the way the launcher
 # and Windows will read it, and writes a report.
 #
-#   scripts/try-disc.sh [--out DIR] [--no-run] [--times] DISC
+#   scripts/try-disc.sh [--out DIR] [--no-run] [--times] [--pace SECONDS] DISC
 #
 #   DISC         a folder laid out as the disc will be, or an ISO 9660 image
 #                of it (read with xorriso, as Windows reads a disc: the Joliet
@@ -12,6 +12,10 @@
 #   --no-run     check the layout only, without running the disc
 #   --times      after the report, how long each road took, its steps, and
 #                the roads' total (on stderr)
+#   --pace SECONDS
+#                how long each page of the installer stays on the screen
+#                before it is pressed, as a user reads it: 0 to 60, default
+#                6; 0 presses each page at once
 #   -h, --help   this text
 #
 # The layout checks run nothing. They find every launcher on the disc (the
@@ -19,7 +23,8 @@
 # the key to mend:
 #   - the launcher is the 32-bit build, and its settings file lies beside it
 #     (its name with "ini");
-#   - AppPath (and AppPath95A, when given) names a program on the disc, the
+#   - AppPath (and AppPath95A, when given) names a program or a Windows
+#     Installer package (.msi) on the disc, the
 #     document (PDF, or the launcher's name with "pdf") and the menu program
 #     (Exe, or Start.exe) are on the disc; names match without regard to case,
 #     as on a CD under Windows, and two names that differ only in case are a
@@ -33,8 +38,15 @@
 #     version record says it installs Acrobat Reader (of any other
 #     installer, a free reader's, the kit cannot tell the version it
 #     installs: the report says so, without a finding);
+#   - a package is read with msiinfo (Debian's msitools): that it is a
+#     Windows Installer database (a file that is none is a problem, with
+#     the reason), its ProductName, ProductVersion and Manufacturer (in the
+#     report), and Version against ProductVersion when the product is
+#     Acrobat Reader (else the kit cannot tell, without a finding);
 #   - Class is used only with Version 4 or 5, Wnd1 and Wnd2 only otherwise
-#     (a warning: the setting cannot take effect);
+#     (a warning: the setting cannot take effect); for a package the
+#     launcher watches its dialogs by their class whatever Version says
+#     (Class, default MsiDialogCloseClass), unless Wnd1 and Wnd2 are both set;
 #   - every path the launcher joins and both command lines fit 259 characters
 #     with the disc as D: (the document command with a typical reader's path);
 #   - autorun.inf's open= starts the launcher (a warning when there is none);
@@ -52,19 +64,26 @@
 # and the user declines (Cancel), and no reader and the installer cannot
 # be started (its file taken off the road's copy of the disc); on both the
 # document must show in the disc's viewer. Every box is answered OK
-# (Cancel on the declined road). The installer runs as its user would run
-# it: each of its pages, once up 5.5 s (longer than the launcher's 5-second
-# look), gets its default action (the button Enter presses: a dialog's
+# (Cancel on the declined road). The installer runs as a reading user runs
+# it: each of its pages stays on the screen --pace seconds (default 6),
+# then gets its default action (the button Enter presses: a dialog's
 # default button, a default push button of whatever class the framework
-# draws it with, as Inno Setup's TNewButton, else the focused button: Next,
-# Install, Finish), up to 20 presses; a page without one (a licence to
-# accept, a box to tick) waits, as for its user; the launcher watches it on
-# its own 5-second timer. A road ends
+# draws it with, as Inno Setup's TNewButton; on a Windows Installer
+# dialog, whose default Wine does not mark, its Install, Next, Finish or
+# OK; else the focused button), never a button that cancels or goes back,
+# up to 20 presses. A page whose button waits for the licence to be
+# accepted gets the box (or option) that accepts it ticked ("I accept the
+# terms..."), never one that declines, and its button pressed a second
+# later; the report says the licence was accepted. A page that waits for
+# any other choice waits, as for its user; the launcher watches it on its
+# own 5-second timer. A road ends
 # when its outcome is known: the installer and the launcher have both
-# ended. An installer still running 60 s after its start (one that never
-# ends, or waits for an answer the kit does not give) is ended, with the
-# launcher; a launcher still waiting 10 s after the installer has ended
-# (it did not see it go) is ended; the road says so. The roads run side by
+# ended. An installer still running 60 s after its start (10 times the
+# pace when that is longer; one that never ends, or waits for an answer
+# the kit does not give) is ended, with the launcher: the road says it was
+# ended at its bound and concludes nothing about the installer's end. A
+# launcher still waiting 10 s after the installer has ended (it did not
+# see it go) is ended; the report says when it would open the document. The roads run side by
 # side, six at a time (KIT_ROAD_JOBS=N for another number), each in its
 # own Wine prefix and virtual display, copied from a prefix made once and
 # kept in build/kit-prefixes/ (one per Wine build, locale and visual
@@ -73,7 +92,16 @@
 # launcher's Class or Wnd1/Wnd2 match, says whether the launcher follows
 # the installer to its end and, when it does not, proposes settings that
 # would: only windows still on the screen when the installer ends (a
-# wizard's last page), a warning. Each road
+# wizard's last page), a warning. For each road the report says when the
+# document opened in the launcher's own time: at the installer's end (N s
+# after it), at a cyclic check (3 min 20 s after the launcher's watch
+# began, or after its first look that found the installer), or at the
+# time-out (15 min); a document later than 30 s after the installer's end
+# is a warning with the reason (the installer went between two of the
+# launcher's looks, or was never seen). The verdict on the installer rests
+# on what the launcher saw: when its watch window came (the recorder sees
+# it) and which of its looks, every 5 s from then, found the installer's
+# windows. Each road
 # records its boxes (caption, text, icon, buttons, a screenshot), every
 # program the launcher started (and those started from it) with its
 # command line, and whether the document opened: a program started on the
@@ -108,12 +136,16 @@ PROGRAMS=${KIT_PROGRAMS:-$ROOT/build/wine-programs}
 die() { printf 'try-disc.sh: %s\n' "$*" >&2; exit 2; }
 usage() { sed -n '2,/^set -uo/p' "$0" | sed -e '/^set -uo/d' -e 's/^# \{0,1\}//'; }
 
-OUT="" RUN_ROADS=1 DISC="" TIMES=0
+OUT="" RUN_ROADS=1 DISC="" TIMES=0 PACE=6
 while [ $# -gt 0 ]; do
   case $1 in
     --out) [ $# -ge 2 ] || die "--out needs a folder"; OUT=$2; shift 2 ;;
     --no-run) RUN_ROADS=0; shift ;;
     --times) TIMES=1; shift ;;
+    --pace)
+      [ $# -ge 2 ] || die "--pace needs a number of seconds"
+      [[ $2 =~ ^([0-9]|[1-5][0-9]|60)(\.[0-9])?$ ]] || die "--pace $2: give the seconds each page stays up, 0 to 60"
+      PACE=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     -*) die "unknown option $1 (see --help)" ;;
     *) [ -z "$DISC" ] || die "more than one disc given: $DISC, $1"; DISC=$1; shift ;;
@@ -187,7 +219,7 @@ stage_roads() {
   # Wine's font of the boxes' close buttons (Debian's fonts-wine), which the
   # root has not: without it the button shows a letter instead of the cross.
   cp /usr/share/wine/fonts/marlett.ttf "$tools/" 2>/dev/null || true
-  if ! "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan"; then
+  if ! KIT_PACE=$PACE "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan"; then
     "$KIT/roads.py" collect "$MODEL" "$work" "$OUT" || die "the model could not be written"
     rm -rf "$work"
     return

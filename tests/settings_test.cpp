@@ -304,21 +304,28 @@ struct PackageCase {
     int bPackage;
     const char *szClass;
     int bByClass;
+    int bPageByPage;   // a package's dialogs, come one after the other
 };
 
 const PackageCase kPackages[] = {
-    {"package", "AppPath=Reader\\LumenReader.msi\n", 1, "MsiDialogCloseClass", 1},
-    {"upper_case", "AppPath=READER\\LUMEN.MSI\n", 1, "MsiDialogCloseClass", 1},
-    {"mixed_case", "AppPath=Lumen.Msi\n", 1, "MsiDialogCloseClass", 1},
-    {"program", "AppPath=Reader\\Setup.exe\n", 0, "InstallShield_Win", 0},
-    {"msi_inside_the_name", "AppPath=Reader\\Setup.msi.exe\n", 0, "InstallShield_Win", 0},
-    {"longer_extension", "AppPath=Reader\\Lumen.msix\n", 0, "InstallShield_Win", 0},
-    {"no_dot", "AppPath=Reader\\Lumenmsi\n", 0, "InstallShield_Win", 0},
-    {"extension_alone", "AppPath=.msi\n", 0, "InstallShield_Win", 0},
-    {"own_class", "AppPath=Lumen.msi\nClass=LumenDialog\n", 1, "LumenDialog", 1},
-    {"both_titles", "AppPath=Lumen.msi\nWnd1=Lumen Setup\nWnd2=Lumen Progress\n", 1, "MsiDialogCloseClass", 0},
-    {"one_title", "AppPath=Lumen.msi\nWnd1=Lumen Setup\n", 1, "MsiDialogCloseClass", 1},
-    {"version_6", "AppPath=Lumen.msi\nVersion=6\n", 1, "MsiDialogCloseClass", 1},
+    {"package", "AppPath=Reader\\LumenReader.msi\n", 1, "MsiDialogCloseClass", 1, 1},
+    {"upper_case", "AppPath=READER\\LUMEN.MSI\n", 1, "MsiDialogCloseClass", 1, 1},
+    {"mixed_case", "AppPath=Lumen.Msi\n", 1, "MsiDialogCloseClass", 1, 1},
+    {"program", "AppPath=Reader\\Setup.exe\n", 0, "InstallShield_Win", 0, 0},
+    {"msi_inside_the_name", "AppPath=Reader\\Setup.msi.exe\n", 0, "InstallShield_Win", 0, 0},
+    {"longer_extension", "AppPath=Reader\\Lumen.msix\n", 0, "InstallShield_Win", 0, 0},
+    {"shorter_extension", "AppPath=Reader\\Lumen.ms\n", 0, "InstallShield_Win", 0, 0},
+    {"no_dot", "AppPath=Reader\\Lumenmsi\n", 0, "InstallShield_Win", 0, 0},
+    {"extension_alone", "AppPath=.msi\n", 0, "InstallShield_Win", 0, 0},
+    {"own_class", "AppPath=Lumen.msi\nClass=LumenDialog\n", 1, "LumenDialog", 1, 1},
+    {"both_titles", "AppPath=Lumen.msi\nWnd1=Lumen Setup\nWnd2=Lumen Progress\n", 1, "MsiDialogCloseClass", 0, 1},
+    {"one_title", "AppPath=Lumen.msi\nWnd1=Lumen Setup\n", 1, "MsiDialogCloseClass", 1, 1},
+    {"version_6", "AppPath=Lumen.msi\nVersion=6\n", 1, "MsiDialogCloseClass", 1, 1},
+    // A bootstrapper watched by the package's class: its pages come and go.
+    {"bootstrapper", "AppPath=Setup.exe\nClass=MsiDialogCloseClass\n", 0, "MsiDialogCloseClass", 0, 1},
+    {"bootstrapper_any_case", "AppPath=Setup.exe\nClass=msidialogcloseclass\n", 0, "msidialogcloseclass", 0, 1},
+    {"class_that_only_begins_so", "AppPath=Setup.exe\nClass=MsiDialogCloseClassX\n", 0, "MsiDialogCloseClassX", 0, 0},
+    {"class_cut_short", "AppPath=Setup.exe\nClass=MsiDialogClose\n", 0, "MsiDialogClose", 0, 0},
 };
 
 class PackageSettings : public LauncherTest, public ::testing::WithParamInterface<PackageCase> {};
@@ -331,6 +338,7 @@ TEST_P(PackageSettings, AreKnownByTheExtensionAndWatchedByClass)
     EXPECT_EQ(c.bPackage, LauncherSettings.bInstallerPackage);
     EXPECT_STREQ(c.szClass, LauncherSettings.szInstallerClass);
     EXPECT_EQ(c.bByClass, LauncherSettings.bPackageByClass);
+    EXPECT_EQ(c.bPageByPage, LauncherSettings.bPageByPage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PackageSettings, ::testing::ValuesIn(kPackages),

@@ -474,9 +474,10 @@ struct ProcessCase {
     int nEndsAt;         // tick before which its process ends; 0 never
     int nShowsAt;        // tick from which a window of its shows; 0 never
     int nGoneAt;         // tick from which that window is gone; 0 never
-    int nBackAt;         // tick from which it shows again (the next dialog); 0 never
+    int nBackAt;         // tick from which it shows again (the next dialog), up to 12; 0 never
     bool bHandle;        // the start gave the process's handle
     int nOpenedAt;       // tick at which the reader gets the document
+    int bPageByPage = 0; // its pages are windows one after the other (a package)
 };
 
 const ProcessCase kProcessCases[] = {
@@ -498,6 +499,12 @@ const ProcessCase kProcessCases[] = {
     {"seen_gone_and_ended", 6, 1, 6, 0, true, 6},
     {"seen_gone_without_a_handle", 0, 1, 6, 0, false, 6},
     {"seen_ended_before_its_window_went", 3, 1, 6, 0, true, 6},
+    // A package's pages behind a bootstrapper that ended at once: its
+    // process says nothing, and one look between two pages is not the end;
+    // two in a row are.
+    {"pages_between_two_after_the_bootstrapper", 1, 2, 6, 7, true, 13, 1},
+    {"pages_gone_after_the_bootstrapper", 1, 2, 6, 0, true, 7, 1},
+    {"pages_without_a_handle", 0, 2, 6, 7, false, 13, 1},
 };
 
 class InstallerProcess : public Watcher, public ::testing::WithParamInterface<ProcessCase> {};
@@ -508,13 +515,14 @@ TEST_P(InstallerProcess, EndsTheWatchWhenNoWindowKnowsBetter)
     fake::W().processes.push_back(fake::Process{});
     if (c.bHandle)
         LauncherSettings.hInstallerProcess = fake::ProcessHandle(0);
+    LauncherSettings.bPageByPage = c.bPageByPage;
     Reader(kReader, 6, 0);
     if (c.nEndsAt)
         At(c.nEndsAt, [] { fake::EndProcess(0); });
     if (c.nShowsAt)
         InstallerWindow(c.nShowsAt, c.nGoneAt);
     if (c.nBackAt)
-        InstallerWindow(c.nBackAt, c.nEndsAt);
+        InstallerWindow(c.nBackAt, 12);
 
     EXPECT_EQ(0, Watch());
     EXPECT_TRUE(Ended());

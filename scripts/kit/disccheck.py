@@ -20,6 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peres      # noqa: E402
 import inifile    # noqa: E402
+import msipackage  # noqa: E402
 
 DRIVE = "D:"
 PATH_MAX = 259          # characters of a 260-character buffer, NUL excluded
@@ -414,7 +415,11 @@ class Checker:
                              "launcher reads AppPath95A instead of AppPath and, without it, shows \"Not found "
                              "AppPath\"; give the installer for Windows 95, or the same as AppPath")
             return
+        package = msipackage.is_package_name(value)
         command = '"%s\\%s"' % (here["exe_dir"], value)
+        if package:
+            # A package is started with the system's msiexec.
+            command = '"%s" /i %s' % (msipackage.MSIEXEC, command)
         self.note_path("installer command (%s)" % key, command)
         if self.length(value) > PATH_MAX:
             self.problem(here["ini"], key, "%s has %d characters, over %d: the launcher reads it cut short"
@@ -426,16 +431,54 @@ class Checker:
         found = self.locate(key, value)
         if found is None:
             return
+        if package:
+            if found not in self.here.setdefault("installers", set()):
+                self.here["installers"].add(found)
+                self.check_package(key, value, found, version)
+            return
         with open(self.disc.path(found), "rb") as f:
             head = f.read(2)
         if head != b"MZ" and not found.upper().endswith((".BAT", ".CMD", ".COM")):
-            self.problem(here["ini"], key, "%s=%s is not a program: the launcher starts it with WinExec, which "
-                         "runs programs only (an .msi needs a setup program that starts it)" % (key, value))
+            self.problem(here["ini"], key, "%s=%s is not a program: the launcher starts programs and Windows "
+                         "Installer packages (.msi) only" % (key, value))
             return
         # AppPath95A often names the same installer: one finding is enough.
         if found not in self.here.setdefault("installers", set()):
             self.here["installers"].add(found)
             self.check_installer_version(key, value, found, version)
+
+    def check_package(self, key, value, found, version):
+        """A Windows Installer package, read with msiinfo: its product, and
+        Version against its ProductVersion when it installs Acrobat Reader."""
+        row = next(r for r in self.here["model"]["settings"] if r["key"] == key)
+        try:
+            product = msipackage.read(self.disc.path(found))
+        except msipackage.NotAPackage as e:
+            self.problem(self.here["ini"], key, "%s=%s: the file %s is no Windows Installer package: %s; the "
+                         "launcher starts msiexec on it, which refuses it" % (key, value, found, e))
+            self.here["model"]["bad_package"] = "%s=%s is no Windows Installer package" % (key, value)
+            return
+        except msipackage.NoTool as e:
+            self.warning(self.here["ini"], key, "%s=%s: the package cannot be checked: %s" % (key, value, e))
+            return
+        self.here["model"].setdefault("packages", []).append(dict(product, key=key, file=found))
+        row["note"] = "a Windows Installer package (%s), started with the system's msiexec /i" % \
+            msipackage.describe(product)
+        if not msipackage.installs_acrobat(product):
+            row["note"] += "; it does not say it installs Acrobat Reader: the kit cannot tell which reader " \
+                           "version it installs"
+            return
+        try:
+            major = int(product["ProductVersion"].split(".")[0])
+        except ValueError:
+            row["note"] += "; its ProductVersion gives no major version: the kit cannot tell which reader " \
+                           "version it installs"
+            return
+        if 0 < version <= NEWEST_MAJOR and major < version:
+            self.problem(self.here["ini"], "Version", "Version=%d, but the package %s=%s installs version %s (its "
+                         "ProductVersion): after the installation the reader still counts as too old, and the "
+                         "launcher asks to install it at every start"
+                         % (version, key, value, ".".join(product["ProductVersion"].split(".")[:2])))
 
     def check_installer_version(self, key, value, found, version):
         """A reader installer's own version record names the reader version
@@ -588,6 +631,26 @@ class Checker:
         by_class = version in (4, 5)
         cls = prof.string("Install", "Class")
         used, unused = "watched for", "not used with Version %d" % version
+        # A package's dialogs are watched by their class whatever Version
+        # says, unless Wnd1 and Wnd2 are both set.
+        package = msipackage.is_package_name(prof.string("Install", "AppPath"))
+        titles = bool(prof.string("Install", "Wnd1") and prof.string("Install", "Wnd2"))
+        if package and not titles:
+            default = "MsiDialogCloseClass"
+            self.record("Install", "Class", cls or default, default, "watched for: AppPath names a Windows "
+                        "Installer package")
+            for key, d in (("Wnd1", "InstallShield Wizard"), ("Wnd2", "Netopsystems FEAD Optimizer")):
+                self.record("Install", key, prof.string("Install", key) or d, d, "not used: AppPath names a "
+                            "Windows Installer package")
+            for key in ("Wnd1", "Wnd2"):
+                if prof.string("Install", key):
+                    self.warning(here["ini"], key, "%s=%s has no effect without the other of Wnd1 and Wnd2: the "
+                                 "launcher watches a package's dialogs by their class" % (key, prof.string(
+                                     "Install", key)))
+            return
+        if package:
+            by_class = False
+            unused = "not used: Wnd1 and Wnd2 are both set"
         self.record("Install", "Class", cls or "InstallShield_Win", "InstallShield_Win",
                     used if by_class else unused)
         for key, default in (("Wnd1", "InstallShield Wizard"), ("Wnd2", "Netopsystems FEAD Optimizer")):
@@ -599,8 +662,9 @@ class Checker:
                 self.warning(here["ini"], key, "%s has %d characters, over %d: the launcher reads it cut short "
                              "and never finds the window" % (key, self.length(value), TITLE_MAX))
         if cls and not by_class:
-            self.warning(here["ini"], "Class", "Class=%s has no effect: with Version=%d the launcher watches the "
-                         "installer by the titles of its two windows (Wnd1, Wnd2), not by a class" % (cls, version))
+            self.warning(here["ini"], "Class", "Class=%s has no effect: %s the launcher watches the "
+                         "installer by the titles of its two windows (Wnd1, Wnd2), not by a class"
+                         % (cls, "with Wnd1 and Wnd2 both set" if package else "with Version=%d" % version))
         for key in ("Wnd1", "Wnd2"):
             value = prof.string("Install", key)
             if value and by_class:

@@ -39,6 +39,11 @@ EARLY = ("the launcher takes this installer for gone at about %.0f s, when %s go
 NONE_HOLDS = ("no setting holds to this installer's end: none of its windows is still on the screen for one of "
               "the launcher's 5-second looks when it ends, so the launcher cannot follow it; the user sees the "
               "document at the first cyclic check after the reader is in place, 3 min 20 s after the start")
+BY_PROCESS = ("no setting holds to this installer's end: none of its windows is still on the screen for one of "
+              "the launcher's 5-second looks when it ends; the launcher took it for gone when its own process "
+              "had ended, which serves only while that process lasts as long as the installation")
+SHARED_WAITS = ("; it waits, and opens the document only from 3 min 20 s on, when the reader is in place by then, "
+                "or gives up after 15 minutes")
 FOLLOWS = "the launcher follows this installer"
 NOT_WATCHED = ("the launcher does not watch the installer for a user of this language: it tells the user to "
                "restart and run the menu program, and ends")
@@ -52,10 +57,11 @@ def unescape(text):
 
 def read(path):
     """The recorder's file as (windows, installer_started, end): windows a
-    list of {class, title, shown, gone, visible, program, presses} with
-    times in seconds from the installer's start (gone None: still there
-    when the road ended; presses the texts of the buttons pressed on it,
-    without their "&"), installer_started whether a process of the
+    list of {class, title, shown, gone, visible, program, presses, ticks}
+    with times in seconds from the installer's start (gone None: still
+    there when the road ended; presses the texts of the buttons pressed on
+    it, ticks those of the licence boxes ticked, without their "&"),
+    installer_started whether a process of the
     installer's ran, end the installer's end: when its last process ended,
     else (still running, or ended by the road) the time of the last line."""
     try:
@@ -79,9 +85,11 @@ def read(path):
             ended = t if running == 0 else None
         elif f[0] == "press" and len(f) >= 5 and f[2] in open_rows:
             open_rows[f[2]]["presses"].append(unescape(f[4]).replace("&", ""))
+        elif f[0] == "tick" and len(f) >= 5 and f[2] in open_rows:
+            open_rows[f[2]]["ticks"].append(unescape(f[4]).replace("&", ""))
         elif f[0] == "show" and len(f) >= 7:
             row = {"class": unescape(f[5]), "title": unescape(f[6]), "shown": t, "gone": None,
-                   "visible": f[4] == "1", "program": procs.get(f[3], ""), "presses": []}
+                   "visible": f[4] == "1", "program": procs.get(f[3], ""), "presses": [], "ticks": []}
             open_rows[f[2]] = row
             rows.append(row)
         elif f[0] == "visible" and f[2] in open_rows:
@@ -238,9 +246,8 @@ def judge(rows, end, version, cls, wnd1, wnd2):
     if by_class(version) and not c and shared and len(shared) == len(set(visible)):
         note = ("with Version=%d the launcher watches only for a window class, and this installer's windows "
                 "carry only %s, which other programs' windows carry too (every message box is a #32770, the "
-                "launcher's own included): the launcher cannot follow this installer reliably; it waits, "
-                "and opens the document only from 3 min 20 s on, when the reader is in place by then, or "
-                "gives up after 15 minutes" % (version & 0xFFFF, ", ".join(shared)))
+                "launcher's own included): the launcher cannot follow this installer reliably%s"
+                % (version & 0xFFFF, ", ".join(shared), SHARED_WAITS))
     if not proposals and any(r["visible"] for r in rows):
         note = "; ".join(n for n in (note, NONE_HOLDS) if n)
     return {"follows": False, "line": line, "proposals": proposals, "note": note}
@@ -265,3 +272,71 @@ def proposal(settings, needs):
 
 def settings_text(p):
     return ", ".join(p["lines"])
+
+
+def timeline(path):
+    """What the recorder saw of the launcher and the road, in seconds from
+    the installer's start (None: not seen): {watch: when the launcher's
+    watch window came, ended: when the installer's last process ended (None:
+    it was still running when the road ended), stop: the road's end, lexit:
+    when the launcher (the last process of its name) ended, cmd: {pid: when the program of that id was
+    first seen}}."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            lines = [line.rstrip("\n").split("\t") for line in f]
+    except OSError:
+        lines = []
+    start, running, ended = None, 0, None
+    out = {"watch": None, "ended": None, "stop": None, "lexit": None, "cmd": {}}
+    raw = {}
+    for f in lines:
+        if len(f) < 2 or not f[1].isdigit():
+            continue
+        t = int(f[1]) / 1000.0
+        if f[0] == "proc" and len(f) >= 5:
+            start = t if start is None else start
+            running, ended = running + 1, None
+        elif f[0] == "exit" and len(f) >= 3:
+            running = max(0, running - 1)
+            ended = t if running == 0 else None
+        elif f[0] == "watch" and raw.get("watch") is None:
+            raw["watch"] = t
+        elif f[0] == "stop":
+            raw["stop"] = t
+        elif f[0] == "lexit":
+            # The last of them: Wine may start the launcher through a
+            # process of the same name that ends at once.
+            raw["lexit"] = t
+        elif f[0] == "cmd" and len(f) >= 4:
+            out["cmd"].setdefault(f[2], t)
+    raw["ended"] = ended
+    start = start or 0.0
+    for k, v in raw.items():
+        out[k] = None if v is None else round(v - start, 1) + 0.0  # never "-0.0"
+    out["cmd"] = {pid: round(t - start, 1) for pid, t in out["cmd"].items()}
+    return out
+
+
+def present_at(rows, t, test):
+    """Whether a window that passes test is there at time t."""
+    return any(test(r) and r["shown"] <= t and (r["gone"] is None or t < r["gone"]) for r in rows)
+
+
+def looks(rows, watch, until, version, cls, wnd1, wnd2):
+    """The launcher's looks from its watch window's coming (every 5 s) up to
+    until, each (time, found): whether the look found what the launcher
+    watches for."""
+    if watch is None:
+        return []
+    if by_class(version):
+        test = lambda r: same(r["class"], cls)  # noqa: E731
+        found = lambda t: present_at(rows, t, test)  # noqa: E731
+    else:
+        found = lambda t: (present_at(rows, t, lambda r: same(r["title"], wnd1)) and  # noqa: E731
+                           present_at(rows, t, lambda r: same(r["title"], wnd2)))
+    out, k = [], 1
+    while watch + k * TICK <= until and k <= 200:
+        t = round(watch + k * TICK, 1)
+        out.append((t, found(t)))
+        k += 1
+    return out

@@ -31,7 +31,7 @@ import peres      # noqa: E402
 
 PROG = "make-disc.sh"
 VALUE_OPTIONS = ("--pdf", "--installer", "--installer95", "--out", "--language", "--version", "--class",
-                 "--wnd1", "--wnd2", "--menu", "--label", "--launcher", "--name", "--date", "--viewer")
+                 "--wnd1", "--wnd2", "--menu", "--label", "--launcher", "--name", "--date", "--viewer", "--pace")
 LIST_OPTIONS = ("--add", "--reader-add", "--viewer-add")
 FLAGS = ("--any-viewer", "--keep-pdf-name", "--force", "--no-run", "--times")
 READER_FOLDER = "Reader"
@@ -178,6 +178,9 @@ class Disc:
                         "settings in its own code page)")
         version = opts["--version"]
         self.version = number("--version", version, 1, 99) if version is not None else 4
+        if opts["--pace"] is not None and not re.fullmatch(r"([0-9]|[1-5][0-9]|60)(\.[0-9])?", opts["--pace"]):
+            bad("--pace", opts["--pace"], "give the seconds each page of the installer stays up, 0 to 60 (0: "
+                "pressed at once)")
         self.check_launcher()
         self.check_document()
         self.check_installers()
@@ -273,13 +276,12 @@ class Disc:
     def check_installer(self, option, path):
         data = read_file(option, path)
         name = os.path.basename(path)
-        if data[:2] != b"MZ":
-            if name.upper().endswith(".MSI"):
-                bad(option, path, "a Windows Installer package, not a program: the launcher starts the installer "
-                    "with WinExec, which runs programs only; give the setup program that starts it, and the "
-                    "package with --reader-add")
-            bad(option, path, "not a Windows program (it does not begin with MZ): the launcher starts the installer "
-                "with WinExec, which runs programs only")
+        # A Windows Installer package is laid out as it is: the launcher
+        # starts it with the system's msiexec, and try-disc's layout check
+        # reads it (a file that is no package is a problem there).
+        if data[:2] != b"MZ" and not name.upper().endswith(".MSI"):
+            bad(option, path, "not a Windows program (it does not begin with MZ), nor a Windows Installer "
+                "package (.msi): the launcher starts only those")
         if name.upper() == self.exe.upper():
             bad(option, path, "the installer's name %s is the launcher's (%s): the user sees two programs of one "
                 "name, and try-disc's roads cannot tell the installer's dialogs from the launcher's boxes; give "
@@ -327,19 +329,24 @@ class Disc:
     def check_watch(self):
         opts = self.opts
         by_class = self.version in (4, 5)
+        # A package's dialogs are watched by their class whatever the
+        # version, unless both titles are given.
+        package = (opts["--installer"] or "").lower().endswith(".msi")
+        if package:
+            by_class = opts["--wnd1"] is None
         self.watch = []
         if opts["--class"] is not None and (opts["--wnd1"] is not None or opts["--wnd2"] is not None):
             bad("--class", opts["--class"], "give either --class or --wnd1 and --wnd2: the launcher watches the "
                 "installer by its class with --version 4 or 5, by two titles otherwise")
         if opts["--class"] is not None:
-            if not by_class:
+            if not by_class and not package:
                 bad("--class", opts["--class"], "the launcher watches the class only with --version 4 or 5 (this "
                     "disc: --version %d); give the titles with --wnd1 and --wnd2" % self.version)
             self.watch.append(("Class", self.title("--class", opts["--class"])))
         for key, option, other in (("Wnd1", "--wnd1", "--wnd2"), ("Wnd2", "--wnd2", "--wnd1")):
             if opts[option] is None:
                 continue
-            if by_class:
+            if by_class and not package:
                 bad(option, opts[option], "the launcher watches two titles only with a --version other than 4 "
                     "and 5 (this disc: --version %d); give --class, or --version 6 or later" % self.version)
             if opts[other] is None:
@@ -656,7 +663,8 @@ def main(argv):
                                 disc.epoch_from))
     say("checking the image with scripts/try-disc.sh%s ..." % (" --no-run" if opts["--no-run"] else ""))
     cmd = [os.path.join(ROOT, "scripts", "try-disc.sh"), "--out", report] + \
-        (["--no-run"] if opts["--no-run"] else []) + (["--times"] if opts["--times"] else []) + [image]
+        (["--no-run"] if opts["--no-run"] else []) + (["--times"] if opts["--times"] else []) + \
+        (["--pace", opts["--pace"]] if opts["--pace"] is not None else []) + [image]
     try:
         rc = subprocess.call(cmd)
     except KeyboardInterrupt:

@@ -63,10 +63,16 @@ def yes_no(value):
 
 
 def opened_line(road):
-    """Whether the document opened, and in which program."""
+    """Whether the document opened, in which program, and when in the
+    launcher's own time."""
     text = yes_no(road.get("document_opened"))
     if road.get("document_opened") and road.get("opened_in"):
         text += ", in %s" % road["opened_in"]
+    when = road.get("document_when")
+    if when and when.get("text") and when["kind"] != "none":
+        text += ", " + when["text"] if road.get("document_opened") else "; it would open " + when["text"]
+    if when and when.get("late"):
+        text += ": later than 30 s after the installer's end, because %s" % when["reason"]
     return text
 
 
@@ -76,7 +82,7 @@ def shot_caption(road):
         " (\"%s\")" % title if title else "")
 
 
-INSTALLER_HEAD = ["Class", "Title", "Shown", "Gone", "Visible", "Program", "Pressed", "Matches"]
+INSTALLER_HEAD = ["Class", "Title", "Shown", "Gone", "On screen", "Visible", "Program", "Pressed", "Matches"]
 
 
 def installer_intro(seen):
@@ -86,16 +92,36 @@ def installer_intro(seen):
 
 def installer_rows(seen):
     # A blank at an end of a title is part of it: such a title is shown quoted.
+    stop = seen.get("stop", seen["end"])
     return [[w["class"], '"%s"' % w["title"] if w["title"] != w["title"].strip() else w["title"], "%.1f" % w["shown"],
-             "still there at %.1f" % seen["end"] if w["gone"] is None else "%.1f" % w["gone"],
-             "yes" if w["visible"] else "no", w["program"], ", ".join(w.get("presses", [])) or "-",
+             "still there when the road ended at %.1f" % stop if w["gone"] is None else "%.1f" % w["gone"],
+             "%.1f s" % w.get("on_screen", (stop if w["gone"] is None else w["gone"]) - w["shown"]),
+             "yes" if w["visible"] else "no", w["program"],
+             ", ".join(['ticked "%s"' % t for t in w.get("ticks", [])] + w.get("presses", [])) or "-",
              ", ".join(w["matches"]) or "-"]
             for w in seen["windows"]]
+
+
+def looks_line(seen):
+    """What the launcher saw: when its watch window came, its looks, and
+    which of them found the installer's windows."""
+    if seen.get("watch") is None:
+        return ""
+    looks, found = seen.get("looks", []), seen.get("found", [])
+    text = "The launcher's watch window came at %.1f s; its looks, every 5 s from then" % seen["watch"]
+    if not looks:
+        return text + ", came after the road's end."
+    text += " (%.1f to %.1f s), " % (looks[0], looks[-1])
+    if not found:
+        return text + "never found what it watches for."
+    return text + "found it at %s s." % ", ".join("%.1f" % t for t in found)
 
 
 def installer_lines(seen):
     """The verdict, the note and the proposals, one line each."""
     out = [seen["line"][0].upper() + seen["line"][1:] + "."]
+    if looks_line(seen):
+        out.append(looks_line(seen))
     if seen.get("note"):
         out.append(seen["note"][0].upper() + seen["note"][1:] + ".")
     out += ["Proposal: %s (needs %s)." % (", ".join(p["lines"]), p["needs"]) for p in seen["proposals"]]

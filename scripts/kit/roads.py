@@ -15,12 +15,17 @@ runs three times, for a Western, a Japanese and a Russian user. With
 AnyViewer=1 a fourth road has no reader but a program for PDF documents (a
 stand-in), and the other roads have none. Every box is answered OK, and
 the default button of each of the installer's pages is pressed once the
-page has been up PAGE_HOLD_MS. The installer runs for INSTALLER_WAIT seconds
-at most, and the launcher for LAUNCHER_GRACE seconds after the installer
-has ended; the windows the installer showed are matched against the
-launcher's settings (installerwindows.py).
+page has been up the pace (KIT_PACE seconds, try-disc.sh --pace), a
+licence's accepting box ticked first where the button waits for it. The
+installer runs for INSTALLER_WAIT seconds at most (longer at a slow pace),
+and the launcher for LAUNCHER_GRACE seconds after the installer has ended;
+the windows the installer showed are matched against the launcher's
+settings (installerwindows.py), and read in the launcher's own time: its
+looks every 5 s from its watch window, and when the document opened
+against the installer's end.
 
-Exit codes: 0 done; 2 could not run (no launcher with settings, bad files).
+Exit codes: 0 done; 2 could not run (no launcher with settings, bad files,
+a package on the disc that is no Windows Installer package).
 """
 import json
 import os
@@ -46,9 +51,16 @@ LIMIT = 150
 INSTALLER_WAIT = 60
 LAUNCHER_GRACE = 10
 # How long each page of the installer is up before its default button is
-# pressed: longer than the launcher's 5-second look, so that the launcher
-# sees every page, as it would a user's.
-PAGE_HOLD_MS = 5500
+# pressed, as a user reads it (try-disc.sh --pace, which sets KIT_PACE).
+PACE = 6.0
+# The launcher's own times: its looks every 5 s from its watch window's
+# creation; the first cyclic check 40 ticks (3 min 20 s) after that, or
+# after its first look that found the installer; its time-out at 180.
+CYCLIC = 200.0
+TIME_OUT = 900.0
+# A document later than this after the installer's end is late.
+LATE = 30.0
+WATCH_CLASS = "QorpdfCDWClass"
 READER_DIR = "C:\\Program Files\\Adobe\\Acrobat %d.0\\Reader\\AcroRd32.exe"
 BUTTONS = {"1": "OK", "2": "Cancel", "3": "Abort", "4": "Retry", "5": "Ignore", "6": "Yes", "7": "No"}
 PROGRAMS = {"installer": "installer (stand-in)", "reader": "reader", "menu": "menu program", "planted": "planted"}
@@ -177,10 +189,52 @@ def document_name(launcher):
     return re.split(r"[\\/]", pdf)[-1] if pdf else ""
 
 
+def pace():
+    """The pace of try-disc.sh --pace, in seconds."""
+    try:
+        return max(0.0, float(os.environ.get("KIT_PACE", PACE)))
+    except ValueError:
+        return PACE
+
+
+def installer_wait(seconds):
+    """How long a road lets the installer run: longer at a slow pace."""
+    return max(INSTALLER_WAIT, int(10 * seconds))
+
+
+def watching(launcher):
+    """What the launcher watches the installer by, as it reads its settings:
+    (version, class, wnd1, wnd2); version 5 stands for "by class". A
+    package's dialogs are watched by their class whatever Version says,
+    unless Wnd1 and Wnd2 are both set."""
+    version = number(setting(launcher, "Version"), 4)
+    cls, wnd1, wnd2 = (setting(launcher, k) for k in ("Class", "Wnd1", "Wnd2"))
+    if is_package(setting(launcher, "AppPath")):
+        if given(launcher, "Wnd1") and given(launcher, "Wnd2"):
+            return 6, cls, wnd1, wnd2
+        return 5, cls or "MsiDialogCloseClass", wnd1, wnd2
+    if installerwindows.by_class(version):
+        return version, cls or "InstallShield_Win", wnd1, wnd2
+    return version, cls, wnd1 or "InstallShield Wizard", wnd2 or "Netopsystems FEAD Optimizer"
+
+
+def given(launcher, key):
+    """Whether the settings file gives the key a value (not the default)."""
+    return any(s["key"].lower() == key.lower() and s["value"] and "default" not in s.get("source", "")
+               for s in launcher["settings"])
+
+
+def is_package(path):
+    return path.strip().lower().endswith(".msi")
+
+
 def plan(model, disc, work, tools):
     launcher = launcher_of(model)
     if launcher is None:
         sys.stderr.write("roads.py: no launcher with a settings file on the disc: no road to run\n")
+        return 2
+    if launcher.get("bad_package"):
+        sys.stderr.write("roads.py: %s: no road to run\n" % launcher["bad_package"])
         return 2
     version = number(setting(launcher, "Version"), 4)
     language = number(setting(launcher, "Language"), 1)
@@ -189,9 +243,11 @@ def plan(model, disc, work, tools):
     lines = {
         "DISC": disc, "LAUNCHER": launcher["path"].replace("/", "\\"), "LOCALE": LOCALES.get(language, WESTERN),
         "WORK": work, "TOOLS": tools, "INSTALLER_STANDIN": "yes" if register is not None else "no",
-        "INSTALLER_EXE": re.split(r"[\\/]", setting(launcher, "AppPath"))[-1] or "-",
-        "INSTALLER_WAIT": str(INSTALLER_WAIT), "LAUNCHER_GRACE": str(LAUNCHER_GRACE),
-        "PAGE_HOLD_MS": str(PAGE_HOLD_MS),
+        # A package runs in the system's msiexec, which the launcher starts.
+        "INSTALLER_EXE": "msiexec.exe" if is_package(setting(launcher, "AppPath")) else
+        re.split(r"[\\/]", setting(launcher, "AppPath"))[-1] or "-",
+        "INSTALLER_WAIT": str(installer_wait(pace())), "LAUNCHER_GRACE": str(LAUNCHER_GRACE),
+        "PAGE_HOLD_MS": str(int(round(pace() * 1000))), "WATCH_CLASS": WATCH_CLASS,
         "LIMIT": str(LIMIT), "MACHINE": launcher.get("machine", ""),
         "REG_SOFTWARE": "HKEY_LOCAL_MACHINE\\SOFTWARE" + ("\\Wow6432Node" if launcher.get("machine") == "i386" else ""),
     }
@@ -248,10 +304,20 @@ def programs_started(dirpath, launcher):
     # what it started, and so on down, are the launcher's programs.
     exe = launcher["path"].split("\\")[-1].lower()
     top = next((r for r in rows if r["image"].split("\\")[-1].lower() == exe), None)
-    if top is None:
-        return []
-    mine, out, seen = {top["pid"]}, [], set()
-    for r in rows[rows.index(top) + 1:]:
+    if top is not None:
+        mine, out, seen = {top["pid"]}, [], set()
+        after = rows.index(top) + 1
+    else:
+        # A launcher that started a program without waiting for it and ended
+        # before the recorder's first look: the recorder took the programs
+        # of the disc whose parent had already ended for its own.
+        pids = {r["pid"] for r in rows}
+        out = [r for r in rows if r["parent"] not in pids and r["image"].lower().startswith("d:\\")]
+        if not out:
+            return []
+        mine, seen = {r["pid"] for r in out}, {(r["pid"], r["command_line"]) for r in out}
+        after = rows.index(out[0]) + 1
+    for r in rows[after:]:
         # A process whose listed name changes while Wine makes it is met
         # twice: one line is enough.
         if r["parent"] not in mine or (r["pid"], r["command_line"]) in seen:
@@ -382,13 +448,18 @@ def collect_road(dirpath, out, r, launcher, watched):
         how.append("the installer started (not one of the project's stand-ins)")
     elif result.get("installer") == "other" and boxes and not r["unstartable"] and r["answers"] != "cancel":
         how.append("the installer is not one of the project's stand-ins: it was not seen to start")
+    ticked = [t for w in windows for t in w.get("ticks", [])]
+    if ticked:
+        how.append("the licence was accepted (ticked \"%s\")" % "\", \"".join(ticked))
     pressed = [p for w in windows for p in w.get("presses", [])]
     if pressed:
         how.append("its pages were pressed through (%s)" % ", ".join(pressed))
     stopped = result.get("stopped", "none")
+    wait = number(result.get("wait"), INSTALLER_WAIT)
     if stopped == "installer-waits":
-        how.append("the installer was still running %d s after its start (it never ends, or waits for an "
-                   "answer the kit does not give): it was ended, and the launcher with it" % INSTALLER_WAIT)
+        how.append("the road was ended at its bound: the installer was still running %d s after its start (it "
+                   "never ends, or waits for an answer the kit does not give), and was ended with the launcher; "
+                   "nothing is known of the installer's end" % wait)
     elif stopped == "launcher-waits":
         how.append("the launcher was still waiting %d s after the installer had ended: it was ended"
                    % LAUNCHER_GRACE)
@@ -406,24 +477,133 @@ def collect_road(dirpath, out, r, launcher, watched):
     if os.path.isfile(shot) and os.path.getsize(shot):
         road["document_shot"] = os.path.relpath(shot, out)
         road["document_window"] = unescape(shown[4]) if shown else ""
+    road["pace"] = float(result["pace"]) if re.match(r"^\d+(\.\d+)?$", result.get("pace", "")) else None
+    road["licence_accepted"] = ticked
     if started or "installer" in kinds:
-        road["installer"] = installer_seen(windows, end, launcher, watched)
+        tl = installerwindows.timeline(os.path.join(dirpath, "windows.txt"))
+        doc_at = None
+        if got and got.get("pid") in tl["cmd"]:
+            doc_at = tl["cmd"][got["pid"]]
+        elif got and tl["lexit"] is not None:
+            # A stand-in that ended before the recorder's look: the
+            # launcher ends as soon as it has started it.
+            doc_at = tl["lexit"]
+        seen = installer_seen(windows, end, launcher, watched, tl, stopped, doc_at, installed)
+        road["installer"] = seen
+        road["document_when"] = document_when(seen, tl, stopped, opened, doc_at, installed, watched,
+                                              result.get("ended") == "yes")
     return road, result
 
 
-def installer_seen(windows, end, launcher, watched):
+def clock(seconds):
+    """A span as the launcher's user feels it: "3 min 20 s", "15 min", "4 s"."""
+    m, s = divmod(int(round(seconds)), 60)
+    return ("%d min %d s" % (m, s) if s else "%d min" % m) if m else "%d s" % s
+
+
+def installer_seen(windows, end, launcher, watched, tl, stopped, doc_at, installed):
     """The installer's windows on a road, marked with the settings of the
-    launcher's that match them, and the verdict; none on a road where the
+    launcher's that match them, and the verdict, which rests on what the
+    launcher saw: its looks every 5 s from its watch window's coming, and
+    which of them found what it watches for; none on a road where the
     launcher does not watch the installer (watched false)."""
-    version = number(setting(launcher, "Version"), 4)
-    cls, wnd1, wnd2 = (setting(launcher, k) for k in ("Class", "Wnd1", "Wnd2"))
-    verdict = installerwindows.judge(windows, end, version, cls, wnd1, wnd2) if watched else \
-        {"follows": None, "line": installerwindows.NOT_WATCHED, "proposals": [], "note": ""}
+    version, cls, wnd1, wnd2 = watching(launcher)
+    stop = tl["stop"] if tl["stop"] is not None else end
+    ended = tl["ended"] is not None and stopped != "installer-waits"
+    until = (end + LAUNCHER_GRACE) if ended else stop
+    looks = installerwindows.looks(windows, tl["watch"], min(until, stop), version, cls, wnd1, wnd2)
+    found = [t for t, f in looks if f]
     for w in windows:
         w["matches"] = installerwindows.marks(w, version, cls, wnd1, wnd2)
-    verdict.update(windows=windows, end=end, watched_by=(
-        "Class=%s" % cls if installerwindows.by_class(version) else "Wnd1=%s and Wnd2=%s" % (wnd1, wnd2)))
-    return verdict
+        w["on_screen"] = round((stop if w["gone"] is None else w["gone"]) - w["shown"], 1)
+    base = {"windows": windows, "end": end, "stop": stop, "ended": ended, "watch": tl["watch"],
+            "looks": [t for t, _ in looks], "found": found, "watched_by": (
+                "Class=%s" % cls if installerwindows.by_class(version) else "Wnd1=%s and Wnd2=%s" % (wnd1, wnd2))}
+    if not watched:
+        return dict(base, follows=None, line=installerwindows.NOT_WATCHED, proposals=[], note="")
+    if stopped == "installer-waits":
+        return dict(base, follows=None, proposals=[], note="", line=(
+            "the road was ended at its bound, %.0f s after the installer's start, while the installer still ran: "
+            "the kit concludes nothing about the installer's end, nor whether the launcher follows it to its end"
+            % stop))
+    verdict = installerwindows.judge(windows, end, version, cls, wnd1, wnd2)
+    if tl["watch"] is None:
+        # No watch window seen (the launcher ended before it made one):
+        # the recorded windows alone tell.
+        return dict(base, **verdict)
+    early = doc_at is not None and doc_at < end - installerwindows.WITH_THE_END
+    on_time = doc_at is not None and doc_at <= end + LATE
+    gone_in_time = doc_at is None and stopped == "none"
+    if found and not early and (on_time or gone_in_time):
+        return dict(base, follows=True, line=installerwindows.FOLLOWS, proposals=[], note="")
+    if found and early:
+        line = ("the launcher took this installer for gone at %.1f s, and opened the document while the "
+                "installer ran until %.1f s" % (doc_at, end))
+    elif found:
+        line = ("the launcher's looks found the installer's windows (at %s s), but it did not take the installer "
+                "for gone at its end" % ", ".join("%.1f" % t for t in found[:6]))
+    elif early:
+        line = ("the launcher's looks (every 5 s from %.1f s) never found what it watches for: it took the "
+                "installer for gone when its own process had ended, at %.1f s, while the installer ran until "
+                "%.1f s" % (tl["watch"], doc_at, end))
+    else:
+        line = ("the launcher's looks (every 5 s from %.1f s) never found what it watches for%s" % (
+            tl["watch"], ": it took the installer for gone only once the installer's process had ended"
+            if doc_at is not None and on_time else ""))
+    note = verdict["note"]
+    if on_time and not early:
+        # The launcher went by the installer's process, and the document
+        # came at the installer's end: no cyclic check was needed.
+        note = note.replace(installerwindows.NONE_HOLDS, installerwindows.BY_PROCESS).replace(
+            installerwindows.SHARED_WAITS, "")
+    return dict(base, follows=False, line=line, proposals=verdict["proposals"], note=note)
+
+
+def document_when(seen, tl, stopped, opened, doc_at, installed, watched, ended):
+    """When the document opened in the launcher's own time, on a road that
+    started the installer: {kind: "end", "before", "cyclic", "timeout",
+    "unknown" or "none", after: seconds after the installer's end, text,
+    late: later than LATE s after it, reason}."""
+    end = seen["end"]
+    if stopped == "installer-waits":
+        return {"kind": "unknown", "after": None, "late": False, "reason": "", "text":
+                "unknown: the road was ended at its bound while the installer still ran"}
+    if not watched:
+        return {"kind": "none", "after": None, "late": False, "reason": "", "text":
+                "the launcher does not wait for the installer for this user"}
+    if opened and doc_at is not None:
+        after = round(doc_at - end, 1)
+        if after < -installerwindows.WITH_THE_END:
+            return {"kind": "before", "after": after, "late": False, "reason": "", "text":
+                    "before the installer's end (%s before it)" % clock(-after)}
+        if after <= LATE:
+            return {"kind": "end", "after": after, "late": False, "reason": "", "text":
+                    "at the installer's end (%s after it)" % clock(max(after, 0))}
+    if opened and doc_at is None:
+        return {"kind": "end", "after": None, "late": False, "reason": "", "text": "at the installer's end"}
+    if stopped != "launcher-waits":
+        # The launcher ended without the document: no reader to open it.
+        return {"kind": "none", "after": None, "late": False, "reason": "", "text":
+                "not opened: the launcher ended at the installer's end without a reader to open it"}
+    # The launcher still waited after the installer's end: by its own
+    # clock the document comes at its next cyclic check when a reader is in
+    # place by then, else at its time-out.
+    since = seen["found"][0] if seen["found"] else (seen["watch"] or 0.0)
+    from_what = "its first look that found the installer" if seen["found"] else "its watch began"
+    if installed:
+        at, kind, what = since + CYCLIC, "cyclic", "at a cyclic check, 3 min 20 s after %s" % from_what
+    else:
+        at, kind, what = since + TIME_OUT, "timeout", "at the time-out, 15 min after %s" % from_what
+    if seen["found"]:
+        reason = "what the launcher watches for was still there at its looks after the installer's end"
+    elif any(w["matches"] for w in seen["windows"]):
+        reason = "the installer's windows went between two of the launcher's looks"
+    else:
+        reason = "the launcher never saw the installer: none of its windows is what it watches for (%s)" % \
+            seen["watched_by"]
+    after = round(at - end, 1)
+    return {"kind": kind, "after": after, "late": after > LATE, "reason": reason, "text":
+            "%s (%s after the installer's end; the road ended before then)" % (what, clock(after))}
 
 
 def collect(model, work, out):
@@ -431,6 +611,8 @@ def collect(model, work, out):
     if launcher is None:
         model["roads_note"] = "Not run: no launcher with a settings file on the disc."
         return 0
+    if launcher.get("bad_package"):
+        model["roads_note"] = "Not run: %s, which msiexec would refuse." % launcher["bad_package"]
     version = number(setting(launcher, "Version"), 4)
     ini = launcher["settings_file"]
     roads = []
@@ -455,8 +637,11 @@ def collect(model, work, out):
         # launcher that does not see the installer (the warning below says
         # so), shows nothing more of the disc.
         stopped = result.get("stopped", "none")
+        # A launcher whose looks found the installer's windows and that
+        # still waits after the installer has ended (and its windows with
+        # it) is at fault; one that never found them is not.
         explained = stopped == "installer-waits" or (
-            stopped == "launcher-waits" and not road.get("installer", {}).get("follows", True))
+            stopped == "launcher-waits" and not road.get("installer", {}).get("found", [1]))
         if stopped == "launcher-waits" and not explained:
             problem("", "the launcher follows the installer, yet was still waiting %d s after it had ended"
                     % LAUNCHER_GRACE)
@@ -483,13 +668,25 @@ def collect(model, work, out):
             problem("Viewer" if r["due"] else "PDF", "the document did not open")
         if viewer and road["boxes"]:
             problem("AnyViewer", "a box showed, though the system has a program for PDF documents")
+    late = [r for r in roads if r.get("document_when", {}).get("late")]
+    if late:
+        w = late[0]["document_when"]
+        model["findings"].append({"severity": "warning", "file": ini, "key": "", "text": (
+            "road \"%s\"%s: the document opens %s, later than %d s after the installer's end: %s" % (
+                late[0]["title"], " and %d more" % (len(late) - 1) if len(late) > 1 else "",
+                w["text"].split(" (")[0], LATE, w["reason"]))})
     unseen = next((r for r in roads if "installer" in r and r["installer"]["follows"] is False
                    and r["installer"]["windows"]), None)
     if unseen:
         seen = unseen["installer"]
         props = seen["proposals"]
-        text = "the launcher does not follow the disc's installer to its end (road \"%s\"): it watches for " \
-               "%s; %s" % (unseen["title"], seen["watched_by"], seen["line"])
+        # Where the document came at the installer's end all the same (the
+        # launcher went by the installer's process), the launcher did not
+        # see the installer, but followed it.
+        text = ("the launcher does not follow the disc's installer by its windows (road \"%s\"), though the "
+                "document opened at its end: it watches for %s; %s" if unseen.get("document_when", {}).get("kind") == "end" else
+                "the launcher does not follow the disc's installer to its end (road \"%s\"): it watches for "
+                "%s; %s") % (unseen["title"], seen["watched_by"], seen["line"])
         if seen["note"]:
             text += "; " + seen["note"]
         if props:

@@ -10,7 +10,8 @@
 # PLAN is a file of shell assignments (written by roads.py plan):
 #   DISC LAUNCHER LOCALE WORK TOOLS INSTALLER_STANDIN INSTALLER_EXE
 #   INSTALLER_WAIT LAUNCHER_GRACE LIMIT REG_SOFTWARE DOC (the document's
-#   file name) ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
+#   file name) PAGE_HOLD_MS (the pace, in ms) WATCH_CLASS (the class of the
+#   launcher's watch window, which the recorder notes) ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
 #   reader registered before the launcher starts, or empty),
 #   ANSWERS_<NAME> (the answers to the launcher's boxes, in order; empty:
 #   ok to each), UNSTARTABLE_<NAME> (the disc path of the installer,
@@ -30,8 +31,8 @@
 # started with its command line, wine/programs/winrec.c), shots/document.png
 # (the window that shows the document at the road's end, when a program
 # with a window got it) and result (exit=, ended=yes|no, installer=standin|other,
-# stopped=installer-waits|launcher-waits|none, and seconds=, the road's
-# wall time).
+# stopped=installer-waits|launcher-waits|none, pace= (seconds each page
+# stays up) and seconds=, the road's wall time).
 #
 # The roads run side by side, JOBS at a time (the environment's
 # KIT_ROAD_JOBS, default 6: a road mostly waits on the launcher's timer),
@@ -40,10 +41,11 @@
 # copied from is made once and kept in build/kit-prefixes/, one for each
 # Wine build, locale and registry settings (the visual style among them).
 #
-# The installer's user accepts every default: the recorder presses the
-# default button of each of the installer's pages once the page has been
-# up PAGE_HOLD_MS (longer than the launcher's 5-second look, so that the
-# launcher sees every page as a user's launcher would), up to 20 presses.
+# The installer's user reads each page and accepts every default: the
+# recorder presses the default button of each of the installer's pages
+# once the page has been up PAGE_HOLD_MS (0: at once), having ticked the
+# box that accepts a licence where the button waits for it, up to 20
+# presses.
 # A road ends as soon as its outcome is known: the launcher and the
 # installer have both ended. The installer runs for INSTALLER_WAIT seconds
 # from its start at most: one still running then (it never ends, or waits
@@ -71,7 +73,8 @@ WINESERVER=/usr/lib/wine/wineserver64
 wine_env clear-locale
 export LANG=$LOCALE
 
-PAGE_HOLD_MS=${PAGE_HOLD_MS:-5500}
+PAGE_HOLD_MS=${PAGE_HOLD_MS:-6000}
+WATCH_CLASS=${WATCH_CLASS:-QorpdfCDWClass}
 JOBS=${KIT_ROAD_JOBS:-6}
 [[ $JOBS =~ ^[1-9][0-9]*$ ]] || wine_die "KIT_ROAD_JOBS=$JOBS: not a number of roads"
 
@@ -229,13 +232,18 @@ run_road() {
   # document shot.
   "$WINE" "$(wine_winpath "$TOOLS/winrec.exe")" --out "$(wine_winpath "$dir/windows.txt")" \
     --stop "$(wine_winpath "$dir/stop")" --exe "$INSTALLER_EXE" --parent "${LAUNCHER##*\\}" \
-    --press "$PAGE_HOLD_MS" --doc "$DOC" --shots "$(wine_winpath "$dir/shots")" >"$dir/winrec.out" 2>&1 &
+    --press "$PAGE_HOLD_MS" --doc "$DOC" --shots "$(wine_winpath "$dir/shots")" --watch "$WATCH_CLASS" \
+    >"$dir/winrec.out" 2>&1 &
   rec=$!
   if [ -n "$regpid" ]; then
     wait "$regpid" || wine_die "regedit could not set the reader and viewer of road $name"
     mark registry
   fi
-  for _ in $(seq 300); do [ -e "$dir/boxes.txt" ] && [ -e "$dir/windows.txt" ] && break; wine_nap 0.1; done
+  # The recorder's first look done: what the launcher starts from now on is seen.
+  for _ in $(seq 300); do
+    [ -e "$dir/boxes.txt" ] && grep -q '^ready' "$dir/windows.txt" 2>/dev/null && break
+    wine_nap 0.1
+  done
   mark watchers
 
   ( cd "$dir/disc" && exec timeout -k 5 "$LIMIT" "$WINE" "D:\\$LAUNCHER" ) >"$dir/launcher.out" 2>&1 &
@@ -292,8 +300,9 @@ run_road() {
   wine_kill_server "$pfx" 30 wait
   wine_stop_xvfb "$xvfb"
   trap - EXIT
-  printf 'exit=%s\nended=%s\ninstaller=%s\nstopped=%s\nseconds=%s\n' "$rc" "$ended" \
+  printf 'exit=%s\nended=%s\ninstaller=%s\nstopped=%s\npace=%s\nwait=%s\nseconds=%s\n' "$rc" "$ended" \
     "$([ "$INSTALLER_STANDIN" = yes ] && echo standin || echo other)" "$stopped" \
+    "$(LC_ALL=C awk -v ms="$PAGE_HOLD_MS" 'BEGIN { printf "%g", ms / 1000 }')" "$INSTALLER_WAIT" \
     "$(seconds_since "$t0")" >"$dir/result"
   rm -rf "$pfx"
   wine_say "road $name: launcher exit code $rc, $(sed -n 's/^seconds=//p' "$dir/result") s"

@@ -42,15 +42,29 @@ static LPSTR CutAtLast(LPSTR szText, char ch)
     return pLast + 1;
 }
 
-// A Windows Installer package: a name ending in ".msi", in any case. Its
-// dot and letters are never the second byte of a double-byte character.
+static const char c_szPackageClass[] = "MsiDialogCloseClass";
+
+// Whether szText is szLetters without regard to case; szLetters holds
+// letters of ASCII only, so that differing in the case bit alone is the
+// same letter.
+static int IsSameLetters(LPCSTR szText, LPCSTR szLetters)
+{
+    while (*szLetters && !((*szText ^ *szLetters) & ~0x20)) {
+        szText++;
+        szLetters++;
+    }
+    return !*szLetters && !*szText;
+}
+
+// A Windows Installer package: a name ending in ".msi", in any case (the
+// dot compared as its case bit allows: no other character that differs
+// from it there is allowed in a file name). Its dot and letters are never
+// the second byte of a double-byte character.
 static int IsPackageName(LPCSTR szPath)
 {
     int cch = lstrlenA(szPath);
-    LPCSTR pExt = szPath + cch - 4;
 
-    return cch > 4 && pExt[0] == '.' && (pExt[1] | 0x20) == 'm' && (pExt[2] | 0x20) == 's'
-        && (pExt[3] | 0x20) == 'i';
+    return cch > 4 && IsSameLetters(szPath + cch - 4, ".msi");
 }
 
 typedef DWORD (WINAPI *PFN_GETMODULEFILENAMEW)(HMODULE, LPWSTR, DWORD);
@@ -210,7 +224,12 @@ int LoadIniSettings(void)
     ReadInstallText("Class", LauncherSettings.szInstallerClass, TITLE_CCH);
     if (!LauncherSettings.szInstallerClass[0])
         lstrcpyA(LauncherSettings.szInstallerClass,
-                 LauncherSettings.bInstallerPackage ? "MsiDialogCloseClass" : "InstallShield_Win");
+                 LauncherSettings.bInstallerPackage ? c_szPackageClass : "InstallShield_Win");
+    // A package's wizard shows each page as a dialog of its own, with a
+    // moment between two when none is on the screen; so does a package
+    // behind a bootstrapper that the disc watches by that class.
+    LauncherSettings.bPageByPage = LauncherSettings.bInstallerPackage
+        || IsSameLetters(LauncherSettings.szInstallerClass, c_szPackageClass);
 
     // 0, and a value that reads as 0, asks for the user's own language;
     // every rule below then follows the language chosen.

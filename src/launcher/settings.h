@@ -42,6 +42,9 @@ typedef struct tagLAUNCHERSETTINGS {
     // A package's dialogs are known by their class, unless the disc names
     // both window titles.
     int bPackageByClass;
+    // The installer's pages are windows of their own, one after the other
+    // (a package's dialogs): one look without them is never its end.
+    int bPageByPage;
 } LAUNCHERSETTINGS;
 
 extern LAUNCHERSETTINGS LauncherSettings;

@@ -156,13 +156,16 @@ static void OnTimer(HWND hWnd)
     else if (wProgress == WATCH_RUNNING || nProcess == PROCESS_ENDED)
         wMissedLooks++;
 
-    // Seen, then missed: gone, unless its process still runs and this is
-    // the first look to miss it, which may fall between two of its dialogs.
-    // Never seen (a silent bootstrapper, a wizard pressed through between
-    // two looks): gone once its process has ended and two looks in a row
-    // found nothing, time enough for a package it started to show.
+    // Seen, then missed: gone, unless this is the first look to miss it
+    // while its process still runs, or of an installer whose pages come one
+    // window after the other: it may fall between two of its pages (the
+    // moment between two is far shorter than a tick). Never seen (a silent
+    // bootstrapper, a wizard pressed through between two looks): gone once
+    // its process has ended and two looks in a row found nothing, time
+    // enough for a package it started to show.
     if (wProgress == WATCH_RUNNING)
-        bGone = !bPresent && (nProcess != PROCESS_RUNNING || wMissedLooks >= 2);
+        bGone = !bPresent && ((nProcess != PROCESS_RUNNING && !LauncherSettings.bPageByPage)
+                              || wMissedLooks >= 2);
     else
         bGone = wMissedLooks >= 2;
     if (bGone) {

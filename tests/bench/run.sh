@@ -21,8 +21,8 @@
 #    reader on the document, exit) is timed against the floor for that work:
 #    FLOOR.EXE, a CRT-free program that imports the same system libraries and
 #    does nothing but start the reader with the same command line (taken from
-#    SETUP.EXE's own first run) through WinExec. Both lie on the disc and are
-#    started the same way ("wine64 D:\NAME.EXE"), alternately, RUNS times
+#    SETUP.EXE's own first run) through CreateProcessA, as SETUP.EXE does.
+#    Both lie on the disc and are started the same way ("wine64 D:\NAME.EXE"), alternately, RUNS times
 #    each, with one wineserver kept alive throughout, on a virtual display.
 #    Reported: the medians and their ratio (target: at most 1.1), the
 #    peak resident memory of each (win64 only), the
@@ -30,9 +30,11 @@
 #    in a second process, which the shell does not wait for), and the size
 #    of dist/win32/SETUP.EXE (target: the budget of tests/compat/check-resources.sh).
 # 2. Watch phase. With no reader registered, the launcher asks to install it
-#    (the box is answered OK), starts the "installer" (a stand-in that exits
-#    at once, so the installer's window never comes and the watcher keeps
-#    waiting) and sits in its message loop with its 5-second timer. Over
+#    (the box is answered OK), starts the "installer" (the polling waiter
+#    below, which runs on for a minute and never shows the installer's
+#    window, so the watcher keeps waiting: an installer that ended unseen
+#    would end the watch) and sits in its message loop with its 5-second
+#    timer. Over
 #    15 s its process's CPU time (utime + stime, /proc/PID/stat) and context
 #    switches are sampled every 0.25 s: a timer-driven watcher uses at most
 #    10 clock ticks (0.1 s) and wakes only in bursts 5 s apart, at its ticks
@@ -328,10 +330,10 @@ if [ "$idle" = 1 ]; then
   echo "== watch phase: CPU between timer ticks =="
   wl_set_reader ""
   cp "$setup" "$disc/WATCH.EXE"
-  cp "$tools/reader.exe" "$disc/INSTALL.EXE"
-  rm -f "$disc/INSTALL.EXE.log"
+  cp "$tools/poller.exe" "$disc/INSTALL.EXE"
   # Readers 4 and 5 are followed by the installer's window class, which the
-  # stand-in installer never shows: the watcher waits, ticking every 5 s.
+  # stand-in installer never shows while it runs: the watcher waits,
+  # ticking every 5 s.
   printf '[Install]\r\nAppPath=INSTALL.EXE\r\nVersion=5\r\nLanguage=1\r\n' >"$disc/WATCH.ini"
   "$WINE" 'D:\WATCH.EXE' &
   watch_pid=$!
@@ -340,7 +342,8 @@ if [ "$idle" = 1 ]; then
   answered=$?
   if [ "$answered" -ne 0 ]; then
     fault "the install question did not come up"
-  elif ! wl_wait_lines "$disc/INSTALL.EXE.log" 1 20; then
+  elif ! { deadline=$((SECONDS + 20)); until prefix_pids '*INSTALL.EXE*'; do
+             [ $SECONDS -lt $deadline ] || break; sleep 0.05; done; prefix_pids '*INSTALL.EXE*'; }; then
     fault "the installer was not started"
   else
     sleep 6   # past the first tick

@@ -3,7 +3,8 @@
  *
  *   realwin.exe wait CLASS MS
  *   realwin.exe absent CLASS
- *   realwin.exe wizard CLASS MS [SHOTDIR]
+ *   realwin.exe wizard CLASS MS [SHOTDIR|- [READ_MS]]
+ *   realwin.exe giveup CLASS MS [SHOTDIR|- [READ_MS]]
  *   realwin.exe viewer CLASS TEXT MS [SHOTDIR]
  *
  * wait    waits for a visible top-level window of class CLASS and prints
@@ -18,10 +19,22 @@
  *         progress bar is the installation at work: it is waited on, not
  *         pressed.  A page is read once the wizard's thread has made it
  *         (see settle).  After each press it waits until the page has
- *         changed (the texts of the visible controls differ) or the window
- *         is gone, and goes on until it is gone.  Each press is logged as
- *         "wizard|TITLE|BUTTON TEXT"; with SHOTDIR each page is
- *         photographed first (SHOTDIR\wizard<N>.png).
+ *         changed (the texts of the visible controls differ), another
+ *         window of CLASS is the page in front (a Windows Installer
+ *         package shows each page as a window of its own) or none is
+ *         there, and goes on until none is and the wizard's process has
+ *         ended.  Each page stays READ_MS on the screen before it is
+ *         pressed (a user's reading pace; default 0).  On a page with a
+ *         box that accepts (a licence's "I accept ..."), never one that
+ *         declines, the box is ticked first, logged as
+ *         "wizard|TITLE|[x] BOX TEXT".  Where the framework marks no
+ *         default button (a package's dialogs under Wine), the page's one
+ *         enabled push button that is neither Back nor Cancel is pressed.
+ *         Each press is logged as "wizard|TITLE|BUTTON TEXT"; with SHOTDIR
+ *         each page is photographed first (SHOTDIR\wizard<N>.png).
+ * giveup  the same, but the user gives up on the first page that asks
+ *         him something: Cancel, then Yes where he is asked whether he is
+ *         sure, then the default buttons (Finish).
  * viewer  waits for a visible top-level window of class CLASS whose title
  *         holds TEXT (the document's name) and whose client area is a
  *         tenth pure white at the least: a page of the document drawn,
@@ -222,35 +235,205 @@ static void settle(HWND top, Page *p)
     }
 }
 
-static int press_wizard(const char *cls, const char *shots)
+/* A push button's text without its mnemonic's ampersand. */
+static void button_text(HWND w, char *out, int cap)
+{
+    char raw[256];
+    int i, n = 0;
+    raw[0] = 0;
+    GetWindowTextA(w, raw, sizeof raw);
+    for (i = 0; raw[i] && n < cap - 1; i++)
+        if (raw[i] != '&')
+            out[n++] = raw[i];
+    out[n] = 0;
+}
+
+typedef struct {
+    const char *want;  /* a button of this text, else the page's own */
+    HWND def, named, accept;
+    int forward;       /* enabled push buttons that are neither Back nor Cancel */
+} Choice;
+
+/* A box that accepts (a licence's "I accept ..."), never one that declines. */
+static int accepts(const char *text)
+{
+    char low[256];
+    int i;
+    for (i = 0; text[i] && i < 255; i++)
+        low[i] = (char)(text[i] >= 'A' && text[i] <= 'Z' ? text[i] + 32 : text[i]);
+    low[i] = 0;
+    return strstr(low, "accept") && !strstr(low, "not") && !strstr(low, "decline") && !strstr(low, "n't");
+}
+
+static BOOL CALLBACK choose_child(HWND w, LPARAM lp)
+{
+    Choice *c = (Choice *)lp;
+    char cls[64], text[256];
+    LONG type;
+    if (!IsWindowVisible(w) || !IsWindowEnabled(w) || !GetClassNameA(w, cls, sizeof cls) || lstrcmpiA(cls, "Button"))
+        return TRUE;
+    button_text(w, text, sizeof text);
+    type = GetWindowLongA(w, GWL_STYLE) & BS_TYPEMASK;
+    if ((type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) && accepts(text) &&
+        SendMessageA(w, BM_GETCHECK, 0, 0) != BST_CHECKED && !c->accept)
+        c->accept = w;
+    if ((type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) || !text[0])
+        return TRUE;
+    if (c->want && !strcmp(text, c->want) && !c->named)
+        c->named = w;
+    if (strcmp(text, "Cancel") && strncmp(text, "Back", 4) && strncmp(text, "< Back", 6)) {
+        c->forward++;
+        c->def = w;
+    }
+    return TRUE;
+}
+
+/* The visible, enabled top-level window of class CLS: the page the user
+ * has in front of him (a page that opened a dialog of its own above it is
+ * disabled until that one goes). */
+typedef struct {
+    const char *cls;
+    HWND found;
+    int any;
+} FindPage;
+
+static BOOL CALLBACK find_page(HWND w, LPARAM lp)
+{
+    FindPage *f = (FindPage *)lp;
+    char cls[256];
+    if (!IsWindowVisible(w) || !GetClassNameA(w, cls, sizeof cls) || strcmp(cls, f->cls))
+        return TRUE;
+    f->any = 1;
+    if (!IsWindowEnabled(w))
+        return TRUE;
+    f->found = w;
+    return FALSE;
+}
+
+static HWND current_page(const char *cls, int *any)
+{
+    FindPage f = { cls, NULL, 0 };
+    EnumWindows(find_page, (LPARAM)&f);
+    if (any)
+        *any = f.any;
+    return f.found;
+}
+
+static void wait_ms(DWORD ms)
+{
+    DWORD t0 = GetTickCount();
+    while (GetTickCount() - t0 < ms && in_time())
+        Sleep(POLL_MS);
+}
+
+static void log_press(HWND top, const char *what)
+{
+    char title[512], line[800];
+    title[0] = 0;
+    GetWindowTextA(top, title, sizeof title);
+    snprintf(line, sizeof line, "%s|%s", title, what);
+    e2e_log("wizard", line);
+    printf("%s\n", line);
+    fflush(stdout);
+}
+
+/* Presses a wizard through, as a user does, until its windows are gone and
+ * the process that showed them has ended (a Windows Installer package
+ * shows each page as a window of its own, and may show none for a moment
+ * between two).  Each page stays READ_MS on the screen before it is pressed
+ * (the user reads it).  On a page with a box that accepts (a licence's),
+ * the box is ticked first; then the page's default button is pressed: the
+ * BS_DEFPUSHBUTTON, or, where the framework marks none (Windows Installer's
+ * dialogs under Wine), the one enabled push button that is neither Back nor
+ * Cancel.  With GIVEUP the user gives up on the first page that asks him
+ * something (a box to tick or a button that goes on) and can be
+ * cancelled: Cancel, then Yes where he is asked whether he is sure, then
+ * the default buttons again (Finish). */
+static int press_wizard(const char *cls, const char *shots, DWORD read_ms, int giveup)
 {
     static Page page, now;
-    char title[512], button[256], line[800], name[32];
-    HWND top, def;
-    int pages = 0, changed;
+    char button[256], name[32], line[300];
+    HWND top, def, nowtop;
+    HANDLE proc = NULL;
+    DWORD pid;
+    int pages = 0, changed, any, step = giveup ? 0 : 2;
+    Choice ch;
 
-    top = wait_top(cls, NULL);
-    if (!top) {
+    if (!wait_top(cls, NULL)) {
         fprintf(stderr, "realwin: no window of class %s\n", cls);
         return 1;
     }
-    while (IsWindow(top)) {
-        /* The page's default button, once the page offers one. */
+    for (;;) {
+        /* The next page, or the wizard's end. */
+        top = current_page(cls, &any);
+        if (!top) {
+            if (!any && pages && (!proc || WaitForSingleObject(proc, 0) == WAIT_OBJECT_0))
+                break;
+            if (!in_time()) {
+                fprintf(stderr, "realwin: the wizard of %s neither showed its next page nor ended\n", cls);
+                return 3;
+            }
+            Sleep(POLL_MS);
+            continue;
+        }
+        pid = 0;
+        GetWindowThreadProcessId(top, &pid);
+        if (pid && !proc)
+            proc = OpenProcess(SYNCHRONIZE, FALSE, pid);
+        /* The page's default button, once the page offers one; the user
+         * who gives up does so on a page that asks him something (not on
+         * one he only waits on, as while the package gets ready). */
         for (;;) {
             settle(top, &page);
-            if ((page.def && !page.busy) || !IsWindow(top) || !in_time())
+            if (!IsWindow(top) || !in_time())
+                break;
+            memset(&ch, 0, sizeof ch);
+            ch.want = step == 0 ? "Cancel" : step == 1 ? "Yes" : NULL;
+            EnumChildWindows(top, choose_child, (LPARAM)&ch);
+            if (!page.busy && (step == 0 ? ch.named && (ch.accept || ch.forward) :
+                               step == 1 ? ch.named != NULL : page.def || ch.forward == 1 || ch.accept))
                 break;
             Sleep(POLL_MS);
         }
-        if (!IsWindow(top))
-            break;
-        if (!page.def || page.busy) {
-            fprintf(stderr, "realwin: a page of %s has no default button to press:\n%s", cls, page.sig);
+        if (!IsWindow(top) || !IsWindowEnabled(top))
+            continue;
+        if (page.busy) {
+            fprintf(stderr, "realwin: a page of %s is still at work:\n%s", cls, page.sig);
             return 3;
         }
-        def = page.def;
-        title[0] = button[0] = 0;
-        GetWindowTextA(top, title, sizeof title);
+        /* The user reads the page. */
+        wait_ms(read_ms);
+        if (!IsWindow(top) || !IsWindowEnabled(top))
+            continue;
+        memset(&ch, 0, sizeof ch);
+        ch.want = step == 0 ? "Cancel" : step == 1 ? "Yes" : NULL;
+        EnumChildWindows(top, choose_child, (LPARAM)&ch);
+        if (step == 2 && ch.accept) {
+            char text[256];
+            button_text(ch.accept, text, sizeof text);
+            snprintf(line, sizeof line, "[x] %s", text);
+            log_press(top, line);
+            PostMessageA(GetParent(ch.accept), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(ch.accept), BN_CLICKED), (LPARAM)ch.accept);
+            while (SendMessageA(ch.accept, BM_GETCHECK, 0, 0) != BST_CHECKED && IsWindow(ch.accept) && in_time())
+                Sleep(POLL_MS);
+            /* The page's buttons follow the box. */
+            while (IsWindow(top) && in_time()) {
+                settle(top, &page);
+                memset(&ch, 0, sizeof ch);
+                EnumChildWindows(top, choose_child, (LPARAM)&ch);
+                if (page.def || ch.forward == 1)
+                    break;
+                Sleep(POLL_MS);
+            }
+        }
+        def = step < 2 ? ch.named : page.def ? page.def : ch.forward == 1 ? ch.def : NULL;
+        if (!def) {
+            fprintf(stderr, "realwin: a page of %s has no %s button to press:\n%s", cls,
+                    step == 0 ? "Cancel" : step == 1 ? "Yes" : "default", page.sig);
+            return 3;
+        }
+        /* Logged as the framework spells it (Inno Setup's "&Next"). */
+        button[0] = 0;
         GetWindowTextA(def, button, sizeof button);
         snprintf(name, sizeof name, "wizard%d", ++pages);
         /* Photographed once the installer has drawn the page: before, the
@@ -259,24 +442,27 @@ static int press_wizard(const char *cls, const char *shots)
             while (color_share(top, 0x000000) > 0.5 && IsWindow(top) && in_time())
                 Sleep(POLL_MS);
         shoot(top, shots, name);
-        snprintf(line, sizeof line, "%s|%s", title, button);
-        e2e_log("wizard", line);
-        printf("%s\n", line);
-        fflush(stdout);
+        log_press(top, button);
+        if (step < 2)
+            step++;
+        settle(top, &page);
         /* As a click does: the button tells its parent, which acts. */
         PostMessageA(GetParent(def), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(def), BN_CLICKED), (LPARAM)def);
         for (changed = 0; !changed && in_time(); ) {
             Sleep(POLL_MS);
-            if (!IsWindow(top))
+            nowtop = current_page(cls, NULL);
+            if (nowtop != top)
                 break;
             settle(top, &now);
             changed = strcmp(now.sig, page.sig) != 0;
         }
-        if (IsWindow(top) && !changed) {
+        if (!in_time()) {
             fprintf(stderr, "realwin: the page did not change after pressing %s\n", button);
             return 3;
         }
     }
+    if (proc)
+        CloseHandle(proc);
     return 0;
 }
 
@@ -348,9 +534,10 @@ int main(int argc, char **argv)
         printf("present title=%s\n", title);
         return 1;
     }
-    if (argc >= 4 && argc <= 5 && !strcmp(argv[1], "wizard")) {
+    if (argc >= 4 && argc <= 6 && (!strcmp(argv[1], "wizard") || !strcmp(argv[1], "giveup"))) {
         g_limit = (DWORD)atoi(argv[3]);
-        return press_wizard(argv[2], argc > 4 ? argv[4] : NULL);
+        return press_wizard(argv[2], argc > 4 && strcmp(argv[4], "-") ? argv[4] : NULL,
+                            argc > 5 ? (DWORD)atoi(argv[5]) : 0, !strcmp(argv[1], "giveup"));
     }
     if (argc >= 5 && argc <= 6 && !strcmp(argv[1], "viewer")) {
         g_limit = (DWORD)atoi(argv[4]);
@@ -358,7 +545,7 @@ int main(int argc, char **argv)
     }
     fprintf(stderr, "usage: realwin wait CLASS MS\n"
                     "       realwin absent CLASS\n"
-                    "       realwin wizard CLASS MS [SHOTDIR]\n"
+                    "       realwin wizard|giveup CLASS MS [SHOTDIR|- [READ_MS]]\n"
                     "       realwin viewer CLASS TEXT MS [SHOTDIR]\n");
     return 2;
 }

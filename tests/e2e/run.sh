@@ -12,7 +12,8 @@
 #                 suite then runs, with the readers and the installer
 #                 stand-in built for i686, and also the scenarios with
 #                 the real programs (real_*: scripts/real-programs.sh,
-#                 wine/build-inno-installer.sh), which are 32-bit
+#                 wine/build-inno-installer.sh, wine/build-msi-package.sh),
+#                 which are 32-bit
 #   -k PATTERN   run only scenarios whose name matches the bash glob *PATTERN*
 #   --list       print the scenario names and descriptions, run nothing
 #   --keep       keep the per-scenario Wine prefixes (build/e2e-work/run.XXXXXX)
@@ -83,6 +84,10 @@ if [ "$PLATFORM" = win32 ] && [ -z "${WOW64_ROOT_INSIDE:-}" ]; then
     [[ $name == real_* && $name == *$FILTER* ]] || continue
     "$ROOT/scripts/real-programs.sh" --quiet ||
       wine_say "run.sh: the real programs could not be fetched: the real_* scenarios will fail"
+    # The bootstrappers need makensis, which the root lacks: the packages
+    # are built here, into the builder's cache, where the suite finds them.
+    "$ROOT/wine/build-msi-package.sh" --quiet "$ROOT/build/e2e-tools-win32" ||
+      wine_say "run.sh: the Windows Installer packages could not be built: the real_msi_* scenarios will fail"
     break
   done < <("$0" --list)
 fi
@@ -211,14 +216,25 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #   event KIND TEXT                   an expected event-log line, in order;
 #                                     @SHORT(path)@ in TEXT is that path's
 #                                     short form in the scenario's prefix
-#                                     (path in UTF-8, the short form too)
+#                                     (path in UTF-8, the short form too);
+#                                     @INSTALLED(path)@ the same, of a file
+#                                     that is there only after the run
 #   real KIND WINPATH                 a real program or document at a C: or
 #                                     D: path (win32 only, see "The real
 #                                     programs" below): viewer (SumatraPDF,
 #                                     its licence beside it), viewer-setup
 #                                     (the Inno Setup installer of it,
 #                                     wine/build-inno-installer.sh), page (a
-#                                     one-page PDF it can show)
+#                                     one-page PDF it can show), and of
+#                                     wine/build-msi-package.sh: msi-package
+#                                     (LumenReader.msi), msi-setup (its
+#                                     bootstrapper setup.exe), msi-setup-nowait
+#                                     (setup-nowait.exe), acro-package
+#                                     (AcroReader.msi)
+#   within SECONDS                    the document must be shown (step viewer
+#                                     or shown_event) within SECONDS of the
+#                                     launcher's start; the time it took goes
+#                                     into shown.txt of the results
 #   step CMD ARG...                   an action while the launcher runs
 #   absent_at_exit KIND               KIND must not be logged when it exits
 #   searched WINDIR                   the platform must look into this folder
@@ -264,15 +280,25 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #   alive                   the launcher is still running
 #   wizard_shows CLASS      wait until a window of CLASS is on the screen (a
 #                           real installer's wizard)
-#   wizard CLASS            press that wizard through its pages as a user
+#   wizard CLASS [READ]     press that wizard through its pages as a user
 #                           accepting every default (tests/e2e/realwin.c),
-#                           until it is gone; each press is logged as
-#                           "wizard|TITLE|BUTTON", each page photographed
+#                           until it is gone and its process has ended; each
+#                           page stays READ seconds (default 0) on the
+#                           screen before it is pressed, a user's reading
+#                           pace; a licence's box that accepts is ticked
+#                           first ("wizard|TITLE|[x] BOX TEXT"); each press
+#                           is logged as "wizard|TITLE|BUTTON", each page
+#                           photographed
+#   giveup CLASS [READ]     the same user gives up: Cancel on the first
+#                           page, Yes where asked whether he is sure, then
+#                           the default buttons (Finish)
 #   no_window CLASS         no window of CLASS is on the screen
 #   viewer CLASS TEXT       wait until the viewer's window of CLASS shows a
 #                           page and its title holds TEXT; it is logged as
 #                           "viewer|PROGRAM FILE|TITLE", photographed
 #                           (viewer.png in the results) and closed
+#   shown_event KIND        wait until KIND is logged (a reader stand-in
+#                           that got the document), by the time of within
 # After the steps and the launcher's end the harness releases the installer
 # (if it still runs), stops the box driver and waits until every process of
 # the scenario's prefix has ended; only then are the boxes and the event log
@@ -287,7 +313,7 @@ VIEWER_DEADLINE=$((60 * TIME_SCALE))
 reset_decl() {
   DESC="" LOCALE=en_US.UTF-8 DISC_DIR="" LAUNCHER_DIR="" REPORT_DOCUMENT="" INI_SET=0 LIMIT=$DEADLINE ENDS=exit ANSWERS="" SEARCHED=""
   INI_LINES=() ARGS=() PUTS=() CFGS=() APPKEYS=() BOXES=() EVENTS=() STEPS=() ABSENT=() TEXT_FILES=()
-  PDF_VIEWER="" WIN_VERSION="" BOX_CP1252=0
+  PDF_VIEWER="" WIN_VERSION="" BOX_CP1252=0 WITHIN=""
   PROGRAMS=() BOX_EXE=SETUP.EXE BOX_LOOK=flat REALS=()
   LAUNCHER_NAME=SETUP.EXE START_SHORT=""
 }
@@ -319,6 +345,7 @@ absent_at_exit() { ABSENT+=("$1"); }
 searched() { SEARCHED=$1; }
 ends() { ENDS=$1; }
 limit() { LIMIT=$(($1 * TIME_SCALE)); }
+within() { WITHIN=$(($1 * TIME_SCALE)); }
 program() { local s; printf -v s '%q ' "$@"; PROGRAMS+=("$s"); BOX_EXE=$1.exe; }
 windows() { WIN_VERSION=$1; }
 boxes_cp1252() { BOX_CP1252=1; }
@@ -1323,6 +1350,125 @@ for r_disc in "${REAL_INNO_DISCS[@]}"; do
 done
 unset r_disc
 
+# Windows Installer packages (wine/build-msi-package.sh) on the launcher's
+# own 5-second timer, nothing poked: what matters is how long the user
+# waits.  Each row, one scenario real_msi_ROAD, the document shown within a
+# minute of the launcher's start:
+#   ROAD  WHAT ON THE DISC (D:\Reader\)  SETTINGS  USER  PACE
+# USER presses the wizard through (wizard) or gives up (giveup), each page
+# PACE seconds on the screen (0: at once).  The roads:
+#   bootstrap      the silent bootstrapper, which waits for msiexec, with the
+#                  class: the watch follows msiexec's wizard, though the
+#                  bootstrapper never waits for input
+#   package        AppPath names the package, no class: the system's
+#                  msiexec installs it, the watch knows its dialogs
+#   planted        the same, with an msiexec.exe beside the launcher and one
+#                  beside the package: neither may run
+#   nowait         a bootstrapper that starts msiexec and ends at once: the
+#                  package's first dialog comes after its end, and the
+#                  watch still follows the wizard to its end
+#   package_quick  the package's wizard pressed at once
+#   giveup         the user cancels the package's wizard: the disc's viewer
+#   acrobat        reader 5.0 against Version 6, OK: a package installs a
+#                  7.0 Acrobat Reader stand-in, which gets the document
+#   inno_quick     the real Inno Setup wizard (real_inno_*) pressed at once
+REAL_MSI_TABLE=(
+  "bootstrap     msi-setup:setup.exe              AnyViewer=1,Class=MsiDialogCloseClass wizard 7"
+  "package       msi-package:LumenReader.msi      AnyViewer=1                           wizard 5"
+  "planted       msi-package:LumenReader.msi      AnyViewer=1                           wizard 3"
+  "nowait        msi-setup-nowait:setup.exe       AnyViewer=1,Class=MsiDialogCloseClass wizard 7"
+  "package_quick msi-package:LumenReader.msi      AnyViewer=1                           wizard 0"
+  "giveup        msi-package:LumenReader.msi      Viewer=Viewer\\SumatraPDF.exe          giveup 4"
+  "acrobat       acro-package:AcroReader.msi      Version=6                             wizard 3"
+)
+MSI_CLASS=MsiDialogCloseClass
+MSI_TITLE='Lumen Reader 4 Setup'
+ACRO_TITLE='Acro Reader 7 Setup'
+V_LUMEN='C:\Program Files (x86)\Lumen Reader 4\SumatraPDF.exe'
+R_ACRO7='C:\Program Files (x86)\Acro Reader 7\Reader\AcroRd32.exe'
+real_msi_row() { # real_msi_row ROAD WHAT SETTINGS USER PACE
+  local road=$1 kind=${2%%:*} file=${2#*:} user=$4 pace=$5 title=$MSI_TITLE set
+  real page 'D:\SETUP.pdf'
+  real "$kind" "D:\\Reader\\$file"
+  ini '[Install]' "AppPath=Reader\\$file"
+  IFS=, read -ra set <<<"$3"
+  ini "${set[@]}"
+  within 60
+  # Nothing opens .pdf documents before the package has run.
+  pdfviewer -
+  answers ok
+  case $road in
+    bootstrap) desc "real bootstrapper (NSIS, waits for msiexec), Class MsiDialogCloseClass, AnyViewer 1, wizard read: the document within a minute" ;;
+    package) desc "AppPath names the package, no Class, AnyViewer 1, wizard read: the system's msiexec, the document within a minute" ;;
+    planted)
+      desc "AppPath names the package, msiexec.exe planted beside the launcher and the package: neither runs, the document within a minute"
+      put planted 'D:\msiexec.exe'
+      put planted 'D:\Reader\msiexec.exe' ;;
+    nowait) desc "bootstrapper that ends at once, the package's dialog a moment later: followed to the end, the document within a minute" ;;
+    package_quick) desc "AppPath names the package, its wizard pressed at once: the document within a minute" ;;
+    giveup)
+      desc "AppPath names the package, the user cancels its wizard (Cancel, Yes, Finish): the disc's viewer, within a minute"
+      real viewer "$V_DISC" ;;
+    acrobat)
+      desc "reader 5.0 against Version 6, OK, AppPath names a package of reader 7.0: the new reader gets the document within a minute"
+      title=$ACRO_TITLE
+      put reader-50 "$R_OLD"; appkey AcroRd32.exe "$R_OLD" ;;
+  esac
+  if [ "$road" = acrobat ]; then
+    box Note "$(fill "$EN_M3" 6)" question 1,2 ok
+  else
+    box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  fi
+  step "$user" "$MSI_CLASS" "$pace"
+  if [ "$user" = giveup ]; then
+    event wizard "$title|Cancel"
+    event wizard "$title|Yes"
+  else
+    event wizard "$title|[x] I accept the terms in the License Agreement"
+    event wizard "$title|Install"
+  fi
+  event wizard "$title|Finish"
+  if [ "$road" = acrobat ]; then
+    step shown_event reader
+    event reader "\"@INSTALLED($R_ACRO7)@\" \"D:\\SETUP.pdf\""
+  else
+    step viewer "$V_CLASS" SETUP.pdf
+    # One viewer only.
+    step no_window "$V_CLASS"
+    if [ "$road" = giveup ]; then event viewer "$V_DISC|$V_TITLE"; else event viewer "$V_LUMEN|$V_TITLE"; fi
+  fi
+}
+# The row of ROAD, its words as they stand (no second reading of backslashes).
+# shellcheck disable=SC2086 # the row's words are the arguments
+real_msi_road() { local row r; for row in "${REAL_MSI_TABLE[@]}"; do read -r r _ <<<"$row"; [ "$r" = "$1" ] && real_msi_row $row; done; }
+for row in "${REAL_MSI_TABLE[@]}"; do
+  read -r m_road _ <<<"$row"
+  eval "sc_real_msi_$m_road() { real_msi_road $m_road; }"
+  REAL_SCENARIOS+=("real_msi_$m_road")
+done
+unset row m_road
+
+# The real Inno Setup wizard pressed at once, on the launcher's own timer:
+# gone before the watch's first look, the document still within a minute.
+sc_real_inno_quick() {
+  desc "real Inno Setup installer of SumatraPDF pressed through at once, AnyViewer 1, real timer: the document within a minute"
+  real page 'D:\SETUP.pdf'
+  real viewer-setup 'D:\Viewer\ViewerSetup.exe'
+  ini '[Install]' 'AppPath=Viewer\ViewerSetup.exe' 'AnyViewer=1' "Class=$INNO_CLASS"
+  within 60
+  pdfviewer -
+  answers ok
+  box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
+  step wizard "$INNO_CLASS" 0
+  step viewer "$V_CLASS" SETUP.pdf
+  step no_window "$V_CLASS"
+  event wizard "$INNO_TITLE|&Next"
+  event wizard "$INNO_TITLE|&Install"
+  event wizard "$INNO_TITLE|&Finish"
+  event viewer "$V_INSTALLED|$V_TITLE"
+}
+REAL_SCENARIOS+=(real_inno_quick)
+
 SCENARIOS=(
   box_driver box_driver_style ini_missing ini_without_apppath reader_new_enough arguments_ignored second_entry
   version_zero typical_road_ok missing_cancel outdated_cancel outdated_ok
@@ -1391,13 +1537,17 @@ fi
 # the suite's user of them.  A real program that cannot be had fails the
 # scenarios that need it, saying why.
 REAL_DIR=$ROOT/build/real-programs
-REAL_ERROR=""
+REAL_ERROR="" MSI_ERROR=""
 if [ "$NEED_REAL" = 1 ]; then
   if ! "$ROOT/scripts/real-programs.sh" --quiet; then
     REAL_ERROR="the real programs could not be had (scripts/real-programs.sh)"
   elif ! "$ROOT/wine/build-inno-installer.sh" --quiet "$TOOLS"; then
     REAL_ERROR="the Inno Setup installer of the viewer could not be built (wine/build-inno-installer.sh)"
   fi
+  # Only the scenarios that need them fail without the packages.
+  [ -n "$REAL_ERROR" ] || "$ROOT/wine/build-msi-package.sh" --quiet "$TOOLS" ||
+    MSI_ERROR="the Windows Installer packages could not be built (wine/build-msi-package.sh)"
+
   # Made aside and renamed into place: another run may be reading them.
   aside=$(mktemp -d "$TOOLS/.real.XXXXXX") || wine_die "cannot make a folder in $TOOLS"
   page_pdf "$aside/page.pdf" && mv -f "$aside/page.pdf" "$TOOLS/page.pdf" || wine_die "cannot write $TOOLS/page.pdf"
@@ -1508,6 +1658,35 @@ run_realwin() {
   return "$rc"
 }
 
+# Seconds left (at least 1) for the document to be shown: to the end of
+# within counted from the launcher's start, else DEFAULT.
+shown_left() {
+  [ -n "$WITHIN" ] || { printf '%s' "$1"; return; }
+  LC_ALL=C awk -v a="$started" -v w="$WITHIN" -v now="$(date +%s.%N)" \
+    'BEGIN { r = a + w - now; printf "%d", (r > 1 ? r : 1) }'
+}
+# The document shown now: how long after the launcher's start, in
+# shown.txt, and past within a failure.
+note_shown() {
+  local secs
+  secs=$(LC_ALL=C awk -v a="$started" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - a }')
+  printf 'document shown %s s after the launcher started\n' "$secs" >>"$OUT/shown.txt"
+  [ -z "$WITHIN" ] || LC_ALL=C awk -v s="$secs" -v w="$WITHIN" 'BEGIN { exit !(s <= w) }' ||
+    fail "$1: the document was shown $secs s after the launcher started, not within $WITHIN s"
+}
+
+# resolve_short MARK: each @MARK(path)@ in $e becomes that path's short
+# form in the scenario's prefix (the path holds no @).
+resolve_short() {
+  local sp sh
+  while [[ $e =~ @$1\(([^@]*)\)@ ]]; do
+    sp=${BASH_REMATCH[1]}
+    sh=$(timeout 300 "$WINE" "$(wine_winpath "$TOOLS/shortpath.exe")" "$sp" 2>/dev/null | tr -d '\r\n')
+    [ -n "$sh" ] || { fail "no short form of $sp"; sh="?"; }
+    e=${e/"@$1($sp)@"/$sh}
+  done
+}
+
 run_step() {
   local cmd=$1; shift
   local out
@@ -1553,14 +1732,26 @@ run_step() {
       launcher_alive || fail "step alive: the launcher has ended" ;;
     wizard_shows)
       run_realwin wait "$1" $((DEADLINE * 1000)) || fail "step wizard_shows $1: no such window within $DEADLINE s" ;;
-    wizard)
-      run_realwin wizard "$1" $((DEADLINE * 1000)) "$(wine_winpath "$S/shots")" ||
-        fail "step wizard $1: not pressed through to its end: $(tr '\n' ' ' <"$S/realwin.err")" ;;
+    wizard|giveup)
+      # A user's pace is no deadline: it does not scale.
+      run_realwin "$cmd" "$1" $((DEADLINE * 1000)) "$(wine_winpath "$S/shots")" $((${2:-0} * 1000)) ||
+        fail "step $cmd $1: not pressed through to its end: $(tr '\n' ' ' <"$S/realwin.err")" ;;
     no_window)
       run_realwin absent "$1" || fail "step no_window $1: $out" ;;
     viewer)
-      run_realwin viewer "$1" "$2" $((VIEWER_DEADLINE * 1000)) "$(wine_winpath "$S/shots")" ||
-        fail "step viewer $1 $2: $(tr '\n' ' ' <"$S/realwin.err")" ;;
+      if run_realwin viewer "$1" "$2" $(($(shown_left "$VIEWER_DEADLINE") * 1000)) "$(wine_winpath "$S/shots")"; then
+        note_shown "step viewer $1 $2"
+      else
+        fail "step viewer $1 $2: $(tr '\n' ' ' <"$S/realwin.err")"
+      fi ;;
+    shown_event)
+      local secs
+      secs=$(shown_left "$DEADLINE")
+      if wine_wait_until "$secs" has_event "$1"; then
+        note_shown "step shown_event $1"
+      else
+        fail "step shown_event $1: not logged within $secs s"
+      fi ;;
     *)
       fail "unknown step $cmd" ;;
   esac
@@ -1576,6 +1767,12 @@ run_scenario() {
   if [ ${#REALS[@]} -gt 0 ] && [ -n "$REAL_ERROR" ]; then
     mkdir -p "$RESULTS/$name"
     fail "$REAL_ERROR"
+    report "$name" "$(date +%s.%N)"
+    return
+  fi
+  if [[ " ${REALS[*]} " == *" msi-"* || " ${REALS[*]} " == *" acro-"* ]] && [ -n "$MSI_ERROR" ]; then
+    mkdir -p "$RESULTS/$name"
+    fail "$MSI_ERROR"
     report "$name" "$(date +%s.%N)"
     return
   fi
@@ -1632,6 +1829,10 @@ run_scenario() {
       viewer) cp "$REAL_DIR/sumatrapdf/SumatraPDF-3.4.6-32.exe" "$dst" &&
         cp "$REAL_DIR/sumatrapdf/COPYING" "$REAL_DIR/sumatrapdf/LICENSE.txt" "$(dirname "$dst")/" ;;
       viewer-setup) cp "$TOOLS/viewer-setup.exe" "$dst" ;;
+      msi-package) cp "$TOOLS/LumenReader.msi" "$dst" ;;
+      msi-setup) cp "$TOOLS/setup.exe" "$dst" ;;
+      msi-setup-nowait) cp "$TOOLS/setup-nowait.exe" "$dst" ;;
+      acro-package) cp "$TOOLS/AcroReader.msi" "$dst" ;;
       page) cp "$TOOLS/page.pdf" "$dst" ;;
       *) false ;;
     esac || fail "cannot put the real $variant at $wp"
@@ -1678,14 +1879,9 @@ run_scenario() {
   fi
 
   # Expected events: resolve @SHORT(path)@ in this prefix.
-  local exp=() e sp short
+  local exp=() e short
   for e in "${EVENTS[@]}"; do
-    while [[ $e =~ @SHORT\(([^\)]*)\)@ ]]; do
-      sp=${BASH_REMATCH[1]}
-      short=$(timeout 300 "$WINE" "$(wine_winpath "$TOOLS/shortpath.exe")" "$sp" 2>/dev/null | tr -d '\r\n')
-      [ -n "$short" ] || { fail "no short form of $sp"; short="?"; }
-      e=${e/"@SHORT($sp)@"/$short}
-    done
+    resolve_short SHORT
     exp+=("$e")
   done
 
@@ -1800,7 +1996,12 @@ run_scenario() {
     fail "unexpected box $((i + 1)): [${got[$i]}]"
   done
 
-  # Events.
+  # Events; @INSTALLED(path)@ is the short form of a file the scenario made.
+  for i in "${!exp[@]}"; do
+    e=${exp[$i]}
+    resolve_short INSTALLED
+    exp[i]=$e
+  done
   local ev=()
   mapfile -t ev < <(events_now)
   if [ "${ev[*]:-}" != "${exp[*]:-}" ] || [ "${#ev[@]}" != "${#exp[@]}" ]; then

@@ -9,7 +9,15 @@
 #                                  windows are of class MsiDialogCloseClass,
 #                                  which the settings do not match: the
 #                                  verdict, the warning and the installer's
-#                                  windows of the first road.
+#                                  windows of the first road;
+#   try-disc-package.png           the sample disc with a real Windows
+#                                  Installer package (LumenReader.msi of
+#                                  wine/build-msi-package.sh) as AppPath and
+#                                  AnyViewer=1: the package as msiinfo reads
+#                                  it, and the first road's wizard pages as
+#                                  the report shows them (the licence box
+#                                  ticked, Install, Finish, the launcher's
+#                                  looks, when the document opened).
 #
 #   tests/gallery/report-pictures.sh [--out DIR] [--keep]
 #
@@ -27,7 +35,7 @@
 # Needs a built dist/win32/SETUP.EXE and what try-disc.sh needs to run its
 # roads (the root of scripts/wow64-root.sh, made on first use).
 #
-# Exit code: 0 both pictures written; 1 a report was not what the picture
+# Exit code: 0 the pictures written; 1 a report was not what the picture
 # shows (a problem, a path of this machine); 2 it could not run.
 set -uo pipefail
 
@@ -41,7 +49,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --out) [ $# -ge 2 ] || wine_die "--out needs a folder"; OUTDIR=$2; shift 2 ;;
     --keep) KEEP=1; shift ;;
-    -h|--help) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set -uo/p' "$0" | sed -e '/^set -uo/d' -e 's/^# \{0,1\}//'; exit 0 ;;
     *) wine_die "unknown argument $1 (see --help)" ;;
   esac
 done
@@ -74,6 +82,11 @@ cp -a "$sample" "$unseen" && rm -f "$unseen/Reader/AcroRdr.cfg" &&
     >"$unseen/Reader/Setup.cfg" &&
   sed -i 's/^\(AppPath[^=]*=\).*\r$/\1Reader\\Setup.exe\r/' "$unseen/SETUP.ini" ||
   wine_die "the disc with the unseen installer could not be laid out"
+package=$work/package
+wine/build-msi-package.sh --quiet "$work/msi" || wine_die "the Windows Installer packages could not be built"
+cp -a "$sample" "$package" && rm -f "$package/Reader/"* && cp "$work/msi/LumenReader.msi" "$package/Reader/" &&
+  sed -i -e 's/^\(AppPath[^=]*=\).*\r$/\1Reader\\LumenReader.msi\r/' -e 's/^Version=5\r$/Version=4\r\nAnyViewer=1\r/' \
+    "$package/SETUP.ini" || wine_die "the disc with the package could not be laid out"
 
 # picture DISC PNG KEEP: try-disc.sh on DISC, its page left to KEEP (a
 # Python expression over the model m), rendered as PNG in OUTDIR.
@@ -113,4 +126,8 @@ picture "$sample" try-disc-report.png \
   'm["roads"] = [r for r in m["roads"] if not r["title"].startswith("An older reader")]'
 picture "$unseen" try-disc-unseen-installer.png \
   'm["launchers"] = []; m["roads"] = [dict(m["roads"][0], boxes=[], commands=[])]'
+picture "$package" try-disc-package.png \
+  'm["findings"] = []; l = m["launchers"][0]
+l["settings"] = [s for s in l["settings"] if s["key"] in ("AppPath", "Class")]; l["paths"] = l["paths"][:1]
+m["roads"] = [dict(m["roads"][0], boxes=[], commands=[])]'
 exit "$failed"

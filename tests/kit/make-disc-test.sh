@@ -23,7 +23,17 @@
 #  - a real Inno Setup installer of SumatraPDF: with the default Class the
 #    report proposes Class=TWizardForm; with it, twelve roads without a
 #    finding, the wizard pressed through on every installing road and the
-#    document in the viewer it put in place, its window shot.
+#    document in the viewer it put in place, its window shot;
+#  - Windows Installer packages (wine/build-msi-package.sh, built at test
+#    time): the package disc (AppPath naming the .msi, no Class) and the
+#    bootstrapper disc with Class=MsiDialogCloseClass: exit 0, no finding,
+#    the licence accepted, Install and Finish pressed at the default pace,
+#    the document in the reader the package installed, named, shot, at the
+#    installer's end; the bootstrapper without the class: the proposal; a
+#    file that is no package renamed .msi: the problem, no road; a package
+#    of Acrobat Reader older than Version (wixl on this machine): the
+#    problem; the Inno disc at --pace 0: the launcher's looks never find
+#    the wizard, and the report says when the document came.
 # Works in build/make-disc-test/.
 #
 #   tests/kit/make-disc-test.sh [-k PATTERN]    (only the groups whose name has PATTERN)
@@ -220,7 +230,6 @@ if group "bad input"; then
   printf 'hello\n' >"$bad/notes.pdf"
   cp "$in/AcroRdr.exe" "$bad/Setup.exe"
   cp "$in/AcroRdr.exe" "$bad/ATLAS.EXE"
-  printf 'not a program' >"$bad/Reader.msi"
   printf 'x' >"$bad/a:b.txt"
   printf 'x' >"$bad/setup.PDF"
   cp "$in/Alpine Atlas.pdf" "$bad/Атлас.pdf"
@@ -238,7 +247,7 @@ if group "bad input"; then
     "the 64-bit test build as the launcher|--launcher $root/dist/win64/SETUP.EXE: the x86_64 test build|--pdf;$pdf;--installer;$inst;--launcher;$root/dist/win64/SETUP.EXE"
     "a program that is no launcher|--launcher $in/Start.exe: not the corvane setup launcher|--pdf;$pdf;--installer;$inst;--launcher;$in/Start.exe"
     "an installer that is no program|--installer $in/AcroRdr.cfg: not a Windows program|--pdf;$pdf;--installer;$in/AcroRdr.cfg"
-    "a Windows Installer package as the installer|--installer $bad/Reader.msi: a Windows Installer package, not a program|--pdf;$pdf;--installer;$bad/Reader.msi"
+    "a pace out of range|--pace 7s: give the seconds each page of the installer stays up|--pdf;$pdf;--installer;$inst;--pace;7s"
     "an installer of the launcher's name|--installer $bad/Setup.exe: the installer's name Setup.exe is the launcher's (SETUP.EXE)|--pdf;$pdf;--installer;$bad/Setup.exe"
     "an installer of the name given with --name|--installer $bad/ATLAS.EXE: the installer's name ATLAS.EXE is the launcher's (Atlas.EXE)|--pdf;$pdf;--installer;$bad/ATLAS.EXE;--name;Atlas"
     "Language 19|--language 19: give a number from 0 to 18|--pdf;$pdf;--installer;$inst;--language;19"
@@ -470,6 +479,111 @@ PY
 )"
   else
     kit_fail "Inno installer: wine/build-inno-installer.sh could not build the installer"
+  fi
+fi
+
+# --- Windows Installer packages --------------------------------------------------------------------
+# The real packages of wine/build-msi-package.sh: LumenReader.msi (SumatraPDF
+# as "Lumen Reader 4", WixUI_Minimal: the licence page, whose Install waits
+# for its box, the progress page, Finish) and setup.exe, a silent NSIS
+# bootstrapper that waits for msiexec. The discs' roads run side by side.
+if group "packages"; then
+  pkgs=$work/msi
+  if "$root/wine/build-msi-package.sh" --quiet "$pkgs" &&
+    { [ -f "$work/inno/viewer-setup.exe" ] || "$root/wine/build-inno-installer.sh" --quiet "$work/inno"; }; then
+    head -c 6000 /dev/urandom >"$work/Broken.msi"
+    msi=(--pdf "$in/Alpine Atlas.pdf" --any-viewer)
+    declare -A runs=(
+      [pkg]="--installer $pkgs/LumenReader.msi"
+      [boot]="--installer $pkgs/setup.exe --class MsiDialogCloseClass --name DISC"
+      [bootnc]="--installer $pkgs/setup.exe --name DISC"
+      [broken]="--installer $work/Broken.msi"
+      [inno0]="--installer $work/inno/viewer-setup.exe --class TWizardForm --version 5 --pace 0"
+    )
+    pids=()
+    for k in "${!runs[@]}"; do
+      # shellcheck disable=SC2086 # the options above hold no blanks
+      ( rc=$(run_make "$work/msi-$k.log" "${msi[@]}" ${runs[$k]} --out "$work/msi-$k"); echo "$rc" >"$work/msi-$k.rc" ) &
+      pids+=($!)
+    done
+    wait "${pids[@]}"
+    # Each installing road: the licence ticked, the buttons pressed, the
+    # program that got the document, its shot, when it opened.
+    roads_of() {
+      python3 - "$1/report/report.json" <<'PY'
+import json, sys
+for r in json.load(open(sys.argv[1]))["roads"]:
+    i = r.get("installer")
+    if not i:
+        continue
+    ticks = [t for w in i["windows"] for t in w.get("ticks", [])]
+    presses = [p for w in i["windows"] for p in w["presses"]]
+    print("%s | %s | %s | %s | %s | %s" % (r["title"], "; ".join(ticks) or "-", ", ".join(presses) or "-",
+                                           r.get("opened_in") or "not opened", "shot" if r.get("document_shot") else "-",
+                                           r.get("document_when", {}).get("kind")))
+PY
+    }
+    installed="SumatraPDF.exe, put in place by the installer"
+    licence="I accept the terms in the License Agreement"
+    for k in pkg boot; do
+      expect_eq "packages, $k: exit code, no finding" "0|" "$(cat "$work/msi-$k.rc")|$(findings_of "$work/msi-$k/report/report.md")"
+      expect_eq "packages, $k: the licence accepted, Install and Finish pressed, the document in the installed reader at the installer's end" \
+        "$(printf '%s\n' "No reader installed | $licence | Install, Finish | $installed | shot | end" \
+          "An older reader (3.0) than Version=4 | $licence | Install, Finish | reader | - | end")" \
+        "$(roads_of "$work/msi-$k")"
+    done
+    expect_eq "packages, pkg: the package read with msiinfo, its product in the report, the version not compared" 1 \
+      "$(grep -c '^| Install | AppPath | Reader\\LumenReader.msi | line 2 | a Windows Installer package (ProductName Lumen Reader 4, ProductVersion 4.0.0, Manufacturer corvane tests), started with the system.s msiexec /i; it does not say it installs Acrobat Reader: the kit cannot tell which reader version it installs |$' \
+        "$work/msi-pkg/report/report.md")"
+    expect_eq "packages, pkg: the report says the licence was accepted" 2 \
+      "$(grep -c "^- Outcome: .*the licence was accepted (ticked \"$licence\")" "$work/msi-pkg/report/report.md")"
+    expect_eq "packages, the bootstrapper without the class: exit code, the proposal" \
+      "0|warning | DISC.ini | Class|1" \
+      "$(cat "$work/msi-bootnc.rc")|$(findings_of "$work/msi-bootnc/report/report.md")|$(grep -c '^| warning | DISC.ini | Class | .*set Class=MsiDialogCloseClass (needs Version 4 or 5); or set Wnd1=Lumen Reader 4 Setup, Wnd2=Lumen Reader 4 Setup' \
+        "$work/msi-bootnc/report/report.md")"
+    expect_eq "packages, a file that is no package: exit code, the problem naming the file and why, no road" \
+      "1|problem | SETUP.ini | AppPath|1|0" \
+      "$(cat "$work/msi-broken.rc")|$(findings_of "$work/msi-broken/report/report.md")|$(grep -c '^| problem | SETUP.ini | AppPath | AppPath=Reader\\Broken.msi: the file Reader/Broken.msi is no Windows Installer package: it is not a Windows Installer database: msiinfo cannot open it (it is not an OLE compound file' \
+        "$work/msi-broken/report/report.md")|$(grep -c '^### ' "$work/msi-broken/report/report.md")"
+    # At --pace 0 the wizard is gone within the launcher's first look:
+    # the report says its looks never found it, and when the document came.
+    expect_eq "packages, the Inno disc at --pace 0: exit code, the warning on the class" "0|warning | SETUP.ini | Class" \
+      "$(cat "$work/msi-inno0.rc")|$(findings_of "$work/msi-inno0/report/report.md")"
+    expect_eq "packages, the Inno disc at --pace 0: the looks never found the wizard; when the document came" \
+      "2|No reader installed | - | Next, Install, Finish | $installed | shot | end" \
+      "$(grep -c "^- The launcher's watch window came at .*never found what it watches for.$" "$work/msi-inno0/report/report.md")|$(roads_of "$work/msi-inno0" | head -1)"
+    # A package of Acrobat Reader 3, on a disc that asks for Version 4
+    # (a small package of this machine's wixl, without a wizard).
+    mkdir -p "$work/acro" && printf 'x\n' >"$work/acro/readme.txt"
+    cat >"$work/acro/acro.wxs" <<'WXS'
+<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="Adobe Acrobat Reader 3" Language="1033" Version="3.0.1" Manufacturer="Adobe Systems"
+           UpgradeCode="6B1C0E5A-43F2-4C3B-9D8E-2A7F51C0D4A3">
+    <Package InstallerVersion="200" Compressed="yes" />
+    <Media Id="1" Cabinet="a.cab" EmbedCab="yes" />
+    <Directory Id="TARGETDIR" Name="SourceDir"><Directory Id="ProgramFilesFolder"><Directory Id="D" Name="Acro">
+      <Component Id="C" Guid="6B1C0E5A-43F2-4C3B-9D8E-2A7F51C0D4A4"><File Id="F" Name="readme.txt" Source="readme.txt" KeyPath="yes" /></Component>
+    </Directory></Directory></Directory>
+    <Feature Id="All" Level="1"><ComponentRef Id="C" /></Feature>
+  </Product>
+</Wix>
+WXS
+    if (cd "$work/acro" && wixl -o AcroRdr3.msi acro.wxs) >/dev/null 2>&1; then
+      rc=$(run_make "$work/msi-acro.log" --pdf "$in/Alpine Atlas.pdf" --installer "$work/acro/AcroRdr3.msi" \
+        --out "$work/msi-acro" --no-run)
+      expect_eq "packages, Acrobat Reader 3.0 for Version=4: the problem from its ProductVersion" \
+        "1|problem | SETUP.ini | Version|1" \
+        "$rc|$(findings_of "$work/msi-acro/report/report.md")|$(grep -c 'Version=4, but the package AppPath=Reader\\AcroRdr3.msi installs version 3.0 (its ProductVersion)' \
+          "$work/msi-acro/report/report.md")"
+    else
+      kit_fail "packages: wixl could not make the Acrobat Reader package (scripts/install-deps.sh)"
+    fi
+    rc=$(run_make "$work/msi-pace.log" "${msi[@]}" --installer "$pkgs/LumenReader.msi" --pace 61 --out "$work/msi-pace")
+    expect_eq "packages: --pace out of range is bad input, named, nothing made" "2|1|no" \
+      "$rc|$(grep -c '^make-disc.sh: --pace 61: give the seconds each page of the installer stays up' "$work/msi-pace.log")|$([ -e "$work/msi-pace" ] && echo yes || echo no)"
+  else
+    kit_fail "packages: wine/build-msi-package.sh or wine/build-inno-installer.sh could not build the installers"
   fi
 fi
 

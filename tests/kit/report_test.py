@@ -114,9 +114,9 @@ class Roads(unittest.TestCase):
         text = report.markdown(model(roads=[road]))
         for want in ("Windows the installer showed (seconds from its start; the launcher watches for "
                      "Class=InstallShield_Win):",
-                     "| #32770 | \"Reader \\| \\<Setup> \" | 0.4 | still there at 30.0 | yes | Setup.exe | "
-                     "Next >, Install | - |",
-                     "| IME | Default IME | 0.4 | 12.2 | no | Setup.exe | - | Wnd1, Wnd2 |",
+                     "| #32770 | \"Reader \\| \\<Setup> \" | 0.4 | still there when the road ended at 30.0 | "
+                     "29.6 s | yes | Setup.exe | Next >, Install | - |",
+                     "| IME | Default IME | 0.4 | 12.2 | 11.8 s | no | Setup.exe | - | Wnd1, Wnd2 |",
                      "- The launcher does not see this installer: it opens late.",
                      "- With Version=5 the launcher cannot follow this installer reliably.",
                      '- Proposal: Wnd1="Reader \\| \\<Setup> ", Wnd2="Reader \\| \\<Setup> " (needs Version 6).'):
@@ -143,6 +143,47 @@ class Roads(unittest.TestCase):
         self.assertIn('<img src="roads/no-reader/shots/document.png" alt="the document">', page)
         # No program named when the document did not open.
         self.assertIn("- Document opened: no\n", report.markdown(model(roads=[dict(road, document_opened=False)])))
+
+    def test_the_licence_the_looks_and_when_the_document_opened(self):
+        # A package's wizard: the licence box ticked, then Install; the
+        # launcher's looks; the window of a road ended at its bound given
+        # with its real time on the screen, not the installer's last line.
+        seen = {"windows": [
+            {"class": "MsiDialogCloseClass", "title": "Lumen Reader 4 Setup", "shown": 1.0, "gone": 14.0,
+             "visible": True, "program": "msiexec.exe", "presses": ["Install"],
+             "ticks": ["I accept the terms in the License Agreement"], "matches": ["Class"]},
+            {"class": "MsiDialogCloseClass", "title": "Lumen Reader 4 Setup", "shown": 14.1, "gone": None,
+             "visible": True, "program": "msiexec.exe", "presses": [], "matches": ["Class"]}],
+            "end": 15.0, "stop": 60.2, "watched_by": "Class=MsiDialogCloseClass", "follows": True,
+            "line": "the launcher follows this installer", "note": "", "proposals": [],
+            "watch": 0.2, "looks": [5.2, 10.2, 15.2, 20.2], "found": [5.2, 10.2]}
+        cases = [
+            # name, document_when, the line "Document opened" must read
+            ("at the end", {"kind": "end", "after": 4.0, "late": False, "reason": "",
+                            "text": "at the installer's end (4 s after it)"},
+             "- Document opened: yes, in reader, at the installer's end (4 s after it)\n"),
+            ("late, with the reason", {"kind": "cyclic", "after": 190.0, "late": True,
+                                       "reason": "the installer's windows went between two of the launcher's looks",
+                                       "text": "at a cyclic check, 3 min 20 s after its watch began"},
+             "- Document opened: no; it would open at a cyclic check, 3 min 20 s after its watch began: later than "
+             "30 s after the installer's end, because the installer's windows went between two of the launcher's "
+             "looks\n"),
+        ]
+        for name, when, want in cases:
+            with self.subTest(name):
+                opened = when["kind"] == "end"
+                road = dict(ROAD, installer=seen, document_when=when, document_opened=opened,
+                            opened_in="reader" if opened else "")
+                text = report.markdown(model(roads=[road]))
+                self.assertIn(want, text)
+                self.assertIn("| MsiDialogCloseClass | Lumen Reader 4 Setup | 1.0 | 14.0 | 13.0 s | yes | msiexec.exe | "
+                              "ticked \"I accept the terms in the License Agreement\", Install | Class |", text)
+                self.assertIn("| 14.1 | still there when the road ended at 60.2 | 46.1 s |", text)
+                self.assertIn("- The launcher's watch window came at 0.2 s; its looks, every 5 s from then (5.2 to "
+                              "20.2 s), found it at 5.2, 10.2 s.", text)
+        never = dict(seen, found=[])
+        self.assertIn("(5.2 to 20.2 s), never found what it watches for.",
+                      report.markdown(model(roads=[dict(ROAD, installer=never)])))
 
     def test_unknown_outcome_of_the_document(self):
         road = dict(ROAD, document_opened=None)

@@ -23,7 +23,9 @@ SETTINGS = {"Version": "5", "Language": "0 (the user's language)", "Class": "Ins
 
 def model():
     return {"launchers": [{"path": "SETUP.EXE", "settings_file": "SETUP.ini",
-                           "settings": [{"section": "Install", "key": k, "value": v} for k, v in SETTINGS.items()]}],
+                           "settings": [{"section": "Install", "key": k, "value": v,
+                                         "source": "default" if k in ("Class", "Wnd1", "Wnd2") else "line 2"}
+                                        for k, v in SETTINGS.items()]}],
             "findings": []}
 
 
@@ -234,6 +236,119 @@ class SeenWhateverOpensIt(unittest.TestCase):
                                       {"Viewer": "Viewer\\SumatraPDF.exe", "AppPath": "Reader\\Setup.exe"})
         self.assertEqual([(s, k) for s, k, _ in findings], [("problem", "Viewer")])
         self.assertIn("not in the disc's viewer", findings[0][2])
+
+    def test_a_launcher_gone_before_the_first_look(self):
+        # The launcher started the disc's viewer without waiting for it and
+        # ended before the recorder listed it (Wine showed its process as
+        # start.exe for a moment): the viewer of the disc whose parent had
+        # ended is the launcher's; a program elsewhere in the same state is
+        # not.
+        lines = ("cmd\t207\t208\t0\tC:\\\\windows\\\\system32\\\\start.exe\t\n"
+                 "cmd\t206\t224\t216\t%s\t\"D:\\\\Viewer\\\\SUMA~C5F.EXE\" \"D:\\\\SETUP.pdf\"\n"
+                 "docshot\t1750\t0002\t224\tSETUP.pdf - SumatraPDF\nstop\t1755\n")
+        settings = {"Viewer": "Viewer\\SumatraPDF.exe"}
+        road, findings = self.collect("older", lines % "D:\\\\Viewer\\\\SumatraPDF.exe", settings)
+        self.assertEqual((road["document_opened"], road["opened_in"], findings),
+                         (True, "SumatraPDF.exe, the disc's viewer (Viewer)", []))
+        road, findings = self.collect("older", lines % "C:\\\\Tools\\\\SumatraPDF.exe", settings)
+        self.assertIs(road["document_opened"], False)
+
+
+class LaunchersOwnTime(unittest.TestCase):
+    """When the document opens in the launcher's own time, and the verdict
+    on the installer, from what the launcher saw: its watch window (the
+    recorder's "watch" line), its looks every 5 s from then, and which of
+    them found what it watches for."""
+
+    LAUNCHER = "cmd\t300\t208\t200\tD:\\\\SETUP.EXE\t\"D:\\\\SETUP.EXE\"\n"
+    VIEWER = ("cmd\t%d\t312\t208\tC:\\\\Program Files\\\\SumatraPDF\\\\SumatraPDF.exe\t"
+              "\"C:\\\\Program Files\\\\SumatraPDF\\\\SumatraPDF.exe\" \"D:\\\\SETUP.pdf\"\n")
+
+    def inno(self, gone_ms, doc_ms):
+        """A wizard shown at 1.4 s, gone at gone_ms with its installer; the
+        installed viewer started on the document at doc_ms (None: never)."""
+        return (self.LAUNCHER + "watch\t1100\t00a0\n" "proc\t1000\t288\t208\tviewer-setup.exe\n"
+                "show\t1400\t0001\t288\t1\tTWizardForm\tSetup - SumatraPDF\n"
+                "press\t%d\t0001\t1\t&Finish\ngone\t%d\t0001\nexit\t%d\t288\n" % (gone_ms - 100, gone_ms, gone_ms + 100)
+                + (self.VIEWER % doc_ms if doc_ms else "") + "stop\t%d\n" % ((doc_ms or gone_ms + 10100) + 1000))
+
+    MSI = (LAUNCHER + "watch\t1100\t00a0\n" "proc\t1000\t288\t208\tmsiexec.exe\n"
+           "show\t1500\t0001\t288\t1\tMsiDialogCloseClass\tLumen Reader 4 Setup\n"
+           "tick\t7500\t0001\t0\tI &accept the terms in the License Agreement\n"
+           "press\t8500\t0001\t0\tInstall\ngone\t8600\t0001\n"
+           "show\t8600\t0002\t288\t1\tMsiDialogCloseClass\tLumen Reader 4 Setup\ngone\t9700\t0002\n"
+           "show\t9700\t0003\t288\t1\tMsiDialogCloseClass\tLumen Reader 4 Setup\n"
+           "press\t15700\t0003\t0\tFinish\ngone\t15800\t0003\nexit\t15900\t288\n"
+           + VIEWER % 20100 + "stop\t21000\n")
+    # The licence never accepted (a page that waits for another choice):
+    # the road ended at its bound, the dialog still there.
+    BOUND = (LAUNCHER + "watch\t1100\t00a0\n" "proc\t1000\t288\t208\tmsiexec.exe\n"
+             "show\t1500\t0001\t288\t1\tMsiDialogCloseClass\tLumen Reader 4 Setup\nstop\t61000\n")
+
+    def collect(self, windows, stopped, settings):
+        with tempfile.TemporaryDirectory() as work:
+            d = os.path.join(work, "no-reader")
+            os.makedirs(d)
+            for f, text in {"result": "exit=0\nended=%s\ninstaller=other\nstopped=%s\npace=6\nwait=60\nseconds=20\n"
+                            % ("yes" if stopped == "none" else "no", stopped),
+                            "events.log": "", "windows.txt": windows}.items():
+                with open(os.path.join(d, f), "w", encoding="utf-8") as out:
+                    out.write(text)
+            m = model()
+            for s in m["launchers"][0]["settings"]:
+                s["value"] = dict(SETTINGS, Language="1", **settings).get(s["key"], s["value"])
+            m["launchers"][0]["settings"] += [{"section": "Install", "key": k, "value": v}
+                                              for k, v in settings.items() if k not in SETTINGS]
+            roads.collect(m, work, work)
+            return m["roads"][0], [(f["severity"], f["key"], f["text"]) for f in m["findings"]]
+
+    def test_cases(self):
+        inno = {"Class": "TWizardForm", "AppPath": "Reader\\viewer-setup.exe"}
+        package = {"Version": "4", "Class": "", "AppPath": "Reader\\LumenReader.msi"}
+        cases = [
+            # name, windows, stopped, settings, follows, when, late, the findings' (severity, key)
+            ("a wizard at a reading pace, followed", self.inno(18300, 21000), "none", inno,
+             True, "end", False, []),
+            ("pressed through within 5 s, the launcher waits on (the document at the cyclic check)",
+             self.inno(3000, None), "launcher-waits", inno, False, "cyclic", True,
+             [("warning", ""), ("warning", "Class")]),
+            ("pressed through within 5 s, the launcher goes when the installer's process has ended",
+             self.inno(3000, 11200), "none", inno, False, "end", False, [("warning", "Class")]),
+            ("a package, its licence accepted, by the default class", self.MSI, "none", package,
+             True, "end", False, []),
+            ("a package whose page waits: ended at the bound, nothing concluded", self.BOUND, "installer-waits",
+             package, None, "unknown", False, []),
+        ]
+        for name, windows, stopped, settings, follows, when, late, findings in cases:
+            with self.subTest(name):
+                road, found = self.collect(windows, stopped, settings)
+                self.assertIs(road["installer"]["follows"], follows)
+                self.assertEqual((road["document_when"]["kind"], road["document_when"]["late"]), (when, late))
+                self.assertEqual([(s, k) for s, k, _ in found], findings)
+
+    def test_what_the_report_says(self):
+        road, found = self.collect(self.inno(3000, None), "launcher-waits", {"Class": "TWizardForm"})
+        self.assertEqual(road["document_when"]["reason"], "the installer's windows went between two of the "
+                                                          "launcher's looks")
+        self.assertTrue(road["document_when"]["text"].startswith("at a cyclic check, 3 min 20 s after its watch "
+                                                                 "began (3 min 18 s after the installer's end"))
+        self.assertIn("the document opens at a cyclic check, 3 min 20 s after its watch began, later than 30 s "
+                      "after the installer's end: the installer's windows went between two", found[0][2])
+        self.assertEqual(road["installer"]["found"], [])
+        road, _ = self.collect(self.inno(18300, 21000), "none", {"Class": "TWizardForm"})
+        self.assertEqual(road["document_when"]["text"], "at the installer's end (3 s after it)")
+        self.assertEqual(road["installer"]["found"], [5.1, 10.1, 15.1])
+        road, _ = self.collect(self.MSI, "none", {"Version": "4", "Class": "", "AppPath": "Reader\\LumenReader.msi"})
+        self.assertEqual(road["installer"]["watched_by"], "Class=MsiDialogCloseClass")
+        self.assertEqual(road["licence_accepted"], ["I accept the terms in the License Agreement"])
+        self.assertIn('the licence was accepted (ticked "I accept the terms in the License Agreement")',
+                      road["outcome"])
+        road, found = self.collect(self.BOUND, "installer-waits", {"AppPath": "Reader\\LumenReader.msi"})
+        self.assertIn("ended at its bound", road["installer"]["line"])
+        self.assertIn("nothing is known of the installer's end", road["outcome"])
+        self.assertEqual(road["installer"]["proposals"], [])
+        w = road["installer"]["windows"][0]
+        self.assertEqual((w["gone"], w["on_screen"]), (None, 59.5))
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@ if [ "$part" = all ] || [ "$part" = discs ]; then
   "$here/report_test.py" || rc=1
   "$here/installerwindows_test.py" || rc=1
   "$here/roads_test.py" || rc=1
+  "$here/msipackage_test.py" || rc=1
 fi
 case $part in
   all) "$here/try-disc-test.sh" || rc=1 ;;

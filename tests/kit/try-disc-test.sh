@@ -26,7 +26,7 @@
 #    title changes with each page, installing a real reader, SumatraPDF
 #    under Acrobat's name) is pressed through to its end, every page in the
 #    report, and only its last page's title is proposed, never the class;
-#    with it set, exit 0, no finding, and the document in that reader; one that waits for a box to be ticked is ended at the bound;
+#    with it set, exit 0, no finding, and the document in that reader; one that waits for a box to be ticked that is no licence's is ended at the bound, concluding nothing; one whose licence box is ticked runs through, the licence accepted;
 #  - two try-disc.sh at once on a folder of stand-ins not yet built both
 #    run every road to its end;
 #  - what it cannot run on gives exit code 2.
@@ -551,9 +551,11 @@ if selected installers "installer windows"; then
     "$(installer_seen "$out/report.json")"
   expect_eq "installer windows: not matched: one warning, on Class" "warning | SETUP.ini | Class" "$(findings_of "$out/report.md")"
   expect_eq "installer windows: not matched: the warning names the proposal and its Version" 1 \
-    "$(grep -c '^| warning | SETUP.ini | Class | .*does not see.*set Class=MsiDialogCloseClass (needs Version 4 or 5)' "$out/report.md")"
-  expect_eq "installer windows: not matched: each installer road says the launcher does not see it" 2 \
-    "$(grep -c '^- The launcher does not see this installer: it opens the document only from 3 min 20 s on' "$out/report.md")"
+    "$(grep -c '^| warning | SETUP.ini | Class | .*does not follow the disc.s installer by its windows.*set Class=MsiDialogCloseClass (needs Version 4 or 5)' "$out/report.md")"
+  # The launcher's looks never find the windows; it goes by the installer's
+  # process, whose end brings the document.
+  expect_eq "installer windows: not matched: each installer road says the launcher's looks never found it" 2 \
+    "$(grep -c "^- The launcher's looks (every 5 s from -\?[0-9.]* s) never found what it watches for: it took the installer for gone only once the installer's process had ended.$" "$out/report.md")"
 
   # The road trip: each proposal written into the settings, the next run
   # follows the installer and warns no more. The titles need Version 6.
@@ -669,15 +671,32 @@ if selected installers "NSIS installer"; then
           "A new enough reader (6.0) | - | reader | no window | -")" \
         "$(documents_seen "$work/out/NSIS installer: last page applied/report.json")"
     fi
-    # A box to tick before the user may go on: nothing to press, the road's
-    # bound ends the installer.
-    tick=$work/roads-nsis-tick
-    cp -a "$nsis" "$tick"
-    if nsis_build "$tick/Reader/RdrSetup.exe" "LicenseData \"$work/nsis/reader.nsi\"" 'LicenseForceSelection checkbox' 'Page license'; then
-      run_roads "NSIS installer: a box to tick" 0 "$tick"
-      expect_eq "NSIS installer: a box to tick: each installer road ended the waiting installer at the bound" 2 \
-        "$(grep -c '^- Outcome: .*the installer was still running 60 s after its start (it never ends, or waits for an answer the kit does not give): it was ended' \
-          "$work/out/NSIS installer: a box to tick/report.md")"
+    # A box to tick before the user may go on that is no licence's
+    # acceptance: nothing to press, the road's bound ends the installer and
+    # nothing is concluded. The licence's own box ("I accept the terms of
+    # the License Agreement") is ticked, and the wizard pressed through. The
+    # two discs' roads run side by side.
+    tick=$work/roads-nsis-tick accept=$work/roads-nsis-accept
+    cp -a "$nsis" "$tick" && cp -a "$nsis" "$accept"
+    if nsis_build "$tick/Reader/RdrSetup.exe" "LicenseData \"$work/nsis/reader.nsi\"" \
+        'LicenseForceSelection checkbox "I have read the notes above"' 'Page license' &&
+      nsis_build "$accept/Reader/RdrSetup.exe" "LicenseData \"$work/nsis/reader.nsi\"" 'LicenseForceSelection checkbox' \
+        'Page license'; then
+      for d in "box to tick|$tick" "licence to accept|$accept"; do
+        ( rc=0; "$try" --out "$work/out/NSIS installer: a ${d%%|*}" "${d#*|}" >"$work/out/NSIS installer: a ${d%%|*}.log" 2>&1 ||
+            rc=$?; echo "$rc" >"$work/out/NSIS installer: a ${d%%|*}.rc" ) &
+      done
+      wait
+      expect_eq "NSIS installer: a box to tick, a licence to accept: exit codes" "0 0" \
+        "$(cat "$work/out/NSIS installer: a box to tick.rc") $(cat "$work/out/NSIS installer: a licence to accept.rc")"
+      expect_eq "NSIS installer: a box to tick: each installer road ended the waiting installer at the bound, nothing concluded" "2|2|0" \
+        "$(grep -c "^- Outcome: .*the road was ended at its bound: the installer was still running 60 s after its start (it never ends, or waits for an answer the kit does not give), and was ended with the launcher; nothing is known of the installer's end" \
+          "$work/out/NSIS installer: a box to tick/report.md")|$(grep -c '^- The road was ended at its bound, .* the kit concludes nothing about the installer.s end' \
+          "$work/out/NSIS installer: a box to tick/report.md")|$(findings_of "$work/out/NSIS installer: a box to tick/report.md" | grep -c .)"
+      expect_eq "NSIS installer: a licence to accept: ticked on each installer road, pressed through, the document at the installer's end" "2|2" \
+        "$(grep -c '^- Outcome: .*the licence was accepted (ticked "I accept the terms of the License Agreement"); its pages were pressed through (Next >, Install, Close)' \
+          "$work/out/NSIS installer: a licence to accept/report.md")|$(grep -c "^- Document opened: yes, in AcroRd32.exe, put in place by the installer, at the installer's end" \
+          "$work/out/NSIS installer: a licence to accept/report.md")"
     fi
   fi
 fi

@@ -2,6 +2,7 @@
  *
  *   winrec.exe --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]
  *              [--press HOLD_MS [--presses N]] [--doc NAME --shots DIR]
+ *              [--watch CLASS]
  *
  * The installer is every process whose file is named NAME (the disc's
  * installer, matched without regard to case) and, with --parent, that a
@@ -27,6 +28,15 @@
  *   press   TIME HWND ID TEXT         (--press) the window's default button,
  *                                     of control id ID and text TEXT, was
  *                                     pressed
+ *   tick    TIME HWND ID TEXT         (--press) the box or option that
+ *                                     accepts a licence, of control id ID
+ *                                     and text TEXT, was ticked
+ *   watch   TIME HWND                 (--watch) the launcher's window of
+ *                                     class CLASS (its hidden watch
+ *                                     window, whose timer makes its looks)
+ *                                     is first seen
+ *   unwatch TIME HWND                 that window is gone
+ *   lexit   TIME PID                  (--parent) the launcher has ended
  *   cmd     TIME PID PARENT IMAGE CMDLINE
  *                                     (--parent) a program of the launcher's
  *                                     (the process named so, and every
@@ -37,6 +47,11 @@
  *                                     ended before they could be read)
  *   docshot TIME HWND PID TITLE       (--doc) at the stop, the window that
  *                                     shows the document, shot
+ *   ready   TIME                      the first look is done: a program
+ *                                     started from now on is seen (Wine's
+ *                                     first list of processes takes long,
+ *                                     and a launcher that starts a program
+ *                                     and ends at once lives a moment only)
  *   stop    TIME                      the file FILE of --stop exists: the
  *                                     recorder ends after this line
  *
@@ -53,7 +68,16 @@
  * title stays the same from page to page is pressed again HOLD_MS after
  * each press.  At most N presses in all (default 20); a page without an
  * enabled default button waits for the user, as it would.  HOLD_MS longer
- * than the launcher's 5-second look lets the launcher see every page.
+ * than the launcher's 5-second look lets the launcher see every page;
+ * HOLD_MS 0 presses each page as soon as it can be pressed.
+ *
+ * A page whose default button cannot be pressed yet waits for a choice.
+ * When that choice is a licence's, the user who accepts it ticks the box
+ * (or the option) whose text accepts it ("I accept the terms...", "I
+ * agree"), as a click does (BM_CLICK), once the page has been up HOLD_MS;
+ * the default button is pressed HOLD_MS later.  A box whose text declines
+ * ("I do not accept") is never ticked, and no other choice is made: such a
+ * page waits, as for its user.
  *
  * With --doc and --shots, once the stop file is there, the recorder looks
  * for the window that shows the document: a visible top-level window of a
@@ -110,7 +134,11 @@ static FILE *g_out;
 static DWORD g_start;
 static const WCHAR *g_exe, *g_parent;
 static const WCHAR *g_doc, *g_shots;
-static DWORD g_hold;          /* --press: 0 records only */
+static int g_pressing;        /* --press given: the recorder presses pages */
+static DWORD g_hold;          /* --press: how long a page stays up first */
+static const WCHAR *g_watch;  /* --watch: the class of the launcher's watch window */
+static HWND g_watch_hwnd;     /* that window, while it is there */
+static int g_watch_seen;
 static int g_presses = 20;    /* --presses: what is left of them */
 
 static DWORD now_ms(void) { return GetTickCount() - g_start; }
@@ -127,6 +155,11 @@ static int g_unlisted; /* a window of a process not in the list was seen */
  * viewer) may live for a few looks only, and a program is known for the
  * launcher's by its parent. */
 static int g_launcher_seen;
+/* When the recorder started, as a process's creation time: a program on the
+ * disc made after it, whose parent had already ended at the first look, is
+ * the launcher's (a launcher that starts a program without waiting for it
+ * and ends may be gone before any look). */
+static ULONGLONG g_start_time;
 
 
 static Proc *find_proc(DWORD pid)
@@ -171,6 +204,8 @@ static void ended(Proc *p)
     }
     if (p->family == 1)
         fprintf(g_out, "exit\t%lu\t%lu\n", (unsigned long)now_ms(), (unsigned long)p->pid);
+    else if (p->launched == 1 && g_parent && !_wcsicmp(p->exe, g_parent))
+        fprintf(g_out, "lexit\t%lu\t%lu\n", (unsigned long)now_ms(), (unsigned long)p->pid);
 }
 
 typedef LONG (NTAPI *PFN_NTQUERYINFORMATIONPROCESS)(HANDLE, ULONG, PVOID, ULONG, PULONG);
@@ -260,6 +295,21 @@ static void line_cmd(Proc *p)
     fputc('\t', g_out);
     put_escaped(g_out, cmd);
     fputc('\n', g_out);
+}
+
+/* Whether the process's file lies on the disc (drive D:). */
+static int on_disc(DWORD pid)
+{
+    WCHAR image[MAX_PATH * 2];
+    DWORD n = MAX_PATH * 2;
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    int ok;
+
+    if (!h)
+        return 0;
+    ok = QueryFullProcessImageNameW(h, 0, image, &n);
+    CloseHandle(h);
+    return ok && (image[0] == L'D' || image[0] == L'd') && image[1] == L':' && image[2] == L'\\';
 }
 
 /* Whether a program the installer started runs from where an installer's
@@ -392,6 +442,8 @@ static void scan_processes(void)
             if (!_wcsicmp(p->exe, g_parent)) {
                 p->launched = 1;
                 g_launcher_seen = 1;
+            } else if (!parent && !g_launcher_seen && p->created > g_start_time && on_disc(p->pid)) {
+                p->launched = 1;
             } else {
                 if (parent && parent->launched == -1)
                     continue;
@@ -434,6 +486,17 @@ static BOOL CALLBACK visit(HWND hwnd, LPARAM lp)
     p = find_proc(pid);
     if (!p)
         g_unlisted = 1;
+    if (p && g_watch && p->launched == 1 && p->family != 1 && !_wcsicmp(p->exe, g_parent)) {
+        cls[0] = 0;
+        GetClassNameW(hwnd, cls, TEXT_CAP);
+        if (!_wcsicmp(cls, g_watch)) {
+            g_watch_seen = 2;
+            if (g_watch_hwnd != hwnd) {
+                g_watch_hwnd = hwnd;
+                fprintf(g_out, "watch\t%lu\t%p\n", (unsigned long)now_ms(), (void *)hwnd);
+            }
+        }
+    }
     if (!p || p->family != 1)
         return TRUE;
     cls[0] = title[0] = 0;
@@ -502,6 +565,59 @@ static BOOL CALLBACK find_defpush(HWND w, LPARAM lp)
     return TRUE;
 }
 
+/* A button's text without its access key's "&", lower-cased. */
+static void button_word(HWND b, WCHAR *low, int cap)
+{
+    WCHAR text[TEXT_CAP], *s, *d;
+    text[0] = 0;
+    GetWindowTextW(b, text, TEXT_CAP);
+    for (s = text, d = low; *s && d < low + cap - 1; s++)
+        if (*s != L'&')
+            *d++ = *s;
+    *d = 0;
+    CharLowerW(low);
+}
+
+/* A button that cancels or goes back is never a user's "accept every
+ * default": a progress page's only button is Cancel, and Windows
+ * Installer makes it that page's default. */
+static int cancels(HWND b)
+{
+    static const WCHAR *const words[] = { L"cancel", L"abbrechen", L"annuler", L"annulla", L"cancelar",
+        L"annuleren", L"avbryt", L"annuller", L"peruuta", L"anuluj", L"m\u00e9gse", L"zru\u0161it",
+        L"\u043e\u0442\u043c\u0435\u043d\u0430", L"\u30ad\u30e3\u30f3\u30bb\u30eb", L"\u53d6\u6d88",
+        L"\ucde8\uc18c", L"< back", L"back", L"no" };
+    WCHAR low[TEXT_CAP];
+    size_t i;
+    if (GetDlgCtrlID(b) == IDCANCEL)
+        return 1;
+    button_word(b, low, TEXT_CAP);
+    for (i = 0; i < sizeof words / sizeof words[0]; i++)
+        if (!wcscmp(low, words[i]))
+            return 1;
+    return 0;
+}
+
+/* Windows Installer's dialogs (class MsiDialogCloseClass): Enter presses
+ * the dialog's Control_Default, which Wine does not mark as a default push
+ * button. The one a user accepting every default presses is the page's
+ * forward button: Install, Next, Finish or OK. */
+static BOOL CALLBACK find_forward(HWND w, LPARAM lp)
+{
+    static const WCHAR *const words[] = { L"install", L"next", L"next >", L"finish", L"ok" };
+    WCHAR low[TEXT_CAP];
+    size_t i;
+    if (!usable(w) || !(dlg_code(w) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return TRUE;
+    button_word(w, low, TEXT_CAP);
+    for (i = 0; i < sizeof words / sizeof words[0]; i++)
+        if (!wcscmp(low, words[i])) {
+            *(HWND *)lp = w;
+            return FALSE;
+        }
+    return TRUE;
+}
+
 /* The button a user pressing Enter would press: a dialog's default id;
  * else the control among the window's descendants that says it is the
  * default push button (whatever its class: Button, or a class built on it
@@ -509,12 +625,12 @@ static BOOL CALLBACK find_defpush(HWND w, LPARAM lp)
  * focus.  NULL when there is none that can be pressed now. */
 static HWND default_button(HWND w)
 {
-    WCHAR cls[16];
+    WCHAR cls[32];
     DWORD_PTR r = 0;
     HWND b = NULL;
     GUITHREADINFO gti;
 
-    if (GetClassNameW(w, cls, 16) && !wcscmp(cls, L"#32770") &&
+    if (GetClassNameW(w, cls, 32) && !wcscmp(cls, L"#32770") &&
         SendMessageTimeoutW(w, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 1000, &r) &&
         HIWORD(r) == DC_HASDEFID) {
         b = GetDlgItem(w, LOWORD(r));
@@ -524,14 +640,76 @@ static HWND default_button(HWND w)
     b = NULL;
     EnumChildWindows(w, find_defpush, (LPARAM)&b);
     if (b)
+        return cancels(b) ? NULL : b;
+    if (!wcscmp(cls, L"MsiDialogCloseClass")) {
+        EnumChildWindows(w, find_forward, (LPARAM)&b);
         return b;
+    }
     memset(&gti, 0, sizeof gti);
     gti.cbSize = sizeof gti;
     if (GetGUIThreadInfo(GetWindowThreadProcessId(w, NULL), &gti) && gti.hwndFocus &&
         IsChild(w, gti.hwndFocus) && usable(gti.hwndFocus) &&
-        (dlg_code(gti.hwndFocus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        (dlg_code(gti.hwndFocus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && !cancels(gti.hwndFocus))
         return gti.hwndFocus;
     return NULL;
+}
+
+/* Whether a box's text accepts a licence and does not decline it. */
+static int accepts(const WCHAR *text)
+{
+    static const WCHAR *const yes[] = { L"accept", L"agree" };
+    static const WCHAR *const no[] = { L"not ", L"n't", L"decline", L"refuse", L"reject", L"disagree" };
+    WCHAR low[TEXT_CAP], *s, *d;
+    int i, ok = 0;
+    /* Without the "&" of its access key: "I &accept" reads "I accept". */
+    for (s = (WCHAR *)text, d = low; *s && d < low + TEXT_CAP - 1; s++)
+        if (*s != L'&')
+            *d++ = *s;
+    *d = 0;
+    CharLowerW(low);
+    for (i = 0; i < 2; i++)
+        ok |= wcsstr(low, yes[i]) != NULL;
+    for (i = 0; i < 6; i++)
+        if (wcsstr(low, no[i]))
+            return 0;
+    return ok;
+}
+
+static BOOL CALLBACK find_accept(HWND c, LPARAM lp)
+{
+    WCHAR text[TEXT_CAP];
+    LONG type = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
+    DWORD_PTR state = 0;
+    if (!usable(c) || !(dlg_code(c) & DLGC_BUTTON) ||
+        (type != BS_CHECKBOX && type != BS_AUTOCHECKBOX && type != BS_RADIOBUTTON && type != BS_AUTORADIOBUTTON))
+        return TRUE;
+    text[0] = 0;
+    GetWindowTextW(c, text, TEXT_CAP);
+    if (!accepts(text) ||
+        !SendMessageTimeoutW(c, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 1000, &state) || state == BST_CHECKED)
+        return TRUE;
+    *(HWND *)lp = c;
+    return FALSE;
+}
+
+/* A page that waits for its licence to be accepted: its accepting box ticked. */
+static int tick_licence(Win *w)
+{
+    HWND c = NULL;
+    WCHAR text[TEXT_CAP];
+    DWORD_PTR r;
+    EnumChildWindows(w->hwnd, find_accept, (LPARAM)&c);
+    if (!c)
+        return 0;
+    text[0] = 0;
+    GetWindowTextW(c, text, TEXT_CAP);
+    SendMessageTimeoutW(c, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, &r);
+    /* The user has read the page: the button follows a second later. */
+    w->since = now_ms() - (g_hold > 1000 ? g_hold - 1000 : 0);
+    fprintf(g_out, "tick\t%lu\t%p\t%d\t", (unsigned long)now_ms(), (void *)w->hwnd, GetDlgCtrlID(c));
+    put_escaped(g_out, text);
+    fputc('\n', g_out);
+    return 1;
 }
 
 static void press(Win *w)
@@ -542,8 +720,10 @@ static void press(Win *w)
     if (!IsWindowVisible(w->hwnd) || now_ms() - w->since < g_hold || g_presses <= 0)
         return;
     b = default_button(w->hwnd);
-    if (!b)
+    if (!b) {
+        tick_licence(w);
         return;
+    }
     id = GetDlgCtrlID(b);
     text[0] = 0;
     GetWindowTextW(b, text, TEXT_CAP);
@@ -578,14 +758,19 @@ static int any_ended(void)
 static void scan_windows(void)
 {
     int i;
+    g_watch_seen = 0;
     EnumWindows(visit, 0);
+    if (g_watch_hwnd && !g_watch_seen) {
+        fprintf(g_out, "unwatch\t%lu\t%p\n", (unsigned long)now_ms(), (void *)g_watch_hwnd);
+        g_watch_hwnd = NULL;
+    }
     for (i = 0; i < g_nwins; i++) {
         if (g_wins[i].present == 1)
             line_gone(&g_wins[i]);
         else if (g_wins[i].present == 2)
             g_wins[i].present = 1;
     }
-    if (g_hold)
+    if (g_pressing)
         for (i = 0; i < g_nwins; i++)
             if (g_wins[i].present)
                 press(&g_wins[i]);
@@ -763,7 +948,8 @@ int wmain(int argc, WCHAR **argv)
         else if (!wcscmp(argv[i], L"--exe")) g_exe = argv[i + 1];
         else if (!wcscmp(argv[i], L"--parent")) g_parent = base_name(argv[i + 1]);
         else if (!wcscmp(argv[i], L"--poll")) poll = (DWORD)_wtoi(argv[i + 1]);
-        else if (!wcscmp(argv[i], L"--press")) g_hold = (DWORD)_wtoi(argv[i + 1]);
+        else if (!wcscmp(argv[i], L"--press")) g_hold = (DWORD)_wtoi(argv[i + 1]), g_pressing = 1;
+        else if (!wcscmp(argv[i], L"--watch")) g_watch = argv[i + 1];
         else if (!wcscmp(argv[i], L"--presses")) g_presses = _wtoi(argv[i + 1]);
         else if (!wcscmp(argv[i], L"--doc")) g_doc = argv[i + 1];
         else if (!wcscmp(argv[i], L"--shots")) g_shots = argv[i + 1];
@@ -771,7 +957,7 @@ int wmain(int argc, WCHAR **argv)
     }
     if (i != argc || !out || !stop || !g_exe || !g_exe[0] || poll == 0 || (g_doc && !g_shots)) {
         fprintf(stderr, "usage: winrec --out FILE --stop FILE --exe NAME [--parent NAME] [--poll MS]"
-                        " [--press HOLD_MS [--presses N]] [--doc NAME --shots DIR]\n");
+                        " [--press HOLD_MS [--presses N]] [--doc NAME --shots DIR] [--watch CLASS]\n");
         return 2;
     }
     g_exe = base_name(g_exe);
@@ -781,6 +967,11 @@ int wmain(int argc, WCHAR **argv)
         return 2;
     }
     g_start = GetTickCount();
+    {
+        FILETIME ft;
+        GetSystemTimeAsFileTime(&ft);
+        g_start_time = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+    }
     for (i = 0;; i++) {
         if (i % PROC_EVERY == 0 || (g_parent && !g_launcher_seen) || any_ended())
             scan_processes();
@@ -790,9 +981,16 @@ int wmain(int argc, WCHAR **argv)
             scan_processes();
             scan_windows();
         }
+        if (i == 0) {
+            fprintf(g_out, "ready\t%lu\n", (unsigned long)now_ms());
+            fflush(g_out);
+        }
         if (GetFileAttributesW(stop) != INVALID_FILE_ATTRIBUTES)
             break;
-        Sleep(poll);
+        /* Until the launcher is seen, looks come ten times as often: one
+         * that starts a viewer with CreateProcess and ends at once lives
+         * a few tens of milliseconds, and its programs are known by it. */
+        Sleep(g_parent && !g_launcher_seen ? (poll + 9) / 10 : poll);
     }
     if (g_doc && g_parent)
         document_shot();

@@ -14,12 +14,21 @@
  * SETUP.EXE. */
 static volatile int g_bNever;
 
+static char g_szCommand[] = FLOOR_COMMAND;
+static STARTUPINFOA g_si;
+
+/* Started as SETUP.EXE starts it: CreateProcessA, not waiting for it. */
 void WinMainCRTStartup(void)
 {
+    PROCESS_INFORMATION pi;
+
     if (g_bNever) {
         MessageBoxA(NULL, FLOOR_COMMAND, NULL, MB_OK);
         RegCloseKey(HKEY_LOCAL_MACHINE);
     }
-    WinExec(FLOOR_COMMAND, SW_SHOW);
+    g_si.cb = sizeof g_si;
+    g_si.dwFlags = STARTF_USESHOWWINDOW;
+    g_si.wShowWindow = SW_SHOW;
+    CreateProcessA(NULL, g_szCommand, NULL, NULL, FALSE, 0, NULL, NULL, &g_si, &pi);
     ExitProcess(0);
 }
