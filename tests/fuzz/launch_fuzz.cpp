@@ -71,10 +71,12 @@
 // never outlives 180 ticks of an installer; the watch takes the installer
 // for shown at the first look that finds its windows, and for gone exactly
 // when it is over: once seen, at the first look without its windows when
-// its process has ended, else at the second in a row; never seen, at the
-// second look in a row without them after its process ended (never while
-// its windows are on the screen); keys, libraries and memory all
-// given back (SHELL32 stays loaded once the shell has opened the document);
+// its process has ended (a package's wizard, its pages one window after
+// the other, always at the second), else at the second in a row; never
+// seen, at the second look in a row without them after its process ended
+// (never while its windows are on the screen); keys, libraries and memory
+// all given back (SHELL32 stays loaded once the shell has opened the
+// document);
 // every text of the launcher's state ends inside its buffer.
 // Once the machine stops changing and the watcher waits for an installer
 // that is not there and whose process runs, it would wait for ever: the
@@ -637,12 +639,16 @@ void CheckLook(int nTick, bool bShown, bool bEnded)
     if (!bSeen && bShown)
         Fail("the watch did not see the installer's windows on the screen");
     const bool bRunning = LauncherSettings.hInstallerProcess && !bEnded;
-    const bool bOver = bSeen ? !bShown && (!bRunning || !g_course.bShownBefore)
+    // A package's wizard shows its pages one window after the other: one
+    // look may fall between two, whatever its process does.
+    const bool bPageByPage = LauncherSettings.bInstallerPackage
+        || SameLetters(LauncherSettings.szInstallerClass, "MsiDialogCloseClass");
+    const bool bOver = bSeen ? !bShown && ((!bRunning && !bPageByPage) || !g_course.bShownBefore)
                              : nTick >= 2 && !bShown && !g_course.bShownBefore && bEnded && g_course.bEndedBefore;
     if (g_course.bGoneThisTick && bShown)
         Fail("the watch took the installer for gone with its windows on the screen");
     if (g_course.bGoneThisTick && !bOver)
-        Fail(bSeen ? "the watch took the installer for gone at the first look without its windows, its process running"
+        Fail(bSeen ? "the watch took the installer for gone at the first look without its windows, its process running or its pages a package's"
                    : "the watch took an installer never seen for gone before two looks without it after its process ended");
     if (bOver && !g_course.bGoneThisTick)
         Fail(bSeen ? "the watch went on with the installer over"
