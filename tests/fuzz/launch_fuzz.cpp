@@ -50,6 +50,9 @@
 //   window CLASS|TITLE       another program's top-level window appears
 //   window-gone CLASS|TITLE  ... and goes
 //   close-watch              WM_CLOSE reaches the watch window
+//   installer-ends [0]       the installer's process ends (it runs until
+//                            then); before the watch ("at 0"): as soon as
+//                            it has started
 //
 // Besides the sanitizers, each run checks what must hold on every road: exit
 // code 0; every command started fits its buffer and is the installer's or
@@ -65,12 +68,19 @@
 // boxes only before the watch, two at most, without owner, never through
 // the wide calls on Windows 95, 98 or Me; the language is one of the
 // catalogue's or the number the settings give above it, never 0; the watch
-// never outlives 180 ticks of an installer; keys, libraries and memory all
-// given back (SHELL32 stays loaded once the shell has opened the document);
+// never outlives 180 ticks of an installer; the watch takes the installer
+// for shown at the first look that finds its windows, and for gone exactly
+// when it is over: once seen, at the first look without its windows when
+// its process has ended (a package's wizard, its pages one window after
+// the other, always at the second), else at the second in a row; never
+// seen, at the second look in a row without them after its process ended
+// (never while its windows are on the screen); keys, libraries and memory
+// all given back (SHELL32 stays loaded once the shell has opened the
+// document);
 // every text of the launcher's state ends inside its buffer.
 // Once the machine stops changing and the watcher waits for an installer
-// that is not there, it would wait for ever: the run then closes the watch
-// window as a user would.
+// that is not there and whose process runs, it would wait for ever: the
+// run then closes the watch window as a user would.
 //
 // LAUNCH_FUZZ_SHOW=1 in the environment prints the boxes, the programs
 // started and the ticks of each input run.
@@ -79,8 +89,11 @@
 #include "fake_win32.h"
 #include "catalogue.h"
 #include "../../src/launcher/settings.h"
+#include "../../src/watcher/watcher.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +113,7 @@ const size_t MAX_PADDED = 4096;
 const char kStateWaiting[] = "MainWndProc : Still waiting\n";
 const char kStateRunning[] = "MainWndProc : Still waiting wProgress=1\n";
 const char kInstallerGone[] = "MainWndProc : Install may finished\n";
+const char kTimerLine[] = "MainWndProc : MSG WM_TIMER ";
 
 std::map<unsigned, std::map<UINT, std::string>> g_catalogues;   // by code page
 std::map<UINT, std::u16string> g_wideCatalogue;                  // as stored
@@ -137,6 +151,8 @@ struct Starts {
     bool bDocumentOpened = false;
     int nViewerTick = -1;        // the watch's tick when the disc's viewer was started
     bool bShellOpened = false;   // the shell opened the document
+    int nInstallerProcess = -1;  // the installer's in the stand-in's processes
+    bool bInstallerEndsAtStart = false;
 } g_starts;
 
 // The watcher's course, as its trace lines tell it: the tick at which the
@@ -146,6 +162,12 @@ struct Course {
     int nRunningFrom = -1;
     bool bWaitedThisTick = false;
     bool bGoneThisTick = false;
+    bool bWaiting = false;   // it said it still waits, since the last tick
+    bool bLookedThisTick = false;   // the timer reached the watcher
+    // What the last look found: the installer's windows on the screen, its
+    // process ended.
+    bool bShownBefore = false;
+    bool bEndedBefore = false;
 } g_course;
 
 // Word and value are views into the input, which outlives its run: a line
@@ -155,9 +177,16 @@ struct Line {
     std::string_view sValue;
 };
 
+// A change just before a tick; nSeq keeps the order of one tick's lines.
+struct TickLine {
+    int nTick;
+    size_t nSeq;
+    Line l;
+};
+
 struct Input {
-    std::vector<Line> start;                  // the machine as the launcher finds it
-    std::map<int, std::vector<Line>> ticks;   // changes just before a tick
+    std::vector<Line> start;        // the machine as the launcher finds it
+    std::vector<TickLine> ticks;    // changes just before a tick, by tick
     int nLastTick = 0;
     bool bIni = false;
     std::string sIni;
@@ -181,10 +210,11 @@ int HexDigit(char c)
     return -1;
 }
 
-// Decodes %XX, and pads the field at its first %=N to N bytes.
-std::string Unescape(std::string_view s)
+// Decodes %XX, and pads the field at its first %=N to N bytes; the text
+// goes at the end of r.
+void UnescapeTo(std::string_view s, std::string &r)
 {
-    std::string r;
+    const size_t nStart = r.size();
     size_t nPadAt = std::string::npos;
     size_t cbWanted = 0;
     for (size_t i = 0; i < s.size(); i++) {
@@ -204,18 +234,32 @@ std::string Unescape(std::string_view s)
             r += s[i];
         }
     }
-    if (nPadAt != std::string::npos && r.size() < cbWanted)
-        r.insert(nPadAt, cbWanted - r.size(), 'x');
-    return r;
+    if (nPadAt != std::string::npos && r.size() - nStart < cbWanted)
+        r.insert(nPadAt, cbWanted - (r.size() - nStart), 'x');
 }
 
-std::vector<std::string> Fields(std::string_view sValue)
+// A line's fields, decoded. One set serves every line, its texts keeping
+// their room from one input to the next (a line is applied at every tick
+// it names, and allocations cost the most of all here).
+struct FieldSet {
+    std::vector<std::string> texts;
+    size_t n = 0;
+    size_t size() const { return n; }
+    const std::string &operator[](size_t i) const { return texts[i]; }
+};
+
+const FieldSet &Fields(std::string_view sValue)
 {
-    std::vector<std::string> f;
+    static FieldSet f;
+    f.n = 0;
     size_t b = 0;
     for (;;) {
         size_t e = sValue.find('|', b);
-        f.push_back(Unescape(sValue.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b)));
+        if (f.n == f.texts.size())
+            f.texts.emplace_back();
+        std::string &t = f.texts[f.n++];
+        t.clear();
+        UnescapeTo(sValue.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b), t);
         if (e == std::string_view::npos)
             return f;
         b = e + 1;
@@ -224,9 +268,16 @@ std::vector<std::string> Fields(std::string_view sValue)
 
 unsigned long Number(const std::string &s) { return strtoul(s.c_str(), nullptr, 0); }
 
-Input Parse(const uint8_t *pData, size_t cbData)
+// The input's lines; one Input serves every run, keeping its room.
+const Input &Parse(const uint8_t *pData, size_t cbData)
 {
-    Input in;
+    static Input in;
+    in.start.clear();
+    in.ticks.clear();
+    in.nLastTick = 0;
+    in.bIni = false;
+    in.sIni.clear();
+    in.sIniPath.clear();
     const std::string_view sText((const char *)pData, cbData);
     int nTick = 0;
     size_t pos = 0;
@@ -249,17 +300,20 @@ Input Parse(const uint8_t *pData, size_t cbData)
             // The settings file is read once, at the start: its text is
             // whole before the launcher runs, wherever its lines stand.
             in.bIni = true;
-            in.sIni += Unescape(l.sValue);
+            UnescapeTo(l.sValue, in.sIni);
             if (l.sWord == "ini")
                 in.sIni += "\r\n";
         } else if (l.sWord == "ini-path") {
-            in.sIniPath = Unescape(l.sValue);
+            UnescapeTo(l.sValue, in.sIniPath);
         } else if (nTick == 0) {
             in.start.push_back(l);
         } else {
-            in.ticks[nTick].push_back(l);
+            in.ticks.push_back(TickLine{nTick, in.ticks.size(), l});
         }
     }
+    std::sort(in.ticks.begin(), in.ticks.end(), [](const TickLine &a, const TickLine &b) {
+        return a.nTick != b.nTick ? a.nTick < b.nTick : a.nSeq < b.nSeq;
+    });
     return in;
 }
 
@@ -291,7 +345,7 @@ void PostToWatch(UINT uMsg)
 
 void Apply(const Line &l)
 {
-    typedef std::vector<std::string> F;
+    typedef FieldSet F;
     static const std::map<std::string, std::function<void(fake::World &, const F &)>, std::less<>> kWords = {
         {"module", [](fake::World &w, const F &f) { w.sModulePath = f[0]; }},
         {"codepage", [](fake::World &w, const F &f) {
@@ -344,6 +398,12 @@ void Apply(const Line &l)
                      fake::CloseForeignWindow(win.hWnd);
          }},
         {"close-watch", [](fake::World &, const F &) { PostToWatch(WM_CLOSE); }},
+        {"installer-ends", [](fake::World &w, const F &f) {
+             if (w.nTicksDelivered == 0)
+                 g_starts.bInstallerEndsAtStart = On(f[0]);
+             else if (g_starts.nInstallerProcess >= 0 && On(f[0]))
+                 fake::EndProcess((size_t)g_starts.nInstallerProcess);
+         }},
         {"pdf-program", [](fake::World &w, const F &f) {
              if (f[0].empty())
                  w.associations.erase(".pdf");
@@ -404,11 +464,23 @@ void CheckCommand(const std::string &sCmd)
     if (g_starts.bDocumentOpened)
         Fail("a program started after the document was opened", sCmd);
     if (sCmd == fake::FromAnsi(s.szInstallerCmd)) {
-        if (std::string(s.szInstallerCmd) != "\"" + std::string(s.szExeDir) + "\\" + s.szInstallerPath + "\"")
-            Fail("the installer command is not the quoted installer path", sCmd);
+        const std::string sInstaller = std::string(s.szExeDir) + "\\" + s.szInstallerPath;
+        char szSystemDir[PATH_CCH] = "";
+        GetSystemDirectoryA(szSystemDir, PATH_CCH);   // as the launcher reads it
+        const std::string sExpected = s.bInstallerPackage
+            ? "\"" + std::string(szSystemDir) + "\\msiexec.exe\" /i \"" + sInstaller + "\""
+            : "\"" + sInstaller + "\"";
+        if (std::string(s.szInstallerCmd) != sExpected)
+            Fail("the installer command is not the quoted installer path (or the system's msiexec.exe on it)", sCmd);
         if (g_starts.nInstaller++ || fake::W().nTicksDelivered > 0)
             Fail("the installer started again, or during the watch", sCmd);
         g_starts.bInstallerStarted = uCode >= 32;
+        const auto &procs = fake::W().processes;
+        if (uCode >= 32 && !procs.empty() && procs.back().sCmd == sCmd) {
+            g_starts.nInstallerProcess = (int)procs.size() - 1;
+            if (g_starts.bInstallerEndsAtStart)
+                fake::EndProcess(procs.size() - 1);
+        }
         return;
     }
     const std::string sViewer = DiscViewer();
@@ -499,6 +571,9 @@ void CheckTexts()
 // What the launcher did, for a person replaying an input.
 bool g_bShow = false;
 
+// The stand-in's world is new: no input has used it yet.
+bool g_bWorldNew = false;
+
 void Show()
 {
     const fake::World &w = fake::W();
@@ -509,7 +584,128 @@ void Show()
     fprintf(stderr, "ticks %d%s\n", w.nTicksDelivered, fake::FindOwnWindow() ? "" : " (no watch)");
 }
 
+// The installer's process has ended: the launcher has its handle and the
+// stand-in's process is over.
+bool InstallerEnded()
+{
+    return LauncherSettings.hInstallerProcess && g_starts.nInstallerProcess >= 0
+        && fake::W().processes[(size_t)g_starts.nInstallerProcess].bEnded;
+}
+
+// a and b alike but for the case of ASCII letters, as the stand-in's
+// FindWindowA compares; by hand, as Is() below (at every tick).
+bool SameLetters(const std::string &a, const char *b)
+{
+    auto Fold = [](char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; };
+    size_t i = 0;
+    for (; i < a.size() && b[i]; i++)
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+// The installer's windows are on the screen, as the settings name them:
+// a top-level window of its class (readers 4 and 5, and a package unless
+// the disc names both titles), else one of each of its two titles.
+bool InstallerShown()
+{
+    const LAUNCHERSETTINGS &s = LauncherSettings;
+    const WORD wMajor = HIWORD(s.dwRequiredVersion);
+    const bool bByClass = wMajor == 4 || wMajor == 5 || s.bPackageByClass;
+    bool bTitle1 = false, bTitle2 = false;
+    for (const auto &win : fake::W().windows) {
+        if (!win.bAlive || win.hParent)
+            continue;
+        if (bByClass && SameLetters(win.sClass, s.szInstallerClass))
+            return true;
+        bTitle1 = bTitle1 || SameLetters(win.sTitle, s.szWnd1Title);
+        bTitle2 = bTitle2 || SameLetters(win.sTitle, s.szWnd2Title);
+    }
+    return !bByClass && bTitle1 && bTitle2;
+}
+
+// What the watcher made of look nTick, against what was on the screen then
+// (bShown), before it (g_course.bShownBefore) and the installer's process.
+void CheckLook(int nTick, bool bShown, bool bEnded)
+{
+    if (!g_course.bLookedThisTick)
+        return;   // closed before this look
+    if (g_course.nRunningFrom == nTick) {
+        if (!bShown)
+            Fail("the watch took the installer for shown with none of its windows on the screen");
+        return;
+    }
+    const bool bSeen = g_course.nRunningFrom >= 0 && g_course.nRunningFrom < nTick;
+    if (!bSeen && bShown)
+        Fail("the watch did not see the installer's windows on the screen");
+    const bool bRunning = LauncherSettings.hInstallerProcess && !bEnded;
+    // A package's wizard shows its pages one window after the other: one
+    // look may fall between two, whatever its process does.
+    const bool bPageByPage = LauncherSettings.bInstallerPackage
+        || SameLetters(LauncherSettings.szInstallerClass, "MsiDialogCloseClass");
+    const bool bOver = bSeen ? !bShown && ((!bRunning && !bPageByPage) || !g_course.bShownBefore)
+                             : nTick >= 2 && !bShown && !g_course.bShownBefore && bEnded && g_course.bEndedBefore;
+    if (g_course.bGoneThisTick && bShown)
+        Fail("the watch took the installer for gone with its windows on the screen");
+    if (g_course.bGoneThisTick && !bOver)
+        Fail(bSeen ? "the watch took the installer for gone at the first look without its windows, its process running or its pages a package's"
+                   : "the watch took an installer never seen for gone before two looks without it after its process ended");
+    if (bOver && !g_course.bGoneThisTick)
+        Fail(bSeen ? "the watch went on with the installer over"
+                   : "the watch went on two looks after the installer's process ended, none of its windows seen");
+}
+
 }  // namespace
+
+// The watcher's trace lines come here: the fuzz build leaves out the host
+// tests' sink, which formats and keeps every line, at every tick. The lines
+// that tell the course carry no argument, so each is its format. A line
+// with a text in it is still formatted, so that the sanitizers see the
+// launcher's text read as the host tests' sink reads it.
+namespace {
+
+// Whether szLine is szWhole, or starts with it where bPrefix: compared
+// here, not through the C library, whose every call the sanitizers and
+// the fuzzer check and record (the trace comes several times a tick).
+// Both read the launcher's formats, which are literals.
+__attribute__((no_sanitize("coverage", "address"))) bool Is(const char *szLine, const char *szWhole, bool bPrefix = false)
+{
+    while (*szWhole && *szLine == *szWhole)
+        szLine++, szWhole++;
+    return !*szWhole && (bPrefix || !*szLine);
+}
+
+__attribute__((no_sanitize("coverage", "address"))) bool HasText(const char *szFormat)
+{
+    for (const char *p = szFormat; *p; p++)
+        if (p[0] == '%' && p[1] == 's')
+            return true;
+    return false;
+}
+
+}  // namespace
+
+__attribute__((no_sanitize("coverage"))) void DebugTrace(LPCSTR szFormat, ...)
+{
+    if (HasText(szFormat)) {
+        char szLine[1024];
+        va_list ap;
+        va_start(ap, szFormat);
+        StandinVsprintf(szLine, szFormat, ap);
+        va_end(ap);
+        return;
+    }
+    if (Is(szFormat, kTimerLine, true)) {
+        g_course.bLookedThisTick = true;
+    } else if (Is(szFormat, kStateWaiting)) {
+        g_course.bWaiting = true;
+        g_course.bWaitedThisTick = true;
+    } else if (Is(szFormat, kStateRunning)) {
+        g_course.bWaitedThisTick = true;
+    } else if (Is(szFormat, kInstallerGone)) {
+        g_course.bGoneThisTick = true;
+    }
+}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -531,9 +727,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
 {
-    const Input in = Parse(pData, cbData);
+    const Input &in = Parse(pData, cbData);
 
-    fake::Reset();
+    // The last input left a new world behind (the first finds none yet).
+    if (!g_bWorldNew)
+        fake::Reset();
+    g_bWorldNew = false;
     memset(&LauncherSettings, 0, sizeof(LauncherSettings));
     g_starts = Starts();
     fake::World &w = fake::W();
@@ -547,33 +746,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     // waits then waits for ever, and a running installer is given up at
     // the latest 180 ticks later.
     const int nSettled = in.nLastTick > 1 ? in.nLastTick : 1;
-    bool bWaiting = false;   // the watcher said it still waits, since the last tick
-    w.bKeepTraces = false;
     g_course = Course();
-    w.onTrace = [&](const char *pszLine) {
-        if (strcmp(pszLine, kStateWaiting) == 0)
-            bWaiting = true;
-        if (strcmp(pszLine, kStateWaiting) == 0 || strcmp(pszLine, kStateRunning) == 0)
-            g_course.bWaitedThisTick = true;
-        if (strcmp(pszLine, kInstallerGone) == 0)
-            g_course.bGoneThisTick = true;
-    };
     w.nMaxTicks = nSettled + RUNNING_TICKS + 2;
     w.bStarveExpected = true;   // reported below as a finding of its own
+    // What the coming look will find; the last look is checked after the
+    // run.
+    bool bShownNow = false, bEndedNow = false;
+    size_t iNextLine = 0;
     w.onTick = [&](int nTick) {
-        auto itLines = in.ticks.find(nTick);
-        if (itLines != in.ticks.end())
-            for (const Line &l : itLines->second)
-                Apply(l);
-        bool bWaitedSince = bWaiting;
-        bWaiting = false;
-        if (nTick > 1 && g_course.nRunningFrom < 0 && !g_course.bWaitedThisTick && !g_course.bGoneThisTick)
+        if (nTick > 1 && g_course.nRunningFrom < 0 && g_course.bLookedThisTick && !g_course.bWaitedThisTick
+            && !g_course.bGoneThisTick)
             g_course.nRunningFrom = nTick - 1;
+        if (nTick > 1) {
+            CheckLook(nTick - 1, bShownNow, bEndedNow);
+            g_course.bShownBefore = bShownNow;
+            g_course.bEndedBefore = bEndedNow;
+        }
+        // The ticks come one by one, in order.
+        while (iNextLine < in.ticks.size() && in.ticks[iNextLine].nTick < nTick)
+            iNextLine++;
+        for (; iNextLine < in.ticks.size() && in.ticks[iNextLine].nTick == nTick; iNextLine++)
+            Apply(in.ticks[iNextLine].l);
+        bShownNow = InstallerShown();
+        bEndedNow = InstallerEnded();
+        bool bWaitedSince = g_course.bWaiting;
+        g_course.bWaiting = false;
         g_course.bWaitedThisTick = false;
         g_course.bGoneThisTick = false;
+        g_course.bLookedThisTick = false;
         if (nTick <= nSettled)
             return;
-        if (bWaitedSince)
+        if (bWaitedSince && !bEndedNow)
             PostToWatch(WM_CLOSE);   // waiting for an installer that will never show
         else if (nTick > nSettled + RUNNING_TICKS)
             Fail("the watch went on past 180 ticks of a running installer");
@@ -584,6 +787,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
 
     int nExit = WinMain(fake::TestInstance(), NULL, (LPSTR) "", SW_SHOWDEFAULT);
 
+    if (w.nTicksDelivered > 0)
+        CheckLook(w.nTicksDelivered, bShownNow, bEndedNow);
     if (nExit != 0)
         Fail("exit code not 0", std::to_string(nExit));
     if (w.bStarved)
@@ -603,11 +808,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
         Fail("the disc's viewer was started while the watch went on");
     // Ended with nothing opened and no installer running: the disc's
     // viewer, where it is there and its command fits, was tried.
-    {
+    if (LauncherSettings.szPdfPath[0] && !g_starts.bDocumentOpened && !g_starts.bInstallerStarted
+        && g_starts.nViewerTick < 0) {
         const std::string sViewer = DiscViewer();
-        if (LauncherSettings.szPdfPath[0] && !g_starts.bDocumentOpened && !g_starts.bInstallerStarted
-            && !sViewer.empty() && FilePresent(sViewer) && DocumentCommand(sViewer).size() < PATH_CCH
-            && g_starts.nViewerTick < 0)
+        if (!sViewer.empty() && FilePresent(sViewer) && DocumentCommand(sViewer).size() < PATH_CCH)
             Fail("the launch ended with nothing opened and the disc's viewer not tried", sViewer);
     }
     if (w.nRegKeysHeld || w.nLibrariesHeld != (g_starts.bShellOpened ? 1 : 0) || w.nGlobalBlocksHeld)
@@ -623,5 +827,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     // whenever the two differ, as they would for a world that outlived it.
     LendCatalogue(w, 0);
     fake::Reset();
+    g_bWorldNew = true;
     return 0;
 }

@@ -31,6 +31,11 @@ void Reset()
     ForgetResolved();
     delete g_pWorld;
     g_pWorld = new World();
+    // Room for what a launch and a long watch record, made once instead of
+    // growing call by call (the fuzz target makes a world for every input).
+    g_pWorld->iniReads.reserve(32);
+    g_pWorld->librariesLoaded.reserve(64);
+    g_pWorld->regOpened.reserve(128);
 }
 
 std::string Lower(const std::string &s)
@@ -43,12 +48,19 @@ std::string Lower(const std::string &s)
 
 // As Lower(a) == Lower(b), without copying either (the stand-in compares
 // names in every look-up).
+// (Letters folded here as tolower does in the C locale, which nothing
+// changes, without its call per letter.)
+static inline unsigned char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (unsigned char)(c - 'A' + 'a') : (unsigned char)c;
+}
+
 static bool SameText(const char *a, size_t cbA, const char *b, size_t cbB)
 {
     if (cbA != cbB)
         return false;
     for (size_t i = 0; i < cbA; i++)
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
             return false;
     return true;
 }
@@ -177,16 +189,15 @@ static std::string ShortName(const std::vector<Child> &children, const std::stri
 }
 
 // Resolve, worked out from the world's files.
-static bool ResolveNow(const std::string &sPath, std::vector<std::string> *pLong, bool *pbFile,
-                       std::string *pShort, bool bShortNames)
+static bool ResolveNow(const SplitFiles &files, const std::string &sPath, std::vector<std::string> *pLong,
+                       bool *pbFile, std::string *pShort, bool bShortNames)
 {
     std::vector<std::string> parts = SplitPath(sPath);
     if (parts.size() > 1 && parts.back().empty())
         parts.pop_back();   // a folder given with its trailing backslash
     pLong->clear();
-    if (W().files.empty())
+    if (files.empty())
         return false;
-    const SplitFiles files = SplitAll();
     for (const auto &fileParts : files) {
         if (SameText(fileParts[0], parts[0])) {
             pLong->push_back(fileParts[0]);
@@ -200,8 +211,11 @@ static bool ResolveNow(const std::string &sPath, std::vector<std::string> *pLong
     for (size_t i = 1; i < parts.size(); i++) {
         const std::vector<Child> children = Children(files, *pLong);
         const Child *pFound = nullptr;
+        // A short name that is not the long one is a mangled one, with its
+        // '~': a name without one is looked for by the long names alone.
+        const bool bMangled = parts[i].find('~') != std::string::npos;
         for (const auto &c : children)
-            if (SameText(c.sLong, parts[i]) || SameText(ShortName(children, c.sLong), parts[i]))
+            if (SameText(c.sLong, parts[i]) || (bMangled && SameText(ShortName(children, c.sLong), parts[i])))
                 pFound = &c;
         if (!pFound || pFound->sLong.empty())
             return false;
@@ -229,12 +243,14 @@ struct Resolution {
 
 static struct {
     std::set<std::string> files;   // the world's files the results hold for
+    SplitFiles split;              // ... each split into its names
     std::unordered_map<std::string, Resolution> results;
 } g_resolved;
 
 static void ForgetResolved()
 {
     g_resolved.files = std::set<std::string>();
+    g_resolved.split = SplitFiles();
     g_resolved.results = std::unordered_map<std::string, Resolution>();
 }
 
@@ -247,6 +263,7 @@ static const Resolution &Resolved(const std::string &sPath, bool bWantShort, boo
     if (g_resolved.files != W().files) {
         g_resolved.results.clear();
         g_resolved.files = W().files;
+        g_resolved.split = SplitAll();
     }
     static std::string sKey;   // kept: its room is reused by the next look-up
     sKey.assign(sPath);
@@ -255,27 +272,10 @@ static const Resolution &Resolved(const std::string &sPath, bool bWantShort, boo
     auto it = g_resolved.results.find(sKey);
     if (it == g_resolved.results.end()) {
         Resolution r{false, {}, false, {}};
-        r.bFound = ResolveNow(sPath, &r.longParts, &r.bFile, bWantShort ? &r.sShort : nullptr, bShortNames);
+        r.bFound = ResolveNow(g_resolved.split, sPath, &r.longParts, &r.bFile, bWantShort ? &r.sShort : nullptr, bShortNames);
         it = g_resolved.results.emplace(sKey, std::move(r)).first;
     }
     return it->second;
-}
-
-// The long names of what sPath names, drive first; false when nothing
-// exists there. *pbFile tells a file from a folder. pShort, when given,
-// gets the path's short form: the drive as given, every other name by its
-// short name (or its long one where bShortNames is false).
-static bool Resolve(const std::string &sPath, std::vector<std::string> *pLong, bool *pbFile,
-                    std::string *pShort = nullptr, bool bShortNames = true)
-{
-    const Resolution &r = Resolved(sPath, pShort != nullptr, bShortNames);
-    *pLong = r.longParts;
-    if (r.bFound) {
-        *pbFile = r.bFile;
-        if (pShort)
-            *pShort = r.sShort;
-    }
-    return r.bFound;
 }
 
 static bool FileExists(const std::string &sPath)
@@ -725,9 +725,9 @@ static DWORD WINAPI StandinGetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszSh
 static BOOL WINAPI StandinSetCurrentDirectoryW(LPCWSTR lpPathName)
 {
     std::string s = Utf16ToUtf8(lpPathName);
-    std::vector<std::string> longParts;
-    bool bFile = false;
-    if (!Resolve(s, &longParts, &bFile) || bFile) {
+    const Resolution &r = Resolved(s, false, true);
+    bool bFile = r.bFound && r.bFile;
+    if (!r.bFound || bFile) {
         SetLastError(bFile ? 267 : 3);   // ERROR_DIRECTORY, ERROR_PATH_NOT_FOUND
         return FALSE;
     }
@@ -739,13 +739,12 @@ static BOOL WINAPI StandinSetCurrentDirectoryW(LPCWSTR lpPathName)
 // name by its long name; false when it names nothing.
 static bool LongPath(const std::string &sPath, std::string *pLong)
 {
-    std::vector<std::string> longParts;
-    bool bFile;
-    if (!Resolve(sPath, &longParts, &bFile))
+    const Resolution &r = Resolved(sPath, false, true);   // (its names read in place)
+    if (!r.bFound)
         return false;
-    std::string s = SplitPath(sPath)[0];
-    for (size_t i = 1; i < longParts.size(); i++)
-        s += "\\" + longParts[i];
+    std::string s = sPath.substr(0, sPath.find('\\'));
+    for (size_t i = 1; i < r.longParts.size(); i++)
+        s += "\\" + r.longParts[i];
     *pLong = s;
     return true;
 }
@@ -852,8 +851,8 @@ static bool IsInFolder(const std::string &sPath, const std::string &sDir, const 
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
 {
-    std::string s = lpLibFileName;
-    W().librariesLoaded.push_back(s);
+    W().librariesLoaded.push_back(lpLibFileName);
+    const std::string &s = W().librariesLoaded.back();   // (one copy of the name, not two)
     for (const auto &sLib : W().systemLibraries) {
         if (IsInFolder(s, W().sSystemDir, sLib.c_str())) {
             W().modules.emplace(Lower(sLib), s);
@@ -1009,18 +1008,18 @@ HFILE WINAPI OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle)
 // gives the long path back.
 static bool ShortPath(const std::string &sLong, std::string *pShort)
 {
-    std::vector<std::string> longParts;
-    bool bFile;
     if (sLong.empty())
         return false;   // an empty path names nothing
     for (const auto &f : W().shortNameFails)
         if (SameText(f, sLong))
             return false;
     // The drive as given, every other name by its short name.
-    std::string s;
-    bool bShortNames = !W().noShortNameDrives.count(SplitPath(sLong)[0]);
-    if (!Resolve(sLong, &longParts, &bFile, &s, bShortNames))
+    // (Looked up in place: the watch asks for a few paths at every tick.)
+    bool bShortNames = !W().noShortNameDrives.count(sLong.substr(0, sLong.find('\\')));
+    const Resolution &r = Resolved(sLong, true, bShortNames);
+    if (!r.bFound)
         return false;   // nothing there: ERROR_FILE_NOT_FOUND
+    std::string s = r.sShort;
     if (sLong.back() == '\\' && (s.empty() || s.back() != '\\'))
         s += '\\';
     *pShort = s;
