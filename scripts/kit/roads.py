@@ -47,9 +47,11 @@ LIMIT = 150
 # How long an installer may run before it is ended (one that never ends, or
 # asks for what the kit cannot answer), and how long the launcher may go on
 # after the installer has ended: a launcher that saw it takes it for gone at
-# its next 5-second look, then opens the document.
+# its next 5-second look, one that never saw it, or that watches a package's
+# dialogs (one look may fall between two of them), at the second; then it
+# opens the document.
 INSTALLER_WAIT = 60
-LAUNCHER_GRACE = 10
+LAUNCHER_GRACE = 15
 # How long each page of the installer is up before its default button is
 # pressed, as a user reads it (try-disc.sh --pace, which sets KIT_PACE).
 PACE = 6.0
