@@ -49,6 +49,28 @@ def write_road(work, name, shown_ms, gone_ms, stop_ms):
             out.write(text)
 
 
+def collect_road(name, windows, settings, result, shot=False):
+    """One road NAME, recorded as WINDOWS with the road's RESULT file, run
+    through roads.collect with the disc's SETTINGS: the road and the
+    findings' (severity, key, text); SHOT puts a document's shot in place."""
+    with tempfile.TemporaryDirectory() as work:
+        d = os.path.join(work, name)
+        os.makedirs(os.path.join(d, "shots") if shot else d)
+        if shot:
+            with open(os.path.join(d, "shots", "document.png"), "wb") as f:
+                f.write(b"\x89PNG picture")
+        for f, text in {"result": result, "events.log": "", "windows.txt": windows}.items():
+            with open(os.path.join(d, f), "w", encoding="utf-8") as out:
+                out.write(text)
+        m = model()
+        for s in m["launchers"][0]["settings"]:
+            s["value"] = dict(SETTINGS, Language="1", **settings).get(s["key"], s["value"])
+        m["launchers"][0]["settings"] += [{"section": "Install", "key": k, "value": v}
+                                          for k, v in settings.items() if k not in SETTINGS]
+        roads.collect(m, work, work)
+        return m["roads"][0], [(f["severity"], f["key"], f["text"]) for f in m["findings"]]
+
+
 class Watched(unittest.TestCase):
     def collect(self, roads_written):
         with tempfile.TemporaryDirectory() as work:
@@ -129,22 +151,8 @@ class SeenWhateverOpensIt(unittest.TestCase):
     or the disc's own viewer on the road where the user declines."""
 
     def collect(self, name, windows, settings, answers_cancel=False):
-        with tempfile.TemporaryDirectory() as work:
-            d = os.path.join(work, name)
-            os.makedirs(os.path.join(d, "shots"))
-            with open(os.path.join(d, "shots", "document.png"), "wb") as f:
-                f.write(b"\x89PNG picture")
-            for f, text in {"result": "exit=0\nended=yes\ninstaller=other\nstopped=none\nseconds=20.0\n",
-                            "events.log": "", "windows.txt": windows}.items():
-                with open(os.path.join(d, f), "w", encoding="utf-8") as out:
-                    out.write(text)
-            m = model()
-            for s in m["launchers"][0]["settings"]:
-                s["value"] = dict(SETTINGS, Language="1", **settings).get(s["key"], s["value"])
-            m["launchers"][0]["settings"] += [{"section": "Install", "key": k, "value": v}
-                                              for k, v in settings.items() if k not in SETTINGS]
-            roads.collect(m, work, work)
-            return m["roads"][0], [(f["severity"], f["key"], f["text"]) for f in m["findings"]]
+        return collect_road(name, windows, settings,
+                            "exit=0\nended=yes\ninstaller=other\nstopped=none\nseconds=20.0\n", shot=True)
 
     INNO = ("cmd\t300\t208\t200\tD:\\\\SETUP.EXE\t\"D:\\\\SETUP.EXE\"\n"
             "cmd\t301\t216\t208\tC:\\\\windows\\\\system32\\\\explorer.exe\t\"C:\\\\windows\\\\system32\\\\explorer.exe\" /desktop\n"
@@ -286,21 +294,9 @@ class LaunchersOwnTime(unittest.TestCase):
              "show\t1500\t0001\t288\t1\tMsiDialogCloseClass\tLumen Reader 4 Setup\nstop\t61000\n")
 
     def collect(self, windows, stopped, settings):
-        with tempfile.TemporaryDirectory() as work:
-            d = os.path.join(work, "no-reader")
-            os.makedirs(d)
-            for f, text in {"result": "exit=0\nended=%s\ninstaller=other\nstopped=%s\npace=6\nwait=60\nseconds=20\n"
-                            % ("yes" if stopped == "none" else "no", stopped),
-                            "events.log": "", "windows.txt": windows}.items():
-                with open(os.path.join(d, f), "w", encoding="utf-8") as out:
-                    out.write(text)
-            m = model()
-            for s in m["launchers"][0]["settings"]:
-                s["value"] = dict(SETTINGS, Language="1", **settings).get(s["key"], s["value"])
-            m["launchers"][0]["settings"] += [{"section": "Install", "key": k, "value": v}
-                                              for k, v in settings.items() if k not in SETTINGS]
-            roads.collect(m, work, work)
-            return m["roads"][0], [(f["severity"], f["key"], f["text"]) for f in m["findings"]]
+        return collect_road("no-reader", windows, settings,
+                            "exit=0\nended=%s\ninstaller=other\nstopped=%s\npace=6\nwait=60\nseconds=20\n"
+                            % ("yes" if stopped == "none" else "no", stopped))
 
     def test_cases(self):
         inno = {"Class": "TWizardForm", "AppPath": "Reader\\viewer-setup.exe"}

@@ -297,19 +297,26 @@ static void line_cmd(Proc *p)
     fputc('\n', g_out);
 }
 
-/* Whether the process's file lies on the disc (drive D:). */
-static int on_disc(DWORD pid)
+/* The process's file, in lower case; 0 when it cannot be read. */
+static int process_image(DWORD pid, WCHAR *image, DWORD cap)
 {
-    WCHAR image[MAX_PATH * 2];
-    DWORD n = MAX_PATH * 2;
     HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     int ok;
 
     if (!h)
         return 0;
-    ok = QueryFullProcessImageNameW(h, 0, image, &n);
+    ok = QueryFullProcessImageNameW(h, 0, image, &cap);
     CloseHandle(h);
-    return ok && (image[0] == L'D' || image[0] == L'd') && image[1] == L':' && image[2] == L'\\';
+    if (ok)
+        CharLowerW(image);
+    return ok;
+}
+
+/* Whether the process's file lies on the disc (drive D:). */
+static int on_disc(DWORD pid)
+{
+    WCHAR image[MAX_PATH * 2];
+    return process_image(pid, image, MAX_PATH * 2) && !wcsncmp(image, L"d:\\", 3);
 }
 
 /* Whether a program the installer started runs from where an installer's
@@ -322,15 +329,8 @@ static int installer_place(DWORD pid)
 {
     static WCHAR windows[MAX_PATH], temp[MAX_PATH];
     WCHAR image[MAX_PATH * 2];
-    DWORD n = MAX_PATH * 2;
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    int ok;
 
-    if (!h)
-        return 1;
-    ok = QueryFullProcessImageNameW(h, 0, image, &n);
-    CloseHandle(h);
-    if (!ok)
+    if (!process_image(pid, image, MAX_PATH * 2))
         return 1;
     if (!windows[0]) {
         GetWindowsDirectoryW(windows, MAX_PATH);
@@ -338,7 +338,6 @@ static int installer_place(DWORD pid)
         CharLowerW(windows);
         CharLowerW(temp);
     }
-    CharLowerW(image);
     return !wcsncmp(image, L"d:\\", 3) || wcsstr(image, L"\\temp\\") || (temp[0] && wcsstr(image, temp)) ||
            (windows[0] && !wcsncmp(image, windows, wcslen(windows)));
 }
