@@ -1253,43 +1253,37 @@ real_viewer_row() { # real_viewer_row ROAD
       event installer "\"D:\\$INST\""
       event installer-shown "class=InstallShield_Win title=Reader Setup"
       event installer-exit "" ;;
-    timeout_stays|timeout_unseen)
+    timeout_stays|timeout_unseen|unseen_ended)
       put installer "D:\\$INST"
       ini "AppPath=$INST"
       answers ok
       box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
       event installer "\"D:\\$INST\""
-      if [ "$1" = timeout_stays ]; then
-        desc "real viewer on the disc, the installer stays and installs nothing: at tick 180 SumatraPDF from the disc shows the document"
-        cfg "D:\\$INST" Show=class
-        step wait_event installer-shown
-        event installer-shown "class=InstallShield_Win title=Reader Setup"
-        step poke 170
-      else
-        desc "real viewer on the disc, the installer never shows a watched window and stays: at tick 180 SumatraPDF from the disc shows the document"
-        cfg "D:\\$INST" Show=class Class=E2EOtherSetup
-        step wait_event installer-shown
-        event installer-shown "class=E2EOtherSetup title=Reader Setup"
-        step poke 160
-      fi
-      # Not while the installer may still be at work.
+      case $1 in
+        timeout_stays)
+          desc "real viewer on the disc, the installer stays and installs nothing: at tick 180 SumatraPDF from the disc shows the document"
+          cfg "D:\\$INST" Show=class
+          step wait_event installer-shown
+          event installer-shown "class=InstallShield_Win title=Reader Setup"
+          step poke 170 ;;
+        timeout_unseen)
+          desc "real viewer on the disc, the installer never shows a watched window and stays: at tick 180 SumatraPDF from the disc shows the document"
+          cfg "D:\\$INST" Show=class Class=E2EOtherSetup
+          step wait_event installer-shown
+          event installer-shown "class=E2EOtherSetup title=Reader Setup"
+          step poke 160 ;;
+        unseen_ended)
+          desc "real viewer on the disc, the installer shows no window, installs nothing and ends: two looks later SumatraPDF from the disc shows the document"
+          cfg "D:\\$INST" Show=none
+          step wait_event installer-exit 15
+          event installer-exit ""
+          step poke 1 ;;
+      esac
+      # Not while the installer may still be at work; the one that ended
+      # unseen is over at the very next look.
       step no_window "$V_CLASS"
       step alive
-      step poke_to_end 30 ;;
-    unseen_ended)
-      desc "real viewer on the disc, the installer shows no window, installs nothing and ends: two looks later SumatraPDF from the disc shows the document"
-      put installer "D:\\$INST"
-      ini "AppPath=$INST"
-      cfg "D:\\$INST" Show=none
-      answers ok
-      box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 ok
-      step wait_event installer-exit 15
-      step poke 1
-      step no_window "$V_CLASS"
-      step alive
-      step poke_to_end 3
-      event installer "\"D:\\$INST\""
-      event installer-exit "" ;;
+      step poke_to_end "$([ "$1" = unseen_ended ] && echo 3 || echo 30)" ;;
   esac
   step viewer "$V_CLASS" SETUP.pdf
   # One viewer only.
