@@ -874,6 +874,9 @@ sc_installer_stays() {
   step no_event reader
   step alive
   step poke_to_end 30
+  # The launcher no longer waits for the reader it starts: the staying
+  # installer is let go only once the reader has logged.
+  step wait_event reader
   event installer "\"D:\\$INST\""
   event installer-registered "$R_NEW"
   event installer-shown "class=InstallShield_Win title=Reader Setup"
@@ -942,6 +945,9 @@ sc_installer_unseen_running() {
   step no_event reader
   step alive
   step poke_to_end 30
+  # The launcher no longer waits for the reader it starts: the staying
+  # installer is let go only once the reader has logged.
+  step wait_event reader
   event installer "\"D:\\$INST\""
   event installer-registered "$R_NEW"
   event installer-shown "class=E2EOtherSetup title=Reader Setup"
@@ -1153,6 +1159,9 @@ sc_outdated_ok_installer_stays() {
   step alive
   # The time limit: whatever reader is there gets the document.
   step poke_to_end 40
+  # The launcher no longer waits for the reader it starts: the staying
+  # installer is let go only once the reader has logged.
+  step wait_event reader
   event installer "\"D:\\$INST\""
   event installer-shown "class=InstallShield_Win title=Reader Setup"
   event reader "\"@SHORT($R_OLD)@\" \"D:\\SETUP.pdf\""
@@ -1174,6 +1183,9 @@ sc_outdated_ok_new_reader_later() {
   step alive
   step register "$R_NEW"
   step poke_to_end 12
+  # The launcher no longer waits for the reader it starts: the staying
+  # installer is let go only once the reader has logged.
+  step wait_event reader
   event installer "\"D:\\$INST\""
   event installer-shown "class=InstallShield_Win title=Reader Setup"
   event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""

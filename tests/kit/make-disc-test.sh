@@ -322,18 +322,19 @@ PY
       "1|problem | SETUP.ini | AppPath|1|0" \
       "$(cat "$work/msi-broken.rc")|$(findings_of "$work/msi-broken/report/report.md")|$(grep -c '^| problem | SETUP.ini | AppPath | AppPath=Reader\\Broken.msi: the file Reader/Broken.msi is no Windows Installer package: it is not a Windows Installer database: msiinfo cannot open it (it is not an OLE compound file' \
         "$work/msi-broken/report/report.md")|$(grep -c '^### ' "$work/msi-broken/report/report.md")"
-    # At --pace 0 the wizard is gone within the launcher's first look, or
-    # (where 32-bit code runs through qemu-i386) within its second: each
-    # road says what the looks found, never found on at least one, and
-    # when the document came.
-    expect_eq "packages, the Inno disc at --pace 0: exit code, the warning on the class" "0|warning | SETUP.ini | Class" \
-      "$(cat "$work/msi-inno0.rc")|$(findings_of "$work/msi-inno0/report/report.md")"
-    looks=$(grep -c "^- The launcher's watch window came at .*\(never found what it watches for\|found it at [0-9.]* s\)\.$" \
+    # At --pace 0 the wizard is mostly gone before the launcher's first
+    # look; where 32-bit code runs through qemu-i386 it may still be there
+    # at one or more. Each road says what its looks found, and the warning
+    # on Class comes exactly when some road's looks never found the wizard.
+    looks=$(grep -c "^- The launcher's watch window came at [-0-9.]* s; its looks, every 5 s from then (.*), \(never found what it watches for\|found it at [0-9., ]* s\)\.$" \
       "$work/msi-inno0/report/report.md")
     never=$(grep -c "^- The launcher's watch window came at .*never found what it watches for\.$" "$work/msi-inno0/report/report.md")
-    expect_eq "packages, the Inno disc at --pace 0: each road's looks said, the wizard never found on one at least; when the document came" \
-      "2|yes|No reader installed | - | Next, Install, Finish | $installed | shot | end" \
-      "$looks|$([ "$never" -ge 1 ] && echo yes || echo no)|$(roads_of "$work/msi-inno0" | head -1)"
+    expect_eq "packages, the Inno disc at --pace 0: exit code, the warning on the class where the looks never found the wizard" \
+      "0|$([ "$never" -ge 1 ] && echo "warning | SETUP.ini | Class")" \
+      "$(cat "$work/msi-inno0.rc")|$(findings_of "$work/msi-inno0/report/report.md")"
+    expect_eq "packages, the Inno disc at --pace 0: each road's looks said; when the document came" \
+      "2|No reader installed | - | Next, Install, Finish | $installed | shot | end" \
+      "$looks|$(roads_of "$work/msi-inno0" | head -1)"
     # A package of Acrobat Reader 3, on a disc that asks for Version 4
     # (a small package of this machine's wixl, without a wizard).
     mkdir -p "$work/acro" && printf 'x\n' >"$work/acro/readme.txt"
