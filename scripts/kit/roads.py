@@ -410,7 +410,8 @@ def collect_road(dirpath, out, r, launcher, watched):
         commands.append({"program": label, "command_line": v, "document": k == "reader" and on_doc(v),
                          "viewer": k == "reader" and bool(disc_viewer) and disc_viewer.lower() in v.lower()})
     family = {p for p in installerwindows.installer_pids(os.path.join(dirpath, "windows.txt"))}
-    for p in programs_started(dirpath, launcher):
+    launched = programs_started(dirpath, launcher)
+    for p in launched:
         if any(same_command(p["command_line"], c["command_line"]) for c in commands):
             continue
         # One that ended before its command line could be read: a stand-in
@@ -437,8 +438,18 @@ def collect_road(dirpath, out, r, launcher, watched):
     # started on it, which then ended before its command line was read.
     shown = next((line.split("\t") for line in read_lines(os.path.join(dirpath, "windows.txt"), "utf-8")
                   if line.startswith("docshot\t") and len(line.split("\t")) >= 5), None)
+    handed = None  # the start that handed the document over ("": not seen; None: none did)
     if got is None and shown and pdf and pdf in unescape(shown[4]).lower():
         got = next((c for c in commands if c.get("pid") == shown[3]), None)
+        # Only the launcher knows the document: it opened when the launcher
+        # started the program that handed it over (the last start of that
+        # program's file, out of the installer's family), not when the open
+        # one started. Gone before the recorder's look, that start was the
+        # launcher's last act.
+        image = next((p["image"] for p in launched if p["pid"] == shown[3]), "").casefold()
+        by = next((p for p in reversed(launched) if image and p["image"].casefold() == image
+                   and p["pid"] != shown[3] and p["pid"] not in family and not p["command_line"]), None)
+        handed = by["pid"] if by else ""
     opened = got is not None
     ended = result.get("ended") == "yes"
     how = ["%s shown" % {0: "no box", 1: "1 box"}.get(len(boxes), "%d boxes" % len(boxes))]
@@ -484,7 +495,9 @@ def collect_road(dirpath, out, r, launcher, watched):
     if started or "installer" in kinds:
         tl = installerwindows.timeline(os.path.join(dirpath, "windows.txt"))
         doc_at = None
-        if got and got.get("pid") in tl["cmd"]:
+        if handed is not None and (handed in tl["cmd"] or tl["lexit"] is not None):
+            doc_at = tl["cmd"].get(handed, tl["lexit"])
+        elif got and got.get("pid") in tl["cmd"]:
             doc_at = tl["cmd"][got["pid"]]
         elif got and tl["lexit"] is not None:
             # A stand-in that ended before the recorder's look: the

@@ -62,23 +62,26 @@ kit_summary() {
 # time from one shell: on two cores more at once starve the launcher's
 # Wine processes, whose 5-second looks then miss an installer's window.
 # kit_join: waits for each one started, in the order started, prints its
-# lines and adds its tally.
+# lines, how long the group took (to balance the groups), and adds its
+# tally.
 KIT_BG=()
 kit_bg() {
   local file=$1
   shift
   rm -f "$file.log" "$file.n"
   while [ "$(jobs -rp | wc -l)" -ge "${KIT_GROUPS:-2}" ]; do wait -n; done
-  ( KIT_PASSES=0 KIT_FAILURES=0 KIT_BG=(); "$@"; kit_join; echo "$KIT_PASSES $KIT_FAILURES" >"$file.n" ) >"$file.log" 2>&1 &
+  ( KIT_PASSES=0 KIT_FAILURES=0 KIT_BG=() kit_t0=$SECONDS; "$@"; kit_join
+    echo "$KIT_PASSES $KIT_FAILURES $((SECONDS - kit_t0))" >"$file.n" ) >"$file.log" 2>&1 &
   KIT_BG+=("$!:$file")
 }
 kit_join() {
-  local job file p f
+  local job file p f secs
   for job in "${KIT_BG[@]}"; do
     file=${job#*:}
     wait "${job%%:*}"
     cat "$file.log" 2>/dev/null
-    if read -r p f <"$file.n" 2>/dev/null; then
+    if read -r p f secs <"$file.n" 2>/dev/null; then
+      echo "(${file##*/}: $secs s)"
       KIT_PASSES=$((KIT_PASSES + p)) KIT_FAILURES=$((KIT_FAILURES + f))
     else
       kit_fail "the checks of $file.log did not come to their end"

@@ -269,6 +269,7 @@ class LaunchersOwnTime(unittest.TestCase):
     them found what it watches for."""
 
     LAUNCHER = "cmd\t300\t208\t200\tD:\\\\SETUP.EXE\t\"D:\\\\SETUP.EXE\"\n"
+    SUMATRA = "C:\\\\Program Files\\\\SumatraPDF\\\\SumatraPDF.exe"
     VIEWER = ("cmd\t%d\t312\t208\tC:\\\\Program Files\\\\SumatraPDF\\\\SumatraPDF.exe\t"
               "\"C:\\\\Program Files\\\\SumatraPDF\\\\SumatraPDF.exe\" \"D:\\\\SETUP.pdf\"\n")
 
@@ -314,6 +315,25 @@ class LaunchersOwnTime(unittest.TestCase):
              True, "end", False, []),
             ("a package whose page waits: ended at the bound, nothing concluded", self.BOUND, "installer-waits",
              package, None, "unknown", False, []),
+            # The installer started the viewer it put in place while its
+            # wizard was up; at the end the launcher's start of it handed the
+            # document over and ended before its command line was read.
+            ("the document handed to the viewer the installer started, at the installer's end",
+             self.inno(18300, None).replace("proc\t", "cmd\t1000\t288\t208\tD:\\\\Reader\\\\viewer-setup.exe\t"
+                                            "\"D:\\\\Reader\\\\viewer-setup.exe\"\nproc\t")
+             .replace("stop\t", "cmd\t9000\t300\t288\t%s\t\"%s\"\n"
+                                            "cmd\t18900\t312\t208\t%s\t\n"
+                                            "docshot\t20000\t0002\t300\tSETUP.pdf - SumatraPDF\nstop\t"
+                                            % ((self.SUMATRA,) * 3)),
+             "none", inno, True, "end", False, []),
+            # ... its start not seen: the launcher ended when it had started it.
+            ("the document handed over by a start not seen, at the launcher's end",
+             self.inno(18300, None).replace("proc\t", "cmd\t1000\t288\t208\tD:\\\\Reader\\\\viewer-setup.exe\t"
+                                            "\"D:\\\\Reader\\\\viewer-setup.exe\"\nproc\t")
+             .replace("stop\t", "cmd\t9000\t300\t288\t%s\t\"%s\"\nlexit\t18900\t208\n"
+                                            "docshot\t20000\t0002\t300\tSETUP.pdf - SumatraPDF\nstop\t"
+                                            % ((self.SUMATRA,) * 2)),
+             "none", inno, True, "end", False, []),
         ]
         for name, windows, stopped, settings, follows, when, late, findings in cases:
             with self.subTest(name):
