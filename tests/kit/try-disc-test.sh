@@ -274,7 +274,6 @@ table_cases() {
     run_case "ISO image without Joliet: a long document name" 1 "problem:SETUP.INI:PDF" "$disc" iso
   fi
 }
-kit_bg "$work/bg-table" table_cases
 
 # --- the roads: the launcher run under Wine ------------------------------------------------
 # Each road in one line: title | boxes | first box's icon and buttons |
@@ -368,6 +367,51 @@ run_roads() { # run_roads NAME EXIT DISC: the three roads of DISC; the report in
   expect_eq "$1: exit code" "$2" "$rc"
   [ "$rc" != 2 ] || sed 's/^/    /' "$out.log" | tail -5
 }
+# --- two at once, on a folder of stand-ins not yet built -----------------------------------
+# Two lanes of the suite, or a publisher trying two discs, start try-disc.sh
+# at the same moment on an empty folder of stand-in programs: both build
+# into it, and each copies from it while the other may still be building.
+# Both must run every road to its end, as one alone does.
+two_at_once() {
+  local at_once=$work/two-at-once pids n deadline rc
+  mkdir -p "$at_once/programs"
+  cp -a "$good" "$at_once/disc"
+  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$at_once/disc/Reader/AcroRdr.exe" \
+    "$root/wine/programs/installer.c" || kit_fail "two at once: the 32-bit installer stand-in could not be built"
+  # The second starts once the first has built its box driver, and is
+  # still building the rest: the moment a second lane came in when two
+  # first runs of the suite failed.
+  pids=()
+  for n in 1 2; do
+    if [ "$n" = 2 ]; then
+      deadline=$((SECONDS + 120))
+      until [ -n "$(find "$at_once/programs" -name boxdrv.exe 2>/dev/null)" ] || [ $SECONDS -ge $deadline ]; do
+        kill -0 "${pids[0]}" 2>/dev/null || break
+        sleep 0.05
+      done
+    fi
+    KIT_PROGRAMS=$at_once/programs "$try" --out "$work/out/two at once $n" "$at_once/disc" \
+      >"$work/out/two at once $n.log" 2>&1 &
+    pids+=($!)
+  done
+  for n in 1 2; do
+    rc=0
+    wait "${pids[$((n - 1))]}" || rc=$?
+    expect_eq "two at once: run $n, exit code" 0 "$rc"
+    [ "$rc" = 0 ] || sed 's/^/    /' "$work/out/two at once $n.log" | tail -5
+    expect_eq "two at once: run $n, every road opened the document" "$(printf '%s\n' \
+        "No reader installed | 1 box(es) | exclamation OK+Cancel | installer (stand-in), reader | opened True" \
+        "An older reader (4.0) than Version=5 | 1 box(es) | question OK+Cancel | installer (stand-in), reader | opened True" \
+        "A new enough reader (5.0) | 0 box(es) | - | reader | opened True")" \
+      "$(roads_seen "$work/out/two at once $n/report.json" 2>&1)"
+  done
+}
+if selected discs "two at once"; then
+  kit_bg "$work/bg-two-at-once" two_at_once
+fi
+# The longest groups start first: at most two run at a time.
+kit_bg "$work/bg-table" table_cases
+
 # The three discs' roads, each beside the others (a disc copy and a report
 # folder of their own).
 roads_good() {
@@ -483,49 +527,6 @@ if selected discs "roads with Viewer"; then
   else
     kit_fail "roads with Viewer: scripts/real-programs.sh could not fetch SumatraPDF"
   fi
-fi
-
-# --- two at once, on a folder of stand-ins not yet built -----------------------------------
-# Two lanes of the suite, or a publisher trying two discs, start try-disc.sh
-# at the same moment on an empty folder of stand-in programs: both build
-# into it, and each copies from it while the other may still be building.
-# Both must run every road to its end, as one alone does.
-two_at_once() {
-  local at_once=$work/two-at-once pids n deadline rc
-  mkdir -p "$at_once/programs"
-  cp -a "$good" "$at_once/disc"
-  i686-w64-mingw32-gcc -O2 -static -s -mwindows -o "$at_once/disc/Reader/AcroRdr.exe" \
-    "$root/wine/programs/installer.c" || kit_fail "two at once: the 32-bit installer stand-in could not be built"
-  # The second starts once the first has built its box driver, and is
-  # still building the rest: the moment a second lane came in when two
-  # first runs of the suite failed.
-  pids=()
-  for n in 1 2; do
-    if [ "$n" = 2 ]; then
-      deadline=$((SECONDS + 120))
-      until [ -n "$(find "$at_once/programs" -name boxdrv.exe 2>/dev/null)" ] || [ $SECONDS -ge $deadline ]; do
-        kill -0 "${pids[0]}" 2>/dev/null || break
-        sleep 0.05
-      done
-    fi
-    KIT_PROGRAMS=$at_once/programs "$try" --out "$work/out/two at once $n" "$at_once/disc" \
-      >"$work/out/two at once $n.log" 2>&1 &
-    pids+=($!)
-  done
-  for n in 1 2; do
-    rc=0
-    wait "${pids[$((n - 1))]}" || rc=$?
-    expect_eq "two at once: run $n, exit code" 0 "$rc"
-    [ "$rc" = 0 ] || sed 's/^/    /' "$work/out/two at once $n.log" | tail -5
-    expect_eq "two at once: run $n, every road opened the document" "$(printf '%s\n' \
-        "No reader installed | 1 box(es) | exclamation OK+Cancel | installer (stand-in), reader | opened True" \
-        "An older reader (4.0) than Version=5 | 1 box(es) | question OK+Cancel | installer (stand-in), reader | opened True" \
-        "A new enough reader (5.0) | 0 box(es) | - | reader | opened True")" \
-      "$(roads_seen "$work/out/two at once $n/report.json" 2>&1)"
-  done
-}
-if selected discs "two at once"; then
-  kit_bg "$work/bg-two-at-once" two_at_once
 fi
 
 # --- what the screenshot check tells apart, on drawn pictures -----------------------------
