@@ -15,13 +15,15 @@
 # five lanes side by side, each lane's suites one after the other, so that
 # no core idles while a suite waits (for the launcher's timer, an event, a
 # window).
-#   host   shipped file, reproducible build
+#   host   shipped file, reproducible build, then the kit's make-disc.sh,
+#          branding and signing
 #   win64  the stand-in's answers, end to end on win64, planted libraries
 #   win32  the WoW64 root, end to end on win32, planted libraries (win32)
-#   kit    the publisher's kit: try-disc.sh on discs, make-disc.sh,
-#          branding, signing
+#   kit    the publisher's kit: try-disc.sh on discs
 #   kit2   the publisher's kit: try-disc.sh on installers (its longest
 #          road waits out the installer's 60-s bound)
+# On two cores the lanes keep both cores busy nearly all the time: the
+# lanes are balanced so that they end together, not on one alone.
 # The x86_64 helper programs that the win64 suites and the kit share
 # (build/e2e-tools) are built once before the lanes start.
 # --serial runs every suite one after the other in that order instead.
@@ -93,6 +95,7 @@ export E2E_JOBS=${E2E_JOBS:-6}
 lane_host() {
   suite shipped-file tests/compat/run.sh
   suite reproducible tests/compat/reproducible.sh
+  suite kit-make-disc tests/kit/run.sh make-disc
 }
 lane_win64() {
   suite standin-probe tests/platform/probe/run.sh
@@ -106,13 +109,12 @@ lane_win32() {
 }
 lane_kit() {
   suite kit-discs tests/kit/run.sh discs
-  suite kit-make-disc tests/kit/run.sh make-disc
 }
 lane_kit2() {
   suite kit-installers tests/kit/run.sh installers
 }
-ORDER=(host-unit fuzz shipped-file reproducible standin-probe e2e-win64 planted-dll-win64
-  wow64-root e2e-win32 planted-dll-win32 kit-discs kit-make-disc kit-installers)
+ORDER=(host-unit fuzz shipped-file reproducible kit-make-disc standin-probe e2e-win64 planted-dll-win64
+  wow64-root e2e-win32 planted-dll-win32 kit-discs kit-installers)
 
 # The win64 suites and the kit build their helpers into one folder: built
 # here once, no two lanes write it at the same time.

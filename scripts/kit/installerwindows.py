@@ -9,7 +9,10 @@ Version for a window titled Wnd1 and one titled Wnd2 at the same tick.
 FindWindowA finds hidden windows too and compares class and title as whole
 texts, without regard to case. Once it has seen what it looks for (on the
 screen for at least one tick), the launcher takes the installer for gone at
-the first tick that no longer finds it. So it follows the installer only
+the first tick that no longer finds it, but for a look between two pages:
+while the program it started still runs, and always for the dialogs of
+Windows Installer (class MsiDialogCloseClass), one look without them is not
+yet the end, only two in a row are. So it follows the installer only
 when what it looks for stays until the installer ends: a wizard page that
 another page follows, matched, makes the launcher go on while the installer
 still runs, before the reader is in place.
@@ -146,12 +149,30 @@ def seen_until(stretches):
     return next((g for s, g in stretches if g - s >= TICK), None)
 
 
-def watched(rows, end, version, cls, wnd1, wnd2):
-    """The stretches during which what the launcher looks for is there."""
+PAGE_BY_PAGE = "MsiDialogCloseClass"
+
+
+def watched(rows, end, version, cls, wnd1, wnd2, runs=None):
+    """The stretches during which what the launcher looks for is there, a
+    gap between two pages bridged where the launcher needs two looks in a
+    row without them (runs: until when the program the launcher started
+    ran; None: not known)."""
     if by_class(version):
-        return spans(rows, lambda r: same(r["class"], cls), end)
-    return together(spans(rows, lambda r: same(r["title"], wnd1), end),
-                    spans(rows, lambda r: same(r["title"], wnd2), end))
+        out = spans(rows, lambda r: same(r["class"], cls), end)
+    else:
+        out = together(spans(rows, lambda r: same(r["title"], wnd1), end),
+                       spans(rows, lambda r: same(r["title"], wnd2), end))
+    page_by_page = by_class(version) and same(cls, PAGE_BY_PAGE)
+    bridged = []
+    for s, g in out:
+        # A gap shorter than a tick holds one look at most, and a page a
+        # tick long after it is there at the next.
+        if (bridged and s - bridged[-1][1] < TICK and g - s >= TICK
+                and (page_by_page or (runs is not None and s <= runs))):
+            bridged[-1][1] = g
+        else:
+            bridged.append([s, g])
+    return bridged
 
 
 def by_class(version):
@@ -165,10 +186,10 @@ def marks(row, version, cls, wnd1, wnd2):
     return [k for k, v in (("Wnd1", wnd1), ("Wnd2", wnd2)) if same(row["title"], v)]
 
 
-def follows(rows, end, version, cls, wnd1, wnd2):
+def follows(rows, end, version, cls, wnd1, wnd2, runs=None):
     """Whether the launcher sees the installer and takes it for gone only
     when it ends (end: the installer's end)."""
-    until = seen_until(watched(rows, end, version, cls, wnd1, wnd2))
+    until = seen_until(watched(rows, end, version, cls, wnd1, wnd2, runs))
     return until is not None and until >= end - WITH_THE_END
 
 
@@ -217,23 +238,23 @@ def propose_titles(rows, end):
     return None
 
 
-def judge(rows, end, version, cls, wnd1, wnd2):
+def judge(rows, end, version, cls, wnd1, wnd2, runs=None):
     """What the report says of one road's installer: {follows, line,
     proposals: [{settings, needs}], note}. Every proposal is checked with
     the same rules the verdict is."""
-    if follows(rows, end, version, cls, wnd1, wnd2):
+    if follows(rows, end, version, cls, wnd1, wnd2, runs):
         return {"follows": True, "line": FOLLOWS, "proposals": [], "note": ""}
     line = NOT_SEEN
-    until = seen_until(watched(rows, end, version, cls, wnd1, wnd2))
+    until = seen_until(watched(rows, end, version, cls, wnd1, wnd2, runs))
     if until is not None:
         went = [r for r in rows if r["gone"] == until and marks(r, version, cls, wnd1, wnd2)]
         line = EARLY % (until, "its window \"%s\"" % went[0]["title"] if went else "what it looks for", end)
     proposals = []
     c = propose_class(rows, end)
-    if c and follows(rows, end, 5, c, "", ""):
+    if c and follows(rows, end, 5, c, "", "", runs):
         proposals.append(proposal({"Class": c}, BY_CLASS))
     t = propose_titles(rows, end)
-    if t and follows(rows, end, 6, "", t[0], t[1]):
+    if t and follows(rows, end, 6, "", t[0], t[1], runs):
         proposals.append(proposal({"Wnd1": t[0], "Wnd2": t[1]}, BY_TITLES))
     # The proposal the disc's own Version can use comes first.
     proposals.sort(key=lambda p: ("Class" in p["settings"]) != by_class(version))
@@ -279,15 +300,17 @@ def timeline(path):
     the installer's start (None: not seen): {watch: when the launcher's
     watch window came, ended: when the installer's last process ended (None:
     it was still running when the road ended), stop: the road's end, lexit:
-    when the launcher (the last process of its name) ended, cmd: {pid: when the program of that id was
+    when the launcher (the last process of its name) ended, runs: when the
+    installer's first process, the one the launcher started, ended (None:
+    it ran to the road's end), cmd: {pid: when the program of that id was
     first seen}}."""
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
             lines = [line.rstrip("\n").split("\t") for line in f]
     except OSError:
         lines = []
-    start, running, ended = None, 0, None
-    out = {"watch": None, "ended": None, "stop": None, "lexit": None, "cmd": {}}
+    start, running, ended, first = None, 0, None, None
+    out = {"watch": None, "ended": None, "stop": None, "lexit": None, "runs": None, "cmd": {}}
     raw = {}
     for f in lines:
         if len(f) < 2 or not f[1].isdigit():
@@ -295,10 +318,13 @@ def timeline(path):
         t = int(f[1]) / 1000.0
         if f[0] == "proc" and len(f) >= 5:
             start = t if start is None else start
+            first = f[2] if first is None else first
             running, ended = running + 1, None
         elif f[0] == "exit" and len(f) >= 3:
             running = max(0, running - 1)
             ended = t if running == 0 else None
+            if f[2] == first:
+                raw["runs"] = t
         elif f[0] == "watch" and raw.get("watch") is None:
             raw["watch"] = t
         elif f[0] == "stop":

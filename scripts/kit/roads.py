@@ -541,7 +541,9 @@ def installer_seen(windows, end, launcher, watched, tl, stopped, doc_at, install
             "the road was ended at its bound, %.0f s after the installer's start, while the installer still ran: "
             "the kit concludes nothing about the installer's end, nor whether the launcher follows it to its end"
             % stop))
-    verdict = installerwindows.judge(windows, end, version, cls, wnd1, wnd2)
+    # The program the launcher started ran until its exit, else to the road's end.
+    runs = tl["runs"] if tl["runs"] is not None else stop
+    verdict = installerwindows.judge(windows, end, version, cls, wnd1, wnd2, runs)
     if tl["watch"] is None:
         # No watch window seen (the launcher ended before it made one):
         # the recorded windows alone tell.

@@ -2061,6 +2061,12 @@ print_ready() {
     next_print=$((next_print + 1))
   done
 }
+# The scenarios with the real programs take longest (a wizard read page by
+# page, the launcher's real 5-s looks): they start first, so that the run
+# does not end on them alone while the other slots idle.
+START=()
+for i in "${!SELECTED[@]}"; do is_real "${SELECTED[$i]}" && START+=("$i"); done
+for i in "${!SELECTED[@]}"; do is_real "${SELECTED[$i]}" || START+=("$i"); done
 declare -A SLOT_OF_JOB=()
 idx=0
 while [ "$idx" -lt ${#SELECTED[@]} ] || [ ${#SLOT_OF_JOB[@]} -gt 0 ]; do
@@ -2078,10 +2084,10 @@ while [ "$idx" -lt ${#SELECTED[@]} ] || [ ${#SLOT_OF_JOB[@]} -gt 0 ]; do
   # start jobs on free slots
   for ((k = 0; k < JOBS && idx < ${#SELECTED[@]}; k++)); do
     [ -z "${SLOT_PID[$k]:-}" ] || continue
-    name=${SELECTED[$idx]}
+    name=${SELECTED[${START[$idx]}]}
     ( trap - EXIT INT TERM; export DISPLAY=${DISPLAYS[$k]}; run_scenario "$name" ) &
     SLOT_PID[$k]=$!
-    SLOT_OF_JOB[$!]="$k:$idx"
+    SLOT_OF_JOB[$!]="$k:${START[$idx]}"
     idx=$((idx + 1))
   done
   wine_nap 0.2

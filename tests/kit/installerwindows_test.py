@@ -70,6 +70,37 @@ class Follows(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(iw.follows(rows, end, version, cls, w1, w2), want)
 
+    def test_a_moment_between_two_pages(self):
+        # A package's wizard, its pages one window after the other with a
+        # moment between them; its end at 15.6 s. One look may fall in that
+        # moment: the launcher takes it for the end only without a second
+        # miss, for the package's dialogs always, for titles while the
+        # program it started runs.
+        title = "Lumen Reader 4 Setup"
+        pages = [win("MsiDialogCloseClass", title, 2.0, 9.2), win("MsiDialogCloseClass", title, 9.4, 15.6)]
+        # name, windows, Version, Class, Wnd1, Wnd2, until when the program it started ran, follows
+        cases = [
+            ("the package's dialogs", pages, 5, "MsiDialogCloseClass", "", "", None, True),
+            ("titles, its program running", pages, 6, "", title, title, 15.6, True),
+            ("titles, its program ended before the moment", pages, 6, "", title, title, 0.5, False),
+            ("titles, its program not known", pages, 6, "", title, title, None, False),
+            ("a class that is no package's", [dict(w, **{"class": "TWizardForm"}) for w in pages], 5,
+             "TWizardForm", "", "", None, False),
+            ("a gap of a tick holds two looks", [pages[0], dict(pages[1], shown=14.2, gone=20.0)], 5,
+             "MsiDialogCloseClass", "", "", None, False),
+            ("a page shorter than a tick after the gap", [pages[0], dict(pages[1], gone=13.0),
+                                                         win("Other", "x", 13.0, 15.6)], 5,
+             "MsiDialogCloseClass", "", "", None, False),
+        ]
+        for name, rows, version, cls, w1, w2, runs, want in cases:
+            with self.subTest(name):
+                end = max(r["gone"] for r in rows)
+                self.assertEqual(iw.follows(rows, end, version, cls, w1, w2, runs), want)
+        # The proposals for such a wizard are checked the same way.
+        self.assertEqual([p["settings"] for p in iw.judge(pages, 15.6, 5, "InstallShield_Win", "", "",
+                                                          15.6)["proposals"]],
+                         [{"Class": "MsiDialogCloseClass"}, {"Wnd1": title, "Wnd2": title}])
+
     def test_marks(self):
         self.assertEqual(iw.marks(MSI[0], 5, "msidialogcloseclass", "", ""), ["Class"])
         self.assertEqual(iw.marks(MSI[0], 6, "MsiDialogCloseClass", "Reader Setup", "reader setup"),
