@@ -125,7 +125,14 @@ fi
 
 # How busy the machine's cores were while the suites ran: where they were
 # near full, running more at once would not make the run shorter.
-cpu_ticks() { awk '$1 == "cpu" { print $2 + $3 + $4 + $7 + $8 + $9, $5 + $6; exit }' /proc/stat; }
+# Only the cores this run may use count (taskset -c 0,1 on a larger machine).
+allowed=$(awk -F'\t' '$1 == "Cpus_allowed_list:" { print $2 }' /proc/self/status)
+cpu_ticks() {
+  awk -v allowed="$allowed" 'BEGIN { n = split(allowed, r, ","); for (i = 1; i <= n; i++) {
+      if (split(r[i], ab, "-") == 1) ab[2] = ab[1]; for (c = ab[1]; c <= ab[2]; c++) want["cpu" c] = 1 } }
+    $1 in want { busy += $2 + $3 + $4 + $7 + $8 + $9; idle += $5 + $6 }
+    END { print busy + 0, idle + 0 }' /proc/stat
+}
 read -r busy0 idle0 < <(cpu_ticks)
 t_suites=$(date +%s)
 suite host-unit ./build/host/host_tests --gtest_brief=1
