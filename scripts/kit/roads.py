@@ -307,8 +307,10 @@ def programs_started(dirpath, launcher):
     exe = launcher["path"].split("\\")[-1].lower()
     top = next((r for r in rows if r["image"].split("\\")[-1].lower() == exe), None)
     if top is not None:
+        # One look may list a program the launcher started before the
+        # launcher itself, when both are new to it.
         mine, out, seen = {top["pid"]}, [], set()
-        after = rows.index(top) + 1
+        rest = [r for r in rows if r is not top]
     else:
         # A launcher that started a program without waiting for it and ended
         # before the recorder's first look: the recorder took the programs
@@ -318,14 +320,23 @@ def programs_started(dirpath, launcher):
         if not out:
             return []
         mine, seen = {r["pid"] for r in out}, {(r["pid"], r["command_line"]) for r in out}
-        after = rows.index(out[0]) + 1
-    for r in rows[after:]:
+        rest = rows[rows.index(out[0]) + 1:]
+    found, more = set(), True
+    while more:  # until no program of theirs is left: a child may be listed before its parent
+        more = False
+        for i, r in enumerate(rest):
+            if i in found or r["parent"] not in mine:
+                continue
+            found.add(i)
+            mine.add(r["pid"])
+            more = True
+    for i in sorted(found):
+        r = rest[i]
         # A process whose listed name changes while Wine makes it is met
         # twice: one line is enough.
-        if r["parent"] not in mine or (r["pid"], r["command_line"]) in seen:
+        if (r["pid"], r["command_line"]) in seen:
             continue
         seen.add((r["pid"], r["command_line"]))
-        mine.add(r["pid"])
         # Wine starts its desktop process from the first program that opens
         # a window: no program of the disc's.
         if not (r["image"].lower().endswith("\\system32\\explorer.exe") and "/desktop" in r["command_line"]):

@@ -261,6 +261,17 @@ class SeenWhateverOpensIt(unittest.TestCase):
         road, findings = self.collect("older", lines % "C:\\\\Tools\\\\SumatraPDF.exe", settings)
         self.assertIs(road["document_opened"], False)
 
+    def test_a_program_listed_before_the_launcher(self):
+        # One look found the launcher and the viewer it had started, both
+        # new, the viewer first; the launcher had ended, its command line
+        # unread.
+        lines = ("cmd\t511\t220\t212\tD:\\\\Viewer\\\\SumatraPDF.exe\t\"D:\\\\Viewer\\\\SUMA~C5F.EXE\" \"D:\\\\SETUP.pdf\"\n"
+                 "cmd\t511\t212\t204\tD:\\\\SETUP.EXE\t\nlexit\t511\t212\n"
+                 "docshot\t2648\t0002\t220\tSETUP.pdf - SumatraPDF\nstop\t2655\n")
+        road, findings = self.collect("no-reader", lines, {"Viewer": "Viewer\\SumatraPDF.exe", "AppPath": ""})
+        self.assertEqual((road["document_opened"], road["opened_in"], findings),
+                         (True, "SumatraPDF.exe, the disc's viewer (Viewer)", []))
+
 
 class LaunchersOwnTime(unittest.TestCase):
     """When the document opens in the launcher's own time, and the verdict
