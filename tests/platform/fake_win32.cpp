@@ -188,6 +188,8 @@ static std::string ShortName(const std::vector<Child> &children, const std::stri
     return MangledName(sLong, nTail);
 }
 
+static const std::vector<Child> &FolderChildren(const SplitFiles &files, const std::vector<std::string> &parent);
+
 // Resolve, worked out from the world's files.
 static bool ResolveNow(const SplitFiles &files, const std::string &sPath, std::vector<std::string> *pLong,
                        bool *pbFile, std::string *pShort, bool bShortNames)
@@ -209,7 +211,7 @@ static bool ResolveNow(const SplitFiles &files, const std::string &sPath, std::v
     if (pShort)
         *pShort = parts[0];
     for (size_t i = 1; i < parts.size(); i++) {
-        const std::vector<Child> children = Children(files, *pLong);
+        const std::vector<Child> &children = FolderChildren(files, *pLong);
         const Child *pFound = nullptr;
         // A short name that is not the long one is a mangled one, with its
         // '~': a name without one is looked for by the long names alone.
@@ -241,17 +243,43 @@ struct Resolution {
     std::string sShort;
 };
 
+// Counts the changes of the world's files (AddFile, RemoveFile): what is
+// kept below holds while it and their number stay the same. (Comparing
+// the files themselves at every look-up cost more than the look-ups.)
+static unsigned long g_nFileChanges = 0;
+
 static struct {
-    std::set<std::string> files;   // the world's files the results hold for
-    SplitFiles split;              // ... each split into its names
+    unsigned long nFileChanges = 0;
+    size_t nFiles = 0;
+    bool bValid = false;
+    SplitFiles split;              // the world's files, each split into its names
     std::unordered_map<std::string, Resolution> results;
+    // The names in each folder, by the folder's long names joined in lower
+    // case: every path on a drive asks for its root's.
+    std::unordered_map<std::string, std::vector<Child>> children;
 } g_resolved;
 
 static void ForgetResolved()
 {
-    g_resolved.files = std::set<std::string>();
+    g_resolved.bValid = false;
     g_resolved.split = SplitFiles();
     g_resolved.results = std::unordered_map<std::string, Resolution>();
+    g_resolved.children = std::unordered_map<std::string, std::vector<Child>>();
+}
+
+static const std::vector<Child> &FolderChildren(const SplitFiles &files, const std::vector<std::string> &parent)
+{
+    static std::string sKey;   // kept: its room is reused by the next look-up
+    sKey.clear();
+    for (const auto &p : parent) {
+        for (char c : p)
+            sKey += (char)FoldAscii(c);
+        sKey += '\\';
+    }
+    auto it = g_resolved.children.find(sKey);
+    if (it == g_resolved.children.end())
+        it = g_resolved.children.emplace(sKey, Children(files, parent)).first;
+    return it->second;
 }
 
 // The long names of what sPath names, drive first; false when nothing
@@ -260,10 +288,13 @@ static void ForgetResolved()
 // short name (or its long one where bShortNames is false).
 static const Resolution &Resolved(const std::string &sPath, bool bWantShort, bool bShortNames)
 {
-    if (g_resolved.files != W().files) {
+    if (!g_resolved.bValid || g_resolved.nFileChanges != g_nFileChanges || g_resolved.nFiles != W().files.size()) {
         g_resolved.results.clear();
-        g_resolved.files = W().files;
+        g_resolved.children.clear();
         g_resolved.split = SplitAll();
+        g_resolved.nFileChanges = g_nFileChanges;
+        g_resolved.nFiles = W().files.size();
+        g_resolved.bValid = true;
     }
     static std::string sKey;   // kept: its room is reused by the next look-up
     sKey.assign(sPath);
@@ -297,7 +328,11 @@ static bool SamePath(const std::string &a, const std::string &b, const Resolutio
     return SameText(a, b);
 }
 
-void AddFile(const std::string &sPath) { W().files.insert(sPath); }
+void AddFile(const std::string &sPath)
+{
+    W().files.insert(sPath);
+    g_nFileChanges++;
+}
 
 void RemoveFile(const std::string &sPath)
 {
@@ -307,6 +342,7 @@ void RemoveFile(const std::string &sPath)
         else
             ++it;
     }
+    g_nFileChanges++;
 }
 
 void SetIni(const std::string &sPath, const std::string &sText)

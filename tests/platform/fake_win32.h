@@ -217,7 +217,8 @@ struct World {
     // GetShortPathNameA fails (0) for a path that names nothing, and spells
     // the drive as given and every other name by its short name. OpenFile
     // fails for a path of 128 characters or more, as the real call does
-    // (its OFSTRUCT holds 128 with the NUL).
+    // (its OFSTRUCT holds 128 with the NUL). Files come and go through
+    // AddFile, RemoveFile and SetIni only: the look-ups are kept until then.
     std::set<std::string> files;
     std::set<std::string> shortNameFails;          // paths whose folder cannot be read
     std::map<std::string, VersionResource> versions;   // by long or short path
