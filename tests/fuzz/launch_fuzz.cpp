@@ -98,7 +98,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -346,7 +345,11 @@ void PostToWatch(UINT uMsg)
 void Apply(const Line &l)
 {
     typedef FieldSet F;
-    static const std::map<std::string, std::function<void(fake::World &, const F &)>, std::less<>> kWords = {
+    // Plain functions, not std::function: each word's stays a function of
+    // its own, whose edges the fuzzer sees (the C++ library's are not
+    // traced for coverage, and a std::function's call would take them in).
+    typedef void (*PFN_WORD)(fake::World &, const F &);
+    static const std::map<std::string, PFN_WORD, std::less<>> kWords = {
         {"module", [](fake::World &w, const F &f) { w.sModulePath = f[0]; }},
         {"codepage", [](fake::World &w, const F &f) {
              unsigned nCp = (unsigned)Number(f[0]);
@@ -607,7 +610,7 @@ bool SameLetters(const std::string &a, const char *b)
 // The installer's windows are on the screen, as the settings name them:
 // a top-level window of its class (readers 4 and 5, and a package unless
 // the disc names both titles), else one of each of its two titles.
-bool InstallerShown()
+bool InstallerShownNow()
 {
     const LAUNCHERSETTINGS &s = LauncherSettings;
     const WORD wMajor = HIWORD(s.dwRequiredVersion);
@@ -622,6 +625,57 @@ bool InstallerShown()
         bTitle2 = bTitle2 || SameLetters(win.sTitle, s.szWnd2Title);
     }
     return !bByClass && bTitle1 && bTitle2;
+}
+
+// InstallerShownNow's answer, worked out again only when the windows or
+// the names it looks for changed: on most ticks nothing does. The
+// stand-in's windows are only ever added, or end, and keep their names,
+// so their number and the number still there tell every change.
+struct ShownLook {
+    bool bValid = false;
+    bool bShown = false;
+    size_t nWindows = 0, nAlive = 0;
+    DWORD dwRequiredVersion = 0;
+    BOOL bPackageByClass = FALSE;
+    char szClass[sizeof LauncherSettings.szInstallerClass];
+    char szTitle1[sizeof LauncherSettings.szWnd1Title];
+    char szTitle2[sizeof LauncherSettings.szWnd2Title];
+} g_shown;
+
+// Whether the text szNow is the copy szKept, which it then becomes.
+__attribute__((no_sanitize("coverage"))) bool Kept(char *szKept, const char *szNow, size_t cb)
+{
+    size_t i = 0;
+    while (i < cb && szKept[i] == szNow[i] && szNow[i])
+        i++;
+    if (i < cb && szKept[i] == szNow[i])
+        return true;
+    strncpy(szKept, szNow, cb);
+    return false;
+}
+
+bool InstallerShown()
+{
+    const LAUNCHERSETTINGS &s = LauncherSettings;
+    const auto &windows = fake::W().windows;
+    size_t nAlive = 0;
+    for (const auto &win : windows)
+        nAlive += win.bAlive;
+    bool bSame = g_shown.bValid && g_shown.nWindows == windows.size() && g_shown.nAlive == nAlive
+        && g_shown.dwRequiredVersion == s.dwRequiredVersion && g_shown.bPackageByClass == s.bPackageByClass;
+    // (Each copy is brought up to date, whatever the others say.)
+    bSame = Kept(g_shown.szClass, s.szInstallerClass, sizeof s.szInstallerClass) && bSame;
+    bSame = Kept(g_shown.szTitle1, s.szWnd1Title, sizeof s.szWnd1Title) && bSame;
+    bSame = Kept(g_shown.szTitle2, s.szWnd2Title, sizeof s.szWnd2Title) && bSame;
+    if (!bSame) {
+        g_shown.bShown = InstallerShownNow();
+        g_shown.bValid = true;
+        g_shown.nWindows = windows.size();
+        g_shown.nAlive = nAlive;
+        g_shown.dwRequiredVersion = s.dwRequiredVersion;
+        g_shown.bPackageByClass = s.bPackageByClass;
+    }
+    return g_shown.bShown;
 }
 
 // What the watcher made of look nTick, against what was on the screen then
@@ -683,33 +737,48 @@ __attribute__((no_sanitize("coverage", "address"))) bool HasText(const char *szF
     return false;
 }
 
+// Every line of the course starts so; each format is read past it once.
+const char kCoursePrefix[] = "MainWndProc : ";
+const size_t kCchCoursePrefix = sizeof kCoursePrefix - 1;
+
 }  // namespace
 
 __attribute__((no_sanitize("coverage"))) void DebugTrace(LPCSTR szFormat, ...)
 {
-    if (HasText(szFormat)) {
+    // The lines that tell the course are whole formats without a text in
+    // them; the timer's is a start, and its format is looked at further.
+    bool bWhole = false;
+    if (Is(szFormat, kCoursePrefix, true)) {
+        const char *pRest = szFormat + kCchCoursePrefix;
+        if (Is(pRest, kTimerLine + kCchCoursePrefix, true)) {
+            g_course.bLookedThisTick = true;
+        } else if (Is(pRest, kStateWaiting + kCchCoursePrefix)) {
+            g_course.bWaiting = true;
+            g_course.bWaitedThisTick = true;
+            bWhole = true;
+        } else if (Is(pRest, kStateRunning + kCchCoursePrefix)) {
+            g_course.bWaitedThisTick = true;
+            bWhole = true;
+        } else if (Is(pRest, kInstallerGone + kCchCoursePrefix)) {
+            g_course.bGoneThisTick = true;
+            bWhole = true;
+        }
+    }
+    if (!bWhole && HasText(szFormat)) {
         char szLine[1024];
         va_list ap;
         va_start(ap, szFormat);
         StandinVsprintf(szLine, szFormat, ap);
         va_end(ap);
-        return;
-    }
-    if (Is(szFormat, kTimerLine, true)) {
-        g_course.bLookedThisTick = true;
-    } else if (Is(szFormat, kStateWaiting)) {
-        g_course.bWaiting = true;
-        g_course.bWaitedThisTick = true;
-    } else if (Is(szFormat, kStateRunning)) {
-        g_course.bWaitedThisTick = true;
-    } else if (Is(szFormat, kInstallerGone)) {
-        g_course.bGoneThisTick = true;
     }
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     g_bShow = getenv("LAUNCH_FUZZ_SHOW") != nullptr;
+    for (const char *sz : {kTimerLine, kStateWaiting, kStateRunning, kInstallerGone})
+        if (!Is(sz, kCoursePrefix, true))
+            Fail("a line of the watcher's course without its start", sz);
     std::vector<CatalogueEntry> entries;
     std::string sErr;
     if (!ReadCatalogue(CATALOGUE_RC_PATH, &entries, &sErr))
@@ -747,6 +816,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     // the latest 180 ticks later.
     const int nSettled = in.nLastTick > 1 ? in.nLastTick : 1;
     g_course = Course();
+    g_shown.bValid = false;
     w.nMaxTicks = nSettled + RUNNING_TICKS + 2;
     w.bStarveExpected = true;   // reported below as a finding of its own
     // What the coming look will find; the last look is checked after the
