@@ -643,7 +643,7 @@ struct ShownLook {
 } g_shown;
 
 // Whether the text szNow is the copy szKept, which it then becomes.
-__attribute__((no_sanitize("coverage"))) bool Kept(char *szKept, const char *szNow, size_t cb)
+__attribute__((no_sanitize("coverage", "address"))) bool Kept(char *szKept, const char *szNow, size_t cb)
 {
     size_t i = 0;
     while (i < cb && szKept[i] == szNow[i] && szNow[i])
@@ -805,6 +805,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     memset(&LauncherSettings, 0, sizeof(LauncherSettings));
     g_starts = Starts();
     fake::World &w = fake::W();
+    w.bRecordOpens = false;   // read by no rule here
     LendCatalogue(w, 1252);   // the last input's world gave back what it held
     for (const Line &l : in.start)
         Apply(l);

@@ -80,6 +80,7 @@ static bool SameText(const std::string &a, const char *b)
 static std::vector<std::string> SplitPath(const std::string &sPath)
 {
     std::vector<std::string> parts;
+    parts.reserve(8);   // (one allocation for most paths, not one per doubling)
     size_t b = 0;
     for (;;) {
         size_t e = sPath.find('\\', b);
@@ -161,15 +162,23 @@ struct Child {
 // added.
 static std::vector<Child> Children(const SplitFiles &files, const std::vector<std::string> &parent)
 {
-    std::map<std::string, std::string> names;
+    // By their lower-case spelling, the first added of each kept (as a map
+    // would, without a node per name).
+    std::vector<std::pair<std::string, const std::string *>> names;
+    names.reserve(files.size());
     for (const auto &parts : files)
         if (parts.size() > parent.size() && StartsWith(parts, parent))
-            names.emplace(Lower(parts[parent.size()]), parts[parent.size()]);
+            names.emplace_back(Lower(parts[parent.size()]), &parts[parent.size()]);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    names.erase(std::unique(names.begin(), names.end(),
+                            [](const auto &a, const auto &b) { return a.first == b.first; }),
+                names.end());
     std::vector<Child> children;
     children.reserve(names.size());
     for (auto &n : names) {
-        bool bShort = IsShortName(n.second);
-        children.push_back(Child{n.first, n.second, bShort, bShort ? std::string() : MangledName(n.second, 1)});
+        bool bShort = IsShortName(*n.second);
+        children.push_back(Child{n.first, *n.second, bShort, bShort ? std::string() : MangledName(*n.second, 1)});
     }
     return children;
 }
@@ -198,6 +207,7 @@ static bool ResolveNow(const SplitFiles &files, const std::string &sPath, std::v
     if (parts.size() > 1 && parts.back().empty())
         parts.pop_back();   // a folder given with its trailing backslash
     pLong->clear();
+    pLong->reserve(parts.size());
     if (files.empty())
         return false;
     for (const auto &fileParts : files) {
@@ -576,12 +586,23 @@ std::string FromAnsi(const std::string &sAnsi)
 
 // A path of the ANSI calls as a path of the world: converted from the code
 // page, and below the current folder when it starts with ".\" or is ".".
+// (Into s, whose room the caller keeps: the watch asks for a few paths at
+// every tick.)
+static const std::string &WorldPathIn(LPCSTR lpPath, std::string &s)
+{
+    s.assign(lpPath);
+    const char *pszCodePage = IconvCodePage(CP_ACP);
+    if (!AllAscii(s) || !AsciiAsIs(pszCodePage))
+        s = Utf16ToUtf8(BytesToWide(pszCodePage, s, W().uAnsiCodePage));
+    if (s == "." || s.rfind(".\\", 0) == 0)
+        s = W().sCurrentDir + s.substr(1);
+    return s;
+}
+
 static std::string WorldPath(LPCSTR lpPath)
 {
-    std::string s = FromAnsi(lpPath);
-    if (s == "." || s.rfind(".\\", 0) == 0)
-        return W().sCurrentDir + s.substr(1);
-    return s;
+    std::string s;
+    return WorldPathIn(lpPath, s);
 }
 
 DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR lpFilename, DWORD nSize)
@@ -619,7 +640,8 @@ static bool FindProfileValue(LPCSTR lpFileName, LPCSTR lpApp, LPCSTR lpKey, std:
     if (W().iniFiles.empty())
         return false;
     const std::string *pText = nullptr;
-    const std::string sFile = WorldPath(lpFileName);
+    static std::string sFileRoom;
+    const std::string &sFile = WorldPathIn(lpFileName, sFileRoom);
     const Resolution &file = Resolved(sFile, false, true);   // stays: the files do not change here
     for (const auto &f : W().iniFiles)
         if (SamePath(f.first, sFile, file))
@@ -802,7 +824,12 @@ static DWORD PathOutA(bool bFound, const std::string &sPath, LPSTR pOut, DWORD c
         SetLastError(2);   // ERROR_FILE_NOT_FOUND
         return 0;
     }
-    std::string a = ToAnsi(sPath);
+    // (A path the code page spells as it is needs no copy.)
+    const bool bAsIs = AllAscii(sPath) && AsciiAsIs(IconvCodePage(CP_ACP));
+    std::string sConverted;
+    if (!bAsIs)
+        sConverted = ToAnsi(sPath);
+    const std::string &a = bAsIs ? sPath : sConverted;
     if (a.size() + 1 > cchOut)
         return (DWORD)a.size() + 1;
     memcpy(pOut, a.c_str(), a.size() + 1);
@@ -876,39 +903,42 @@ static void LoadByBareName(const std::string &sName)
     W().bareNameLoads.push_back(sPath);
 }
 
-// Whether sPath is sDir, a backslash and sName, without regard to case.
-static bool IsInFolder(const std::string &sPath, const std::string &sDir, const char *pszName)
+// Whether the path p (cb bytes) is sDir, a backslash and sName, without
+// regard to case.
+static bool IsInFolder(const char *p, size_t cb, const std::string &sDir, const char *pszName)
 {
     size_t cbName = strlen(pszName);
-    return sPath.size() == sDir.size() + 1 + cbName && sPath[sDir.size()] == '\\'
-        && SameText(sPath.data(), sDir.size(), sDir.data(), sDir.size())
-        && SameText(sPath.data() + sDir.size() + 1, cbName, pszName, cbName);
+    return cb == sDir.size() + 1 + cbName && p[sDir.size()] == '\\'
+        && SameText(p, sDir.size(), sDir.data(), sDir.size())
+        && SameText(p + sDir.size() + 1, cbName, pszName, cbName);
 }
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
 {
-    W().librariesLoaded.push_back(lpLibFileName);
-    const std::string &s = W().librariesLoaded.back();   // (one copy of the name, not two)
+    const char *s = lpLibFileName;
+    const size_t cb = strlen(s);
+    if (W().bRecordOpens)
+        W().librariesLoaded.push_back(s);
     for (const auto &sLib : W().systemLibraries) {
-        if (IsInFolder(s, W().sSystemDir, sLib.c_str())) {
-            W().modules.emplace(Lower(sLib), s);
+        if (IsInFolder(s, cb, W().sSystemDir, sLib.c_str())) {
+            W().modules.emplace(Lower(sLib), std::string(s, cb));
             W().nLibrariesHeld++;
             return (HMODULE)SYSTEM_LIBRARY_HANDLE;
         }
     }
-    if (SameText(s, "KERNEL32.DLL") && W().bKernelLoads) {
+    if (SameText(s, cb, "KERNEL32.DLL", 12) && W().bKernelLoads) {
         W().nLibrariesHeld++;
         return (HMODULE)KERNEL_HANDLE;
     }
-    if (IsInFolder(s, W().sSystemDir, "VERSION.DLL") && W().bVersionDllLoads) {
+    if (IsInFolder(s, cb, W().sSystemDir, "VERSION.DLL") && W().bVersionDllLoads) {
         W().nLibrariesHeld++;
         return (HMODULE)VERSION_HANDLE;
     }
-    if (IsInFolder(s, W().sSystemDir, "SHELL32.DLL") && W().bShell32Loads) {
+    if (IsInFolder(s, cb, W().sSystemDir, "SHELL32.DLL") && W().bShell32Loads) {
         W().nLibrariesHeld++;
         return (HMODULE)SHELL32_HANDLE;
     }
-    if (SameText(s, "COMCTL32.DLL") && W().bKernelHasActCtx) {
+    if (SameText(s, cb, "COMCTL32.DLL", 12) && W().bKernelHasActCtx) {
         W().nLibrariesHeld++;
         LoadByBareName("UXTHEME.DLL");
         return (HMODULE)COMCTL32_HANDLE;
@@ -1031,7 +1061,8 @@ HFILE WINAPI OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle)
         lpReOpenBuff->nErrCode = 13;   // ERROR_INVALID_DATA
         return HFILE_ERROR;
     }
-    if (uStyle != OF_EXIST || !FileExists(WorldPath(lpFileName))) {
+    static std::string sRoom;
+    if (uStyle != OF_EXIST || !FileExists(WorldPathIn(lpFileName, sRoom))) {
         lpReOpenBuff->nErrCode = 2;    // ERROR_FILE_NOT_FOUND
         return HFILE_ERROR;
     }
@@ -1055,17 +1086,16 @@ static bool ShortPath(const std::string &sLong, std::string *pShort)
     const Resolution &r = Resolved(sLong, true, bShortNames);
     if (!r.bFound)
         return false;   // nothing there: ERROR_FILE_NOT_FOUND
-    std::string s = r.sShort;
-    if (sLong.back() == '\\' && (s.empty() || s.back() != '\\'))
-        s += '\\';
-    *pShort = s;
+    *pShort = r.sShort;
+    if (sLong.back() == '\\' && (pShort->empty() || pShort->back() != '\\'))
+        *pShort += '\\';
     return true;
 }
 
 DWORD WINAPI GetShortPathNameA(LPCSTR lpszLongPath, LPSTR lpszShortPath, DWORD cchBuffer)
 {
-    std::string s;
-    bool bFound = ShortPath(WorldPath(lpszLongPath), &s);
+    static std::string sRoom, s;
+    bool bFound = ShortPath(WorldPathIn(lpszLongPath, sRoom), &s);
     return PathOutA(bFound, s, lpszShortPath, cchBuffer);
 }
 
@@ -1427,18 +1457,43 @@ LANGID WINAPI StandinGetUserDefaultUILanguage(void) { return W().wUserUILanguage
 // ---------------------------------------------------------------- registry
 
 static const uintptr_t FIRST_KEY_HANDLE = 0x9000;
-static std::map<uintptr_t, std::string> g_openKeys;
+// The open keys, each with the path it names; a closed key's place is
+// taken by the next one opened, its text's room kept (the watch opens and
+// closes the same keys every few ticks).
+struct OpenKey {
+    uintptr_t h;   // 0: the place is free
+    std::string sPath;
+};
+static std::vector<OpenKey> g_openKeys;
+
+static OpenKey *FindOpenKey(HKEY hKey)
+{
+    for (auto &k : g_openKeys)
+        if (k.h && k.h == (uintptr_t)hKey)
+            return &k;
+    return nullptr;
+}
 static uintptr_t g_nNextKey = FIRST_KEY_HANDLE;
 
 LONG WINAPI RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult)
 {
     if (hKey != HKEY_LOCAL_MACHINE)
         return ERROR_FILE_NOT_FOUND;
-    W().regOpened.push_back(lpSubKey);
+    if (W().bRecordOpens)
+        W().regOpened.push_back(lpSubKey);
     for (const auto &k : W().regKeys) {
         if (SameText(k.first, lpSubKey)) {
             g_nNextKey += 4;
-            g_openKeys[g_nNextKey] = k.first;
+            OpenKey *pFree = nullptr;
+            for (auto &o : g_openKeys)
+                if (!o.h && !pFree)
+                    pFree = &o;
+            if (!pFree) {
+                g_openKeys.emplace_back();
+                pFree = &g_openKeys.back();
+            }
+            pFree->h = g_nNextKey;
+            pFree->sPath = k.first;
             *phkResult = (HKEY)g_nNextKey;
             W().nRegKeysHeld++;
             return ERROR_SUCCESS;
@@ -1450,10 +1505,10 @@ LONG WINAPI RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult)
 LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
                              LPDWORD lpcbData)
 {
-    auto it = g_openKeys.find((uintptr_t)hKey);
-    if (it == g_openKeys.end() || (lpValueName && *lpValueName))
+    const OpenKey *pKey = FindOpenKey(hKey);
+    if (!pKey || (lpValueName && *lpValueName))
         return ERROR_FILE_NOT_FOUND;
-    const std::optional<RegValue> &v = W().regKeys[it->second];
+    const std::optional<RegValue> &v = W().regKeys[pKey->sPath];
     if (!v)
         return ERROR_FILE_NOT_FOUND;
     if (lpType)
@@ -1471,8 +1526,10 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpT
 
 LONG WINAPI RegCloseKey(HKEY hKey)
 {
-    if (!g_openKeys.erase((uintptr_t)hKey))
+    OpenKey *pKey = FindOpenKey(hKey);
+    if (!pKey)
         return ERROR_FILE_NOT_FOUND;
+    pKey->h = 0;
     W().nRegKeysHeld--;
     return ERROR_SUCCESS;
 }

@@ -167,6 +167,11 @@ struct World {
     std::string sSystemDir = "C:\\WINDOWS\\SYSTEM32";
     bool bVersionDllLoads = true;
     std::vector<std::string> librariesLoaded;
+    // Whether LoadLibraryExA and RegOpenKeyA are recorded, in
+    // librariesLoaded and regOpened (the counts of ErrorModeCall with
+    // them). The fuzz target reads neither and turns it off: a record of a
+    // full path is an allocation, at every look for the reader.
+    bool bRecordOpens = true;
     int nLibrariesHeld = 0;
     // Activation contexts (Windows XP on): the kernel exports
     // ActivateActCtx, and the manifest's context resolves the bare name
