@@ -33,9 +33,8 @@ void Reset()
     g_pWorld = new World();
     // Room for what a launch and a long watch record, made once instead of
     // growing call by call (the fuzz target makes a world for every input).
+    // (The records of bRecordOpens grow only where a test keeps them.)
     g_pWorld->iniReads.reserve(32);
-    g_pWorld->librariesLoaded.reserve(64);
-    g_pWorld->regOpened.reserve(128);
 }
 
 std::string Lower(const std::string &s)
@@ -968,8 +967,16 @@ static LONG_PTR WINAPI DummyExport(void) { return 0; }
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 {
     // Compared in place: a name past 15 characters would make a string
-    // of the heap at every look-up.
-    auto Is = [lpProcName](const char *pszName) { return strcmp(lpProcName, pszName) == 0; };
+    // of the heap at every look-up; and by hand, not through strcmp, which
+    // the sanitizers check and the fuzzer records at every call, some ten
+    // for each name asked for (each byte read is still checked, as strcmp's
+    // would be).
+    auto Is = [lpProcName](const char *pszName) {
+        const char *p = lpProcName;
+        while (*p && *p == *pszName)
+            p++, pszName++;
+        return *p == *pszName;
+    };
     if ((uintptr_t)hModule == KERNEL_HANDLE) {
         if (Is("GetUserDefaultUILanguage") && W().bKernelHasUILanguage)
             return (FARPROC)(void (*)(void))StandinGetUserDefaultUILanguage;
@@ -1761,9 +1768,17 @@ static bool AsciiAsIs(const char *pszCodePage)
     static auto &known = *new std::map<std::string, bool>;
     if (!pszCodePage)
         return false;
+    // The names come from IconvName, one text each: the last one asked
+    // about is told by its address (every path converted asks).
+    static const char *pszLast = nullptr;
+    static bool bLast = false;
+    if (pszCodePage == pszLast)
+        return bLast;
     auto it = known.find(pszCodePage);
-    if (it != known.end())
-        return it->second;
+    if (it != known.end()) {
+        pszLast = pszCodePage;
+        return bLast = it->second;
+    }
     bool bSame = true;
     for (int c = 0; c < 0x80 && bSame; c++) {
         char b = (char)c, w[2] = {(char)c, 0};
@@ -1771,7 +1786,8 @@ static bool AsciiAsIs(const char *pszCodePage)
         bSame = ConvertChar("UTF-16LE", pszCodePage, &b, 1, &out) && out == std::string(w, 2)
                 && ConvertChar(pszCodePage, "UTF-16LE", w, 2, &out) && out == std::string(1, b);
     }
-    return known.emplace(pszCodePage, bSame).first->second;
+    pszLast = pszCodePage;
+    return bLast = known.emplace(pszCodePage, bSame).first->second;
 }
 
 static bool AllAscii(const std::string &s)
