@@ -643,14 +643,24 @@ struct ShownLook {
 } g_shown;
 
 // Whether the text szNow is the copy szKept, which it then becomes.
+// Compared eight bytes at a time up to the word that holds the end of
+// szNow (cb a multiple of eight; the bytes past the end are the same in
+// both, the copy being of the whole buffer).
 __attribute__((no_sanitize("coverage", "address"))) bool Kept(char *szKept, const char *szNow, size_t cb)
 {
-    size_t i = 0;
-    while (i < cb && szKept[i] == szNow[i] && szNow[i])
-        i++;
-    if (i < cb && szKept[i] == szNow[i])
-        return true;
-    strncpy(szKept, szNow, cb);
+    static_assert(sizeof LauncherSettings.szInstallerClass % 8 == 0 && sizeof LauncherSettings.szWnd1Title % 8 == 0
+                      && sizeof LauncherSettings.szWnd2Title % 8 == 0,
+                  "the names are compared a word at a time");
+    for (size_t i = 0; i < cb; i += 8) {
+        uint64_t a, b;
+        memcpy(&a, szKept + i, 8);
+        memcpy(&b, szNow + i, 8);
+        if (a != b)
+            break;
+        if ((b - 0x0101010101010101ull) & ~b & 0x8080808080808080ull)
+            return true;   // the word holds the end, and all before it is the same
+    }
+    memcpy(szKept, szNow, cb);
     return false;
 }
 

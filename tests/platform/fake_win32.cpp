@@ -1110,7 +1110,8 @@ static const VersionResource *FindVersion(LPCSTR lpPath)
 {
     if (W().versions.empty())
         return nullptr;
-    const std::string sPath = lpPath;
+    static std::string sPath;   // (its room kept)
+    sPath.assign(lpPath);
     const Resolution &path = Resolved(sPath, false, true);   // stays: the files do not change here
     for (const auto &v : W().versions)
         if (SamePath(v.first, sPath, path))
@@ -1161,12 +1162,23 @@ BOOL WINAPI StandinVerQueryValueA(LPCVOID pBlock, LPCSTR lpSubBlock, LPVOID *lpl
 // A block of GMEM_FIXED is handed out as its address, one of GMEM_MOVEABLE
 // as a handle that GlobalLock turns into the address. A handle the stand-in
 // did not give, or gave and took back, is refused.
+// The blocks handed out, each by its handle; a freed block's place is
+// taken by the next (the watch reads a version record every few ticks).
 struct StandinGlobal {
+    HGLOBAL h;   // NULL: the place is free
     bool bFixed;
     int nLocks;
     void *p;
 };
-static std::map<HGLOBAL, StandinGlobal> g_globals;
+static std::vector<StandinGlobal> g_globals;
+
+static StandinGlobal *FindGlobal(HGLOBAL hMem)
+{
+    for (auto &g : g_globals)
+        if (g.h && g.h == hMem)
+            return &g;
+    return nullptr;
+}
 
 HGLOBAL WINAPI GlobalAlloc(UINT uFlags, size_t dwBytes)
 {
@@ -1175,42 +1187,50 @@ HGLOBAL WINAPI GlobalAlloc(UINT uFlags, size_t dwBytes)
     bool bFixed = !(uFlags & GMEM_MOVEABLE);
     void *p = calloc(1, dwBytes ? dwBytes : 1);
     HGLOBAL h = bFixed ? (HGLOBAL)p : (HGLOBAL)new char;
-    g_globals[h] = StandinGlobal{bFixed, 0, p};
+    StandinGlobal *pFree = nullptr;
+    for (auto &g : g_globals)
+        if (!g.h && !pFree)
+            pFree = &g;
+    if (!pFree) {
+        g_globals.emplace_back();
+        pFree = &g_globals.back();
+    }
+    *pFree = StandinGlobal{h, bFixed, 0, p};
     W().nGlobalBlocksHeld++;
     return h;
 }
 
 LPVOID WINAPI GlobalLock(HGLOBAL hMem)
 {
-    auto it = g_globals.find(hMem);
-    if (it == g_globals.end())
+    StandinGlobal *pBlock = FindGlobal(hMem);
+    if (!pBlock)
         return NULL;
-    if (!it->second.bFixed)
-        it->second.nLocks++;
-    return it->second.p;
+    if (!pBlock->bFixed)
+        pBlock->nLocks++;
+    return pBlock->p;
 }
 
 BOOL WINAPI GlobalUnlock(HGLOBAL hMem)
 {
-    auto it = g_globals.find(hMem);
-    if (it == g_globals.end() || it->second.bFixed || it->second.nLocks == 0)
+    StandinGlobal *pBlock = FindGlobal(hMem);
+    if (!pBlock || pBlock->bFixed || pBlock->nLocks == 0)
         return FALSE;
-    it->second.nLocks--;
-    return it->second.nLocks > 0;
+    pBlock->nLocks--;
+    return pBlock->nLocks > 0;
 }
 
 // NULL when freed; the handle itself when it names no block.
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem)
 {
-    auto it = g_globals.find(hMem);
-    if (it == g_globals.end()) {
+    StandinGlobal *pBlock = FindGlobal(hMem);
+    if (!pBlock) {
         ADD_FAILURE() << "GlobalFree of a handle that names no block";
         return hMem;
     }
-    free(it->second.p);
-    if (!it->second.bFixed)
+    free(pBlock->p);
+    if (!pBlock->bFixed)
         delete (char *)hMem;
-    g_globals.erase(it);
+    pBlock->h = NULL;
     W().nGlobalBlocksHeld--;
     return NULL;
 }
