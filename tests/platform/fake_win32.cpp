@@ -1613,11 +1613,11 @@ int WINAPI LoadStringA(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax)
 }
 
 // Records a box and answers it: the test's next answer, else OK.
-static int ShowBox(const MessageBoxCall &c)
+static int ShowBox(MessageBoxCall c)
 {
-    W().boxes.push_back(c);
+    W().boxes.push_back(std::move(c));   // (its texts moved, not copied)
     if (W().onBox)
-        W().onBox(c);
+        W().onBox(W().boxes.back());
     int n = IDOK;
     if (!W().boxAnswers.empty()) {
         n = W().boxAnswers.front();
@@ -1901,8 +1901,22 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR lpMultiByteStr, int 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::string in = cbMultiByte < 0 ? std::string(lpMultiByteStr, strlen(lpMultiByteStr) + 1)
-                                     : std::string(lpMultiByteStr, (size_t)cbMultiByte);
+    const size_t cbIn = cbMultiByte < 0 ? strlen(lpMultiByteStr) + 1 : (size_t)cbMultiByte;
+    // Text of ASCII in a code page that spells it as it is, unit for
+    // byte, straight into the buffer (the launcher converts its paths so).
+    if (AsciiAsIs(pszCodePage) && std::all_of(lpMultiByteStr, lpMultiByteStr + cbIn,
+                                               [](char c) { return (unsigned char)c < 0x80; })) {
+        if (cchWideChar == 0)
+            return (int)cbIn;
+        if (cbIn > (size_t)cchWideChar) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        for (size_t i = 0; i < cbIn; i++)
+            lpWideCharStr[i] = (WCHAR)lpMultiByteStr[i];
+        return (int)cbIn;
+    }
+    std::string in(lpMultiByteStr, cbIn);
     std::u16string out = BytesToWide(pszCodePage, in, CodePage == CP_ACP ? W().uAnsiCodePage : CodePage);
     if (cchWideChar == 0)
         return (int)out.size();
@@ -1922,8 +1936,21 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD, LPCWSTR lpWideCharStr, int 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::u16string in = cchWideChar < 0 ? std::u16string(lpWideCharStr) + u'\0'
-                                        : std::u16string(lpWideCharStr, (size_t)cchWideChar);
+    const size_t cchIn = cchWideChar < 0 ? std::char_traits<char16_t>::length(lpWideCharStr) + 1 : (size_t)cchWideChar;
+    // (As MultiByteToWideChar's.)
+    if (AsciiAsIs(pszCodePage) && std::all_of(lpWideCharStr, lpWideCharStr + cchIn,
+                                               [](char16_t c) { return c < 0x80; })) {
+        if (cbMultiByte == 0)
+            return (int)cchIn;
+        if (cchIn > (size_t)cbMultiByte) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        for (size_t i = 0; i < cchIn; i++)
+            lpMultiByteStr[i] = (char)lpWideCharStr[i];
+        return (int)cchIn;
+    }
+    std::u16string in(lpWideCharStr, cchIn);
     std::string out = WideToBytes(pszCodePage, in);
     if (cbMultiByte == 0)
         return (int)out.size();
@@ -2047,7 +2074,7 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
     c.wsCaption = lpCaption ? lpCaption : u"";
     c.sText = Utf16ToUtf8(c.wsText);
     c.sCaption = Utf16ToUtf8(c.wsCaption);
-    return ShowBox(c);
+    return ShowBox(std::move(c));
 }
 
 // ---------------------------------------------------------------- windows
