@@ -91,6 +91,8 @@
 #include "../../src/launcher/settings.h"
 #include "../../src/watcher/watcher.h"
 
+#include <link.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -751,30 +753,95 @@ __attribute__((no_sanitize("coverage", "address"))) bool HasText(const char *szF
 const char kCoursePrefix[] = "MainWndProc : ";
 const size_t kCchCoursePrefix = sizeof kCoursePrefix - 1;
 
+// What a format tells, once read: which line of the course it is, and
+// whether it has a text to format.
+enum : unsigned char {
+    FORMAT_OTHER, FORMAT_TIMER, FORMAT_WAITING, FORMAT_RUNNING, FORMAT_GONE,
+    FORMAT_KIND = 7, FORMAT_TEXT = 8, FORMAT_KNOWN = 16,
+};
+
+__attribute__((no_sanitize("coverage", "address"))) unsigned char ReadFormat(const char *szFormat)
+{
+    // The lines that tell the course are whole formats without a text in
+    // them; the timer's is a start, and its format is looked at further.
+    unsigned char nKind = FORMAT_OTHER;
+    if (Is(szFormat, kCoursePrefix, true)) {
+        const char *pRest = szFormat + kCchCoursePrefix;
+        if (Is(pRest, kTimerLine + kCchCoursePrefix, true))
+            nKind = FORMAT_TIMER;
+        else if (Is(pRest, kStateWaiting + kCchCoursePrefix))
+            return FORMAT_WAITING;
+        else if (Is(pRest, kStateRunning + kCchCoursePrefix))
+            return FORMAT_RUNNING;
+        else if (Is(pRest, kInstallerGone + kCchCoursePrefix))
+            return FORMAT_GONE;
+    }
+    return nKind | (HasText(szFormat) ? FORMAT_TEXT : 0);
+}
+
+// The program's read-only data (its literals, the launcher's formats among
+// them): a format there reads the same at every call, and what it tells
+// is kept by its address. Any other is read again at every call.
+struct ReadOnlyRange {
+    uintptr_t uBegin, uEnd;
+};
+std::vector<ReadOnlyRange> g_readOnly;
+
+int AddReadOnly(struct dl_phdr_info *pInfo, size_t, void *)
+{
+    if (pInfo->dlpi_name && pInfo->dlpi_name[0])
+        return 1;   // the program itself comes first, without a name
+    for (int i = 0; i < pInfo->dlpi_phnum; i++) {
+        const ElfW(Phdr) &ph = pInfo->dlpi_phdr[i];
+        if (ph.p_type == PT_LOAD && !(ph.p_flags & PF_W))
+            g_readOnly.push_back({pInfo->dlpi_addr + ph.p_vaddr, pInfo->dlpi_addr + ph.p_vaddr + ph.p_memsz});
+    }
+    return 1;
+}
+
+bool IsReadOnly(const char *p)
+{
+    for (const auto &r : g_readOnly)
+        if ((uintptr_t)p >= r.uBegin && (uintptr_t)p < r.uEnd)
+            return true;
+    return false;
+}
+
+struct KnownFormat {
+    const char *p;
+    unsigned char nWhat;
+};
+KnownFormat g_formats[64];
+
 }  // namespace
 
 __attribute__((no_sanitize("coverage"))) void DebugTrace(LPCSTR szFormat, ...)
 {
-    // The lines that tell the course are whole formats without a text in
-    // them; the timer's is a start, and its format is looked at further.
-    bool bWhole = false;
-    if (Is(szFormat, kCoursePrefix, true)) {
-        const char *pRest = szFormat + kCchCoursePrefix;
-        if (Is(pRest, kTimerLine + kCchCoursePrefix, true)) {
-            g_course.bLookedThisTick = true;
-        } else if (Is(pRest, kStateWaiting + kCchCoursePrefix)) {
-            g_course.bWaiting = true;
-            g_course.bWaitedThisTick = true;
-            bWhole = true;
-        } else if (Is(pRest, kStateRunning + kCchCoursePrefix)) {
-            g_course.bWaitedThisTick = true;
-            bWhole = true;
-        } else if (Is(pRest, kInstallerGone + kCchCoursePrefix)) {
-            g_course.bGoneThisTick = true;
-            bWhole = true;
-        }
+    KnownFormat &k = g_formats[((uintptr_t)szFormat >> 3) % 64];
+    unsigned char nWhat;
+    if (k.p == szFormat && (k.nWhat & FORMAT_KNOWN)) {
+        nWhat = k.nWhat;
+    } else {
+        nWhat = ReadFormat(szFormat);
+        if (IsReadOnly(szFormat))
+            k = KnownFormat{szFormat, (unsigned char)(nWhat | FORMAT_KNOWN)};
     }
-    if (!bWhole && HasText(szFormat)) {
+    switch (nWhat & FORMAT_KIND) {
+    case FORMAT_TIMER:
+        g_course.bLookedThisTick = true;
+        break;
+    case FORMAT_WAITING:
+        g_course.bWaiting = true;
+        g_course.bWaitedThisTick = true;
+        break;
+    case FORMAT_RUNNING:
+        g_course.bWaitedThisTick = true;
+        break;
+    case FORMAT_GONE:
+        g_course.bGoneThisTick = true;
+        break;
+    }
+    if (nWhat & FORMAT_TEXT) {
         char szLine[1024];
         va_list ap;
         va_start(ap, szFormat);
@@ -789,6 +856,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     for (const char *sz : {kTimerLine, kStateWaiting, kStateRunning, kInstallerGone})
         if (!Is(sz, kCoursePrefix, true))
             Fail("a line of the watcher's course without its start", sz);
+    dl_iterate_phdr(AddReadOnly, nullptr);
+    if (!IsReadOnly(kTimerLine))
+        Fail("the program's read-only data not found");
     std::vector<CatalogueEntry> entries;
     std::string sErr;
     if (!ReadCatalogue(CATALOGUE_RC_PATH, &entries, &sErr))
