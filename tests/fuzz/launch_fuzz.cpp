@@ -91,6 +91,8 @@
 #include "../../src/launcher/settings.h"
 #include "../../src/watcher/watcher.h"
 
+#include <link.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -98,7 +100,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -346,7 +347,11 @@ void PostToWatch(UINT uMsg)
 void Apply(const Line &l)
 {
     typedef FieldSet F;
-    static const std::map<std::string, std::function<void(fake::World &, const F &)>, std::less<>> kWords = {
+    // Plain functions, not std::function: each word's stays a function of
+    // its own, whose edges the fuzzer sees (the C++ library's are not
+    // traced for coverage, and a std::function's call would take them in).
+    typedef void (*PFN_WORD)(fake::World &, const F &);
+    static const std::map<std::string, PFN_WORD, std::less<>> kWords = {
         {"module", [](fake::World &w, const F &f) { w.sModulePath = f[0]; }},
         {"codepage", [](fake::World &w, const F &f) {
              unsigned nCp = (unsigned)Number(f[0]);
@@ -607,7 +612,7 @@ bool SameLetters(const std::string &a, const char *b)
 // The installer's windows are on the screen, as the settings name them:
 // a top-level window of its class (readers 4 and 5, and a package unless
 // the disc names both titles), else one of each of its two titles.
-bool InstallerShown()
+bool InstallerShownNow()
 {
     const LAUNCHERSETTINGS &s = LauncherSettings;
     const WORD wMajor = HIWORD(s.dwRequiredVersion);
@@ -622,6 +627,67 @@ bool InstallerShown()
         bTitle2 = bTitle2 || SameLetters(win.sTitle, s.szWnd2Title);
     }
     return !bByClass && bTitle1 && bTitle2;
+}
+
+// InstallerShownNow's answer, worked out again only when the windows or
+// the names it looks for changed: on most ticks nothing does. The
+// stand-in's windows are only ever added, or end, and keep their names,
+// so their number and the number still there tell every change.
+struct ShownLook {
+    bool bValid = false;
+    bool bShown = false;
+    size_t nWindows = 0, nAlive = 0;
+    DWORD dwRequiredVersion = 0;
+    BOOL bPackageByClass = FALSE;
+    char szClass[sizeof LauncherSettings.szInstallerClass];
+    char szTitle1[sizeof LauncherSettings.szWnd1Title];
+    char szTitle2[sizeof LauncherSettings.szWnd2Title];
+} g_shown;
+
+// Whether the text szNow is the copy szKept, which it then becomes.
+// Compared eight bytes at a time up to the word that holds the end of
+// szNow (cb a multiple of eight; the bytes past the end are the same in
+// both, the copy being of the whole buffer).
+__attribute__((no_sanitize("coverage", "address"))) bool Kept(char *szKept, const char *szNow, size_t cb)
+{
+    static_assert(sizeof LauncherSettings.szInstallerClass % 8 == 0 && sizeof LauncherSettings.szWnd1Title % 8 == 0
+                      && sizeof LauncherSettings.szWnd2Title % 8 == 0,
+                  "the names are compared a word at a time");
+    for (size_t i = 0; i < cb; i += 8) {
+        uint64_t a, b;
+        memcpy(&a, szKept + i, 8);
+        memcpy(&b, szNow + i, 8);
+        if (a != b)
+            break;
+        if ((b - 0x0101010101010101ull) & ~b & 0x8080808080808080ull)
+            return true;   // the word holds the end, and all before it is the same
+    }
+    memcpy(szKept, szNow, cb);
+    return false;
+}
+
+bool InstallerShown()
+{
+    const LAUNCHERSETTINGS &s = LauncherSettings;
+    const auto &windows = fake::W().windows;
+    size_t nAlive = 0;
+    for (const auto &win : windows)
+        nAlive += win.bAlive;
+    bool bSame = g_shown.bValid && g_shown.nWindows == windows.size() && g_shown.nAlive == nAlive
+        && g_shown.dwRequiredVersion == s.dwRequiredVersion && g_shown.bPackageByClass == s.bPackageByClass;
+    // (Each copy is brought up to date, whatever the others say.)
+    bSame = Kept(g_shown.szClass, s.szInstallerClass, sizeof s.szInstallerClass) && bSame;
+    bSame = Kept(g_shown.szTitle1, s.szWnd1Title, sizeof s.szWnd1Title) && bSame;
+    bSame = Kept(g_shown.szTitle2, s.szWnd2Title, sizeof s.szWnd2Title) && bSame;
+    if (!bSame) {
+        g_shown.bShown = InstallerShownNow();
+        g_shown.bValid = true;
+        g_shown.nWindows = windows.size();
+        g_shown.nAlive = nAlive;
+        g_shown.dwRequiredVersion = s.dwRequiredVersion;
+        g_shown.bPackageByClass = s.bPackageByClass;
+    }
+    return g_shown.bShown;
 }
 
 // What the watcher made of look nTick, against what was on the screen then
@@ -683,33 +749,116 @@ __attribute__((no_sanitize("coverage", "address"))) bool HasText(const char *szF
     return false;
 }
 
+// Every line of the course starts so; each format is read past it once.
+const char kCoursePrefix[] = "MainWndProc : ";
+const size_t kCchCoursePrefix = sizeof kCoursePrefix - 1;
+
+// What a format tells, once read: which line of the course it is, and
+// whether it has a text to format.
+enum : unsigned char {
+    FORMAT_OTHER, FORMAT_TIMER, FORMAT_WAITING, FORMAT_RUNNING, FORMAT_GONE,
+    FORMAT_KIND = 7, FORMAT_TEXT = 8, FORMAT_KNOWN = 16,
+};
+
+__attribute__((no_sanitize("coverage", "address"))) unsigned char ReadFormat(const char *szFormat)
+{
+    // The lines that tell the course are whole formats without a text in
+    // them; the timer's is a start, and its format is looked at further.
+    unsigned char nKind = FORMAT_OTHER;
+    if (Is(szFormat, kCoursePrefix, true)) {
+        const char *pRest = szFormat + kCchCoursePrefix;
+        if (Is(pRest, kTimerLine + kCchCoursePrefix, true))
+            nKind = FORMAT_TIMER;
+        else if (Is(pRest, kStateWaiting + kCchCoursePrefix))
+            return FORMAT_WAITING;
+        else if (Is(pRest, kStateRunning + kCchCoursePrefix))
+            return FORMAT_RUNNING;
+        else if (Is(pRest, kInstallerGone + kCchCoursePrefix))
+            return FORMAT_GONE;
+    }
+    return nKind | (HasText(szFormat) ? FORMAT_TEXT : 0);
+}
+
+// The program's read-only data (its literals, the launcher's formats among
+// them): a format there reads the same at every call, and what it tells
+// is kept by its address. Any other is read again at every call.
+struct ReadOnlyRange {
+    uintptr_t uBegin, uEnd;
+};
+std::vector<ReadOnlyRange> g_readOnly;
+
+int AddReadOnly(struct dl_phdr_info *pInfo, size_t, void *)
+{
+    if (pInfo->dlpi_name && pInfo->dlpi_name[0])
+        return 1;   // the program itself comes first, without a name
+    for (int i = 0; i < pInfo->dlpi_phnum; i++) {
+        const ElfW(Phdr) &ph = pInfo->dlpi_phdr[i];
+        if (ph.p_type == PT_LOAD && !(ph.p_flags & PF_W))
+            g_readOnly.push_back({pInfo->dlpi_addr + ph.p_vaddr, pInfo->dlpi_addr + ph.p_vaddr + ph.p_memsz});
+    }
+    return 1;
+}
+
+bool IsReadOnly(const char *p)
+{
+    for (const auto &r : g_readOnly)
+        if ((uintptr_t)p >= r.uBegin && (uintptr_t)p < r.uEnd)
+            return true;
+    return false;
+}
+
+struct KnownFormat {
+    const char *p;
+    unsigned char nWhat;
+};
+KnownFormat g_formats[64];
+
 }  // namespace
 
 __attribute__((no_sanitize("coverage"))) void DebugTrace(LPCSTR szFormat, ...)
 {
-    if (HasText(szFormat)) {
+    KnownFormat &k = g_formats[((uintptr_t)szFormat >> 3) % 64];
+    unsigned char nWhat;
+    if (k.p == szFormat && (k.nWhat & FORMAT_KNOWN)) {
+        nWhat = k.nWhat;
+    } else {
+        nWhat = ReadFormat(szFormat);
+        if (IsReadOnly(szFormat))
+            k = KnownFormat{szFormat, (unsigned char)(nWhat | FORMAT_KNOWN)};
+    }
+    switch (nWhat & FORMAT_KIND) {
+    case FORMAT_TIMER:
+        g_course.bLookedThisTick = true;
+        break;
+    case FORMAT_WAITING:
+        g_course.bWaiting = true;
+        g_course.bWaitedThisTick = true;
+        break;
+    case FORMAT_RUNNING:
+        g_course.bWaitedThisTick = true;
+        break;
+    case FORMAT_GONE:
+        g_course.bGoneThisTick = true;
+        break;
+    }
+    if (nWhat & FORMAT_TEXT) {
         char szLine[1024];
         va_list ap;
         va_start(ap, szFormat);
         StandinVsprintf(szLine, szFormat, ap);
         va_end(ap);
-        return;
-    }
-    if (Is(szFormat, kTimerLine, true)) {
-        g_course.bLookedThisTick = true;
-    } else if (Is(szFormat, kStateWaiting)) {
-        g_course.bWaiting = true;
-        g_course.bWaitedThisTick = true;
-    } else if (Is(szFormat, kStateRunning)) {
-        g_course.bWaitedThisTick = true;
-    } else if (Is(szFormat, kInstallerGone)) {
-        g_course.bGoneThisTick = true;
     }
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     g_bShow = getenv("LAUNCH_FUZZ_SHOW") != nullptr;
+    for (const char *sz : {kTimerLine, kStateWaiting, kStateRunning, kInstallerGone})
+        if (!Is(sz, kCoursePrefix, true))
+            Fail("a line of the watcher's course without its start", sz);
+    dl_iterate_phdr(AddReadOnly, nullptr);
+    if (!IsReadOnly(kTimerLine))
+        Fail("the program's read-only data not found");
     std::vector<CatalogueEntry> entries;
     std::string sErr;
     if (!ReadCatalogue(CATALOGUE_RC_PATH, &entries, &sErr))
@@ -736,6 +885,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     memset(&LauncherSettings, 0, sizeof(LauncherSettings));
     g_starts = Starts();
     fake::World &w = fake::W();
+    w.bRecordOpens = false;   // read by no rule here
     LendCatalogue(w, 1252);   // the last input's world gave back what it held
     for (const Line &l : in.start)
         Apply(l);
@@ -747,6 +897,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     // the latest 180 ticks later.
     const int nSettled = in.nLastTick > 1 ? in.nLastTick : 1;
     g_course = Course();
+    g_shown.bValid = false;
     w.nMaxTicks = nSettled + RUNNING_TICKS + 2;
     w.bStarveExpected = true;   // reported below as a finding of its own
     // What the coming look will find; the last look is checked after the

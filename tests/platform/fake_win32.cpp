@@ -33,9 +33,8 @@ void Reset()
     g_pWorld = new World();
     // Room for what a launch and a long watch record, made once instead of
     // growing call by call (the fuzz target makes a world for every input).
+    // (The records of bRecordOpens grow only where a test keeps them.)
     g_pWorld->iniReads.reserve(32);
-    g_pWorld->librariesLoaded.reserve(64);
-    g_pWorld->regOpened.reserve(128);
 }
 
 std::string Lower(const std::string &s)
@@ -80,6 +79,7 @@ static bool SameText(const std::string &a, const char *b)
 static std::vector<std::string> SplitPath(const std::string &sPath)
 {
     std::vector<std::string> parts;
+    parts.reserve(8);   // (one allocation for most paths, not one per doubling)
     size_t b = 0;
     for (;;) {
         size_t e = sPath.find('\\', b);
@@ -161,15 +161,23 @@ struct Child {
 // added.
 static std::vector<Child> Children(const SplitFiles &files, const std::vector<std::string> &parent)
 {
-    std::map<std::string, std::string> names;
+    // By their lower-case spelling, the first added of each kept (as a map
+    // would, without a node per name).
+    std::vector<std::pair<std::string, const std::string *>> names;
+    names.reserve(files.size());
     for (const auto &parts : files)
         if (parts.size() > parent.size() && StartsWith(parts, parent))
-            names.emplace(Lower(parts[parent.size()]), parts[parent.size()]);
+            names.emplace_back(Lower(parts[parent.size()]), &parts[parent.size()]);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    names.erase(std::unique(names.begin(), names.end(),
+                            [](const auto &a, const auto &b) { return a.first == b.first; }),
+                names.end());
     std::vector<Child> children;
     children.reserve(names.size());
     for (auto &n : names) {
-        bool bShort = IsShortName(n.second);
-        children.push_back(Child{n.first, n.second, bShort, bShort ? std::string() : MangledName(n.second, 1)});
+        bool bShort = IsShortName(*n.second);
+        children.push_back(Child{n.first, *n.second, bShort, bShort ? std::string() : MangledName(*n.second, 1)});
     }
     return children;
 }
@@ -188,6 +196,8 @@ static std::string ShortName(const std::vector<Child> &children, const std::stri
     return MangledName(sLong, nTail);
 }
 
+static const std::vector<Child> &FolderChildren(const SplitFiles &files, const std::vector<std::string> &parent);
+
 // Resolve, worked out from the world's files.
 static bool ResolveNow(const SplitFiles &files, const std::string &sPath, std::vector<std::string> *pLong,
                        bool *pbFile, std::string *pShort, bool bShortNames)
@@ -196,6 +206,7 @@ static bool ResolveNow(const SplitFiles &files, const std::string &sPath, std::v
     if (parts.size() > 1 && parts.back().empty())
         parts.pop_back();   // a folder given with its trailing backslash
     pLong->clear();
+    pLong->reserve(parts.size());
     if (files.empty())
         return false;
     for (const auto &fileParts : files) {
@@ -209,7 +220,7 @@ static bool ResolveNow(const SplitFiles &files, const std::string &sPath, std::v
     if (pShort)
         *pShort = parts[0];
     for (size_t i = 1; i < parts.size(); i++) {
-        const std::vector<Child> children = Children(files, *pLong);
+        const std::vector<Child> &children = FolderChildren(files, *pLong);
         const Child *pFound = nullptr;
         // A short name that is not the long one is a mangled one, with its
         // '~': a name without one is looked for by the long names alone.
@@ -241,17 +252,43 @@ struct Resolution {
     std::string sShort;
 };
 
+// Counts the changes of the world's files (AddFile, RemoveFile): what is
+// kept below holds while it and their number stay the same. (Comparing
+// the files themselves at every look-up cost more than the look-ups.)
+static unsigned long g_nFileChanges = 0;
+
 static struct {
-    std::set<std::string> files;   // the world's files the results hold for
-    SplitFiles split;              // ... each split into its names
+    unsigned long nFileChanges = 0;
+    size_t nFiles = 0;
+    bool bValid = false;
+    SplitFiles split;              // the world's files, each split into its names
     std::unordered_map<std::string, Resolution> results;
+    // The names in each folder, by the folder's long names joined in lower
+    // case: every path on a drive asks for its root's.
+    std::unordered_map<std::string, std::vector<Child>> children;
 } g_resolved;
 
 static void ForgetResolved()
 {
-    g_resolved.files = std::set<std::string>();
+    g_resolved.bValid = false;
     g_resolved.split = SplitFiles();
     g_resolved.results = std::unordered_map<std::string, Resolution>();
+    g_resolved.children = std::unordered_map<std::string, std::vector<Child>>();
+}
+
+static const std::vector<Child> &FolderChildren(const SplitFiles &files, const std::vector<std::string> &parent)
+{
+    static std::string sKey;   // kept: its room is reused by the next look-up
+    sKey.clear();
+    for (const auto &p : parent) {
+        for (char c : p)
+            sKey += (char)FoldAscii(c);
+        sKey += '\\';
+    }
+    auto it = g_resolved.children.find(sKey);
+    if (it == g_resolved.children.end())
+        it = g_resolved.children.emplace(sKey, Children(files, parent)).first;
+    return it->second;
 }
 
 // The long names of what sPath names, drive first; false when nothing
@@ -260,10 +297,13 @@ static void ForgetResolved()
 // short name (or its long one where bShortNames is false).
 static const Resolution &Resolved(const std::string &sPath, bool bWantShort, bool bShortNames)
 {
-    if (g_resolved.files != W().files) {
+    if (!g_resolved.bValid || g_resolved.nFileChanges != g_nFileChanges || g_resolved.nFiles != W().files.size()) {
         g_resolved.results.clear();
-        g_resolved.files = W().files;
+        g_resolved.children.clear();
         g_resolved.split = SplitAll();
+        g_resolved.nFileChanges = g_nFileChanges;
+        g_resolved.nFiles = W().files.size();
+        g_resolved.bValid = true;
     }
     static std::string sKey;   // kept: its room is reused by the next look-up
     sKey.assign(sPath);
@@ -297,7 +337,11 @@ static bool SamePath(const std::string &a, const std::string &b, const Resolutio
     return SameText(a, b);
 }
 
-void AddFile(const std::string &sPath) { W().files.insert(sPath); }
+void AddFile(const std::string &sPath)
+{
+    W().files.insert(sPath);
+    g_nFileChanges++;
+}
 
 void RemoveFile(const std::string &sPath)
 {
@@ -307,6 +351,7 @@ void RemoveFile(const std::string &sPath)
         else
             ++it;
     }
+    g_nFileChanges++;
 }
 
 void SetIni(const std::string &sPath, const std::string &sText)
@@ -540,12 +585,23 @@ std::string FromAnsi(const std::string &sAnsi)
 
 // A path of the ANSI calls as a path of the world: converted from the code
 // page, and below the current folder when it starts with ".\" or is ".".
+// (Into s, whose room the caller keeps: the watch asks for a few paths at
+// every tick.)
+static const std::string &WorldPathIn(LPCSTR lpPath, std::string &s)
+{
+    s.assign(lpPath);
+    const char *pszCodePage = IconvCodePage(CP_ACP);
+    if (!AllAscii(s) || !AsciiAsIs(pszCodePage))
+        s = Utf16ToUtf8(BytesToWide(pszCodePage, s, W().uAnsiCodePage));
+    if (s == "." || s.rfind(".\\", 0) == 0)
+        s = W().sCurrentDir + s.substr(1);
+    return s;
+}
+
 static std::string WorldPath(LPCSTR lpPath)
 {
-    std::string s = FromAnsi(lpPath);
-    if (s == "." || s.rfind(".\\", 0) == 0)
-        return W().sCurrentDir + s.substr(1);
-    return s;
+    std::string s;
+    return WorldPathIn(lpPath, s);
 }
 
 DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR lpFilename, DWORD nSize)
@@ -583,7 +639,8 @@ static bool FindProfileValue(LPCSTR lpFileName, LPCSTR lpApp, LPCSTR lpKey, std:
     if (W().iniFiles.empty())
         return false;
     const std::string *pText = nullptr;
-    const std::string sFile = WorldPath(lpFileName);
+    static std::string sFileRoom;
+    const std::string &sFile = WorldPathIn(lpFileName, sFileRoom);
     const Resolution &file = Resolved(sFile, false, true);   // stays: the files do not change here
     for (const auto &f : W().iniFiles)
         if (SamePath(f.first, sFile, file))
@@ -766,7 +823,12 @@ static DWORD PathOutA(bool bFound, const std::string &sPath, LPSTR pOut, DWORD c
         SetLastError(2);   // ERROR_FILE_NOT_FOUND
         return 0;
     }
-    std::string a = ToAnsi(sPath);
+    // (A path the code page spells as it is needs no copy.)
+    const bool bAsIs = AllAscii(sPath) && AsciiAsIs(IconvCodePage(CP_ACP));
+    std::string sConverted;
+    if (!bAsIs)
+        sConverted = ToAnsi(sPath);
+    const std::string &a = bAsIs ? sPath : sConverted;
     if (a.size() + 1 > cchOut)
         return (DWORD)a.size() + 1;
     memcpy(pOut, a.c_str(), a.size() + 1);
@@ -840,39 +902,42 @@ static void LoadByBareName(const std::string &sName)
     W().bareNameLoads.push_back(sPath);
 }
 
-// Whether sPath is sDir, a backslash and sName, without regard to case.
-static bool IsInFolder(const std::string &sPath, const std::string &sDir, const char *pszName)
+// Whether the path p (cb bytes) is sDir, a backslash and sName, without
+// regard to case.
+static bool IsInFolder(const char *p, size_t cb, const std::string &sDir, const char *pszName)
 {
     size_t cbName = strlen(pszName);
-    return sPath.size() == sDir.size() + 1 + cbName && sPath[sDir.size()] == '\\'
-        && SameText(sPath.data(), sDir.size(), sDir.data(), sDir.size())
-        && SameText(sPath.data() + sDir.size() + 1, cbName, pszName, cbName);
+    return cb == sDir.size() + 1 + cbName && p[sDir.size()] == '\\'
+        && SameText(p, sDir.size(), sDir.data(), sDir.size())
+        && SameText(p + sDir.size() + 1, cbName, pszName, cbName);
 }
 
 HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD)
 {
-    W().librariesLoaded.push_back(lpLibFileName);
-    const std::string &s = W().librariesLoaded.back();   // (one copy of the name, not two)
+    const char *s = lpLibFileName;
+    const size_t cb = strlen(s);
+    if (W().bRecordOpens)
+        W().librariesLoaded.push_back(s);
     for (const auto &sLib : W().systemLibraries) {
-        if (IsInFolder(s, W().sSystemDir, sLib.c_str())) {
-            W().modules.emplace(Lower(sLib), s);
+        if (IsInFolder(s, cb, W().sSystemDir, sLib.c_str())) {
+            W().modules.emplace(Lower(sLib), std::string(s, cb));
             W().nLibrariesHeld++;
             return (HMODULE)SYSTEM_LIBRARY_HANDLE;
         }
     }
-    if (SameText(s, "KERNEL32.DLL") && W().bKernelLoads) {
+    if (SameText(s, cb, "KERNEL32.DLL", 12) && W().bKernelLoads) {
         W().nLibrariesHeld++;
         return (HMODULE)KERNEL_HANDLE;
     }
-    if (IsInFolder(s, W().sSystemDir, "VERSION.DLL") && W().bVersionDllLoads) {
+    if (IsInFolder(s, cb, W().sSystemDir, "VERSION.DLL") && W().bVersionDllLoads) {
         W().nLibrariesHeld++;
         return (HMODULE)VERSION_HANDLE;
     }
-    if (IsInFolder(s, W().sSystemDir, "SHELL32.DLL") && W().bShell32Loads) {
+    if (IsInFolder(s, cb, W().sSystemDir, "SHELL32.DLL") && W().bShell32Loads) {
         W().nLibrariesHeld++;
         return (HMODULE)SHELL32_HANDLE;
     }
-    if (SameText(s, "COMCTL32.DLL") && W().bKernelHasActCtx) {
+    if (SameText(s, cb, "COMCTL32.DLL", 12) && W().bKernelHasActCtx) {
         W().nLibrariesHeld++;
         LoadByBareName("UXTHEME.DLL");
         return (HMODULE)COMCTL32_HANDLE;
@@ -902,8 +967,16 @@ static LONG_PTR WINAPI DummyExport(void) { return 0; }
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 {
     // Compared in place: a name past 15 characters would make a string
-    // of the heap at every look-up.
-    auto Is = [lpProcName](const char *pszName) { return strcmp(lpProcName, pszName) == 0; };
+    // of the heap at every look-up; and by hand, not through strcmp, which
+    // the sanitizers check and the fuzzer records at every call, some ten
+    // for each name asked for (each byte read is still checked, as strcmp's
+    // would be).
+    auto Is = [lpProcName](const char *pszName) {
+        const char *p = lpProcName;
+        while (*p && *p == *pszName)
+            p++, pszName++;
+        return *p == *pszName;
+    };
     if ((uintptr_t)hModule == KERNEL_HANDLE) {
         if (Is("GetUserDefaultUILanguage") && W().bKernelHasUILanguage)
             return (FARPROC)(void (*)(void))StandinGetUserDefaultUILanguage;
@@ -995,7 +1068,8 @@ HFILE WINAPI OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle)
         lpReOpenBuff->nErrCode = 13;   // ERROR_INVALID_DATA
         return HFILE_ERROR;
     }
-    if (uStyle != OF_EXIST || !FileExists(WorldPath(lpFileName))) {
+    static std::string sRoom;
+    if (uStyle != OF_EXIST || !FileExists(WorldPathIn(lpFileName, sRoom))) {
         lpReOpenBuff->nErrCode = 2;    // ERROR_FILE_NOT_FOUND
         return HFILE_ERROR;
     }
@@ -1019,17 +1093,16 @@ static bool ShortPath(const std::string &sLong, std::string *pShort)
     const Resolution &r = Resolved(sLong, true, bShortNames);
     if (!r.bFound)
         return false;   // nothing there: ERROR_FILE_NOT_FOUND
-    std::string s = r.sShort;
-    if (sLong.back() == '\\' && (s.empty() || s.back() != '\\'))
-        s += '\\';
-    *pShort = s;
+    *pShort = r.sShort;
+    if (sLong.back() == '\\' && (pShort->empty() || pShort->back() != '\\'))
+        *pShort += '\\';
     return true;
 }
 
 DWORD WINAPI GetShortPathNameA(LPCSTR lpszLongPath, LPSTR lpszShortPath, DWORD cchBuffer)
 {
-    std::string s;
-    bool bFound = ShortPath(WorldPath(lpszLongPath), &s);
+    static std::string sRoom, s;
+    bool bFound = ShortPath(WorldPathIn(lpszLongPath, sRoom), &s);
     return PathOutA(bFound, s, lpszShortPath, cchBuffer);
 }
 
@@ -1037,7 +1110,8 @@ static const VersionResource *FindVersion(LPCSTR lpPath)
 {
     if (W().versions.empty())
         return nullptr;
-    const std::string sPath = lpPath;
+    static std::string sPath;   // (its room kept)
+    sPath.assign(lpPath);
     const Resolution &path = Resolved(sPath, false, true);   // stays: the files do not change here
     for (const auto &v : W().versions)
         if (SamePath(v.first, sPath, path))
@@ -1088,12 +1162,23 @@ BOOL WINAPI StandinVerQueryValueA(LPCVOID pBlock, LPCSTR lpSubBlock, LPVOID *lpl
 // A block of GMEM_FIXED is handed out as its address, one of GMEM_MOVEABLE
 // as a handle that GlobalLock turns into the address. A handle the stand-in
 // did not give, or gave and took back, is refused.
+// The blocks handed out, each by its handle; a freed block's place is
+// taken by the next (the watch reads a version record every few ticks).
 struct StandinGlobal {
+    HGLOBAL h;   // NULL: the place is free
     bool bFixed;
     int nLocks;
     void *p;
 };
-static std::map<HGLOBAL, StandinGlobal> g_globals;
+static std::vector<StandinGlobal> g_globals;
+
+static StandinGlobal *FindGlobal(HGLOBAL hMem)
+{
+    for (auto &g : g_globals)
+        if (g.h && g.h == hMem)
+            return &g;
+    return nullptr;
+}
 
 HGLOBAL WINAPI GlobalAlloc(UINT uFlags, size_t dwBytes)
 {
@@ -1102,42 +1187,50 @@ HGLOBAL WINAPI GlobalAlloc(UINT uFlags, size_t dwBytes)
     bool bFixed = !(uFlags & GMEM_MOVEABLE);
     void *p = calloc(1, dwBytes ? dwBytes : 1);
     HGLOBAL h = bFixed ? (HGLOBAL)p : (HGLOBAL)new char;
-    g_globals[h] = StandinGlobal{bFixed, 0, p};
+    StandinGlobal *pFree = nullptr;
+    for (auto &g : g_globals)
+        if (!g.h && !pFree)
+            pFree = &g;
+    if (!pFree) {
+        g_globals.emplace_back();
+        pFree = &g_globals.back();
+    }
+    *pFree = StandinGlobal{h, bFixed, 0, p};
     W().nGlobalBlocksHeld++;
     return h;
 }
 
 LPVOID WINAPI GlobalLock(HGLOBAL hMem)
 {
-    auto it = g_globals.find(hMem);
-    if (it == g_globals.end())
+    StandinGlobal *pBlock = FindGlobal(hMem);
+    if (!pBlock)
         return NULL;
-    if (!it->second.bFixed)
-        it->second.nLocks++;
-    return it->second.p;
+    if (!pBlock->bFixed)
+        pBlock->nLocks++;
+    return pBlock->p;
 }
 
 BOOL WINAPI GlobalUnlock(HGLOBAL hMem)
 {
-    auto it = g_globals.find(hMem);
-    if (it == g_globals.end() || it->second.bFixed || it->second.nLocks == 0)
+    StandinGlobal *pBlock = FindGlobal(hMem);
+    if (!pBlock || pBlock->bFixed || pBlock->nLocks == 0)
         return FALSE;
-    it->second.nLocks--;
-    return it->second.nLocks > 0;
+    pBlock->nLocks--;
+    return pBlock->nLocks > 0;
 }
 
 // NULL when freed; the handle itself when it names no block.
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem)
 {
-    auto it = g_globals.find(hMem);
-    if (it == g_globals.end()) {
+    StandinGlobal *pBlock = FindGlobal(hMem);
+    if (!pBlock) {
         ADD_FAILURE() << "GlobalFree of a handle that names no block";
         return hMem;
     }
-    free(it->second.p);
-    if (!it->second.bFixed)
+    free(pBlock->p);
+    if (!pBlock->bFixed)
         delete (char *)hMem;
-    g_globals.erase(it);
+    pBlock->h = NULL;
     W().nGlobalBlocksHeld--;
     return NULL;
 }
@@ -1391,18 +1484,43 @@ LANGID WINAPI StandinGetUserDefaultUILanguage(void) { return W().wUserUILanguage
 // ---------------------------------------------------------------- registry
 
 static const uintptr_t FIRST_KEY_HANDLE = 0x9000;
-static std::map<uintptr_t, std::string> g_openKeys;
+// The open keys, each with the path it names; a closed key's place is
+// taken by the next one opened, its text's room kept (the watch opens and
+// closes the same keys every few ticks).
+struct OpenKey {
+    uintptr_t h;   // 0: the place is free
+    std::string sPath;
+};
+static std::vector<OpenKey> g_openKeys;
+
+static OpenKey *FindOpenKey(HKEY hKey)
+{
+    for (auto &k : g_openKeys)
+        if (k.h && k.h == (uintptr_t)hKey)
+            return &k;
+    return nullptr;
+}
 static uintptr_t g_nNextKey = FIRST_KEY_HANDLE;
 
 LONG WINAPI RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult)
 {
     if (hKey != HKEY_LOCAL_MACHINE)
         return ERROR_FILE_NOT_FOUND;
-    W().regOpened.push_back(lpSubKey);
+    if (W().bRecordOpens)
+        W().regOpened.push_back(lpSubKey);
     for (const auto &k : W().regKeys) {
         if (SameText(k.first, lpSubKey)) {
             g_nNextKey += 4;
-            g_openKeys[g_nNextKey] = k.first;
+            OpenKey *pFree = nullptr;
+            for (auto &o : g_openKeys)
+                if (!o.h && !pFree)
+                    pFree = &o;
+            if (!pFree) {
+                g_openKeys.emplace_back();
+                pFree = &g_openKeys.back();
+            }
+            pFree->h = g_nNextKey;
+            pFree->sPath = k.first;
             *phkResult = (HKEY)g_nNextKey;
             W().nRegKeysHeld++;
             return ERROR_SUCCESS;
@@ -1414,10 +1532,10 @@ LONG WINAPI RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult)
 LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
                              LPDWORD lpcbData)
 {
-    auto it = g_openKeys.find((uintptr_t)hKey);
-    if (it == g_openKeys.end() || (lpValueName && *lpValueName))
+    const OpenKey *pKey = FindOpenKey(hKey);
+    if (!pKey || (lpValueName && *lpValueName))
         return ERROR_FILE_NOT_FOUND;
-    const std::optional<RegValue> &v = W().regKeys[it->second];
+    const std::optional<RegValue> &v = W().regKeys[pKey->sPath];
     if (!v)
         return ERROR_FILE_NOT_FOUND;
     if (lpType)
@@ -1435,8 +1553,10 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpT
 
 LONG WINAPI RegCloseKey(HKEY hKey)
 {
-    if (!g_openKeys.erase((uintptr_t)hKey))
+    OpenKey *pKey = FindOpenKey(hKey);
+    if (!pKey)
         return ERROR_FILE_NOT_FOUND;
+    pKey->h = 0;
     W().nRegKeysHeld--;
     return ERROR_SUCCESS;
 }
@@ -1493,11 +1613,11 @@ int WINAPI LoadStringA(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax)
 }
 
 // Records a box and answers it: the test's next answer, else OK.
-static int ShowBox(const MessageBoxCall &c)
+static int ShowBox(MessageBoxCall c)
 {
-    W().boxes.push_back(c);
+    W().boxes.push_back(std::move(c));   // (its texts moved, not copied)
     if (W().onBox)
-        W().onBox(c);
+        W().onBox(W().boxes.back());
     int n = IDOK;
     if (!W().boxAnswers.empty()) {
         n = W().boxAnswers.front();
@@ -1668,9 +1788,17 @@ static bool AsciiAsIs(const char *pszCodePage)
     static auto &known = *new std::map<std::string, bool>;
     if (!pszCodePage)
         return false;
+    // The names come from IconvName, one text each: the last one asked
+    // about is told by its address (every path converted asks).
+    static const char *pszLast = nullptr;
+    static bool bLast = false;
+    if (pszCodePage == pszLast)
+        return bLast;
     auto it = known.find(pszCodePage);
-    if (it != known.end())
-        return it->second;
+    if (it != known.end()) {
+        pszLast = pszCodePage;
+        return bLast = it->second;
+    }
     bool bSame = true;
     for (int c = 0; c < 0x80 && bSame; c++) {
         char b = (char)c, w[2] = {(char)c, 0};
@@ -1678,7 +1806,8 @@ static bool AsciiAsIs(const char *pszCodePage)
         bSame = ConvertChar("UTF-16LE", pszCodePage, &b, 1, &out) && out == std::string(w, 2)
                 && ConvertChar(pszCodePage, "UTF-16LE", w, 2, &out) && out == std::string(1, b);
     }
-    return known.emplace(pszCodePage, bSame).first->second;
+    pszLast = pszCodePage;
+    return bLast = known.emplace(pszCodePage, bSame).first->second;
 }
 
 static bool AllAscii(const std::string &s)
@@ -1772,8 +1901,22 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR lpMultiByteStr, int 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::string in = cbMultiByte < 0 ? std::string(lpMultiByteStr, strlen(lpMultiByteStr) + 1)
-                                     : std::string(lpMultiByteStr, (size_t)cbMultiByte);
+    const size_t cbIn = cbMultiByte < 0 ? strlen(lpMultiByteStr) + 1 : (size_t)cbMultiByte;
+    // Text of ASCII in a code page that spells it as it is, unit for
+    // byte, straight into the buffer (the launcher converts its paths so).
+    if (AsciiAsIs(pszCodePage) && std::all_of(lpMultiByteStr, lpMultiByteStr + cbIn,
+                                               [](char c) { return (unsigned char)c < 0x80; })) {
+        if (cchWideChar == 0)
+            return (int)cbIn;
+        if (cbIn > (size_t)cchWideChar) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        for (size_t i = 0; i < cbIn; i++)
+            lpWideCharStr[i] = (WCHAR)lpMultiByteStr[i];
+        return (int)cbIn;
+    }
+    std::string in(lpMultiByteStr, cbIn);
     std::u16string out = BytesToWide(pszCodePage, in, CodePage == CP_ACP ? W().uAnsiCodePage : CodePage);
     if (cchWideChar == 0)
         return (int)out.size();
@@ -1793,8 +1936,21 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD, LPCWSTR lpWideCharStr, int 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::u16string in = cchWideChar < 0 ? std::u16string(lpWideCharStr) + u'\0'
-                                        : std::u16string(lpWideCharStr, (size_t)cchWideChar);
+    const size_t cchIn = cchWideChar < 0 ? std::char_traits<char16_t>::length(lpWideCharStr) + 1 : (size_t)cchWideChar;
+    // (As MultiByteToWideChar's.)
+    if (AsciiAsIs(pszCodePage) && std::all_of(lpWideCharStr, lpWideCharStr + cchIn,
+                                               [](char16_t c) { return c < 0x80; })) {
+        if (cbMultiByte == 0)
+            return (int)cchIn;
+        if (cchIn > (size_t)cbMultiByte) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        for (size_t i = 0; i < cchIn; i++)
+            lpMultiByteStr[i] = (char)lpWideCharStr[i];
+        return (int)cchIn;
+    }
+    std::u16string in(lpWideCharStr, cchIn);
     std::string out = WideToBytes(pszCodePage, in);
     if (cbMultiByte == 0)
         return (int)out.size();
@@ -1918,7 +2074,7 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
     c.wsCaption = lpCaption ? lpCaption : u"";
     c.sText = Utf16ToUtf8(c.wsText);
     c.sCaption = Utf16ToUtf8(c.wsCaption);
-    return ShowBox(c);
+    return ShowBox(std::move(c));
 }
 
 // ---------------------------------------------------------------- windows

@@ -167,6 +167,11 @@ struct World {
     std::string sSystemDir = "C:\\WINDOWS\\SYSTEM32";
     bool bVersionDllLoads = true;
     std::vector<std::string> librariesLoaded;
+    // Whether LoadLibraryExA and RegOpenKeyA are recorded, in
+    // librariesLoaded and regOpened (the counts of ErrorModeCall with
+    // them). The fuzz target reads neither and turns it off: a record of a
+    // full path is an allocation, at every look for the reader.
+    bool bRecordOpens = true;
     int nLibrariesHeld = 0;
     // Activation contexts (Windows XP on): the kernel exports
     // ActivateActCtx, and the manifest's context resolves the bare name
@@ -217,7 +222,8 @@ struct World {
     // GetShortPathNameA fails (0) for a path that names nothing, and spells
     // the drive as given and every other name by its short name. OpenFile
     // fails for a path of 128 characters or more, as the real call does
-    // (its OFSTRUCT holds 128 with the NUL).
+    // (its OFSTRUCT holds 128 with the NUL). Files come and go through
+    // AddFile, RemoveFile and SetIni only: the look-ups are kept until then.
     std::set<std::string> files;
     std::set<std::string> shortNameFails;          // paths whose folder cannot be read
     std::map<std::string, VersionResource> versions;   // by long or short path
