@@ -400,12 +400,14 @@ static void scan_processes(void)
             p->seen = 1;
     }
     /* A process belongs to the installer when it is the installer's file or
-     * its parent belongs; a parent may be listed after its child. */
+     * its parent belongs; a parent may be listed after its child. Wine lists
+     * a process it is still making without a name, and its file cannot be
+     * read yet: such a one is decided at a later look, under its name. */
     do {
         changed = 0;
         for (i = 0; i < n; i++) {
             Proc *p = find_proc(list[i].th32ProcessID), *parent;
-            if (!p || p->family != -1)
+            if (!p || p->family != -1 || !p->exe[0])
                 continue;
             parent = p->parent ? find_proc(p->parent) : NULL;
             if (parent == p)
@@ -458,7 +460,7 @@ static void scan_processes(void)
             g_procs[i].launched = 0;
         if (g_procs[i].alive && g_procs[i].seen && g_procs[i].pending)
             line_cmd(&g_procs[i]);
-        if (g_procs[i].family == -1)
+        if (g_procs[i].family == -1 && (g_procs[i].exe[0] || !g_procs[i].alive))
             g_procs[i].family = 0;
         if (g_procs[i].alive && !g_procs[i].seen)
             ended(&g_procs[i]);
