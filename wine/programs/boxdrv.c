@@ -660,6 +660,13 @@ int wmain(int argc, wchar_t **argv)
             p = comma + 1;
         }
     }
+    /* The prefix's desktop, which Wine makes (explorer /desktop) for the
+     * first program that asks, is up before the out file tells the harness
+     * to start the launcher: made for the launcher itself on a loaded
+     * machine, it came too late for the launcher's box and watch window. */
+    start = GetTickCount();
+    while (!IsWindow(GetDesktopWindow()) && GetTickCount() - start < timeout)
+        Sleep(POLL_MS);
     f = _wfopen(g_out, L"wb"); /* start empty: no line means no box */
     if (f)
         fclose(f);
