@@ -636,7 +636,7 @@ class Checker:
         package = msipackage.is_package_name(prof.string("Install", "AppPath"))
         titles = bool(prof.string("Install", "Wnd1") and prof.string("Install", "Wnd2"))
         if package and not titles:
-            default = "MsiDialogCloseClass"
+            default = msipackage.DIALOG_CLASS
             self.record("Install", "Class", cls or default, default, "watched for: AppPath names a Windows "
                         "Installer package")
             for key, d in (("Wnd1", "InstallShield Wizard"), ("Wnd2", "Netopsystems FEAD Optimizer")):

@@ -19,6 +19,8 @@ still runs, before the reader is in place.
 """
 import re
 
+import msipackage
+
 TICK = 5.0
 # A window that goes this little before the installer's last process ends
 # goes with the installer (the process ends a moment after its window); a
@@ -149,9 +151,6 @@ def seen_until(stretches):
     return next((g for s, g in stretches if g - s >= TICK), None)
 
 
-PAGE_BY_PAGE = "MsiDialogCloseClass"
-
-
 def watched(rows, end, version, cls, wnd1, wnd2, runs=None):
     """The stretches during which what the launcher looks for is there, a
     gap between two pages bridged where the launcher needs two looks in a
@@ -162,7 +161,7 @@ def watched(rows, end, version, cls, wnd1, wnd2, runs=None):
     else:
         out = together(spans(rows, lambda r: same(r["title"], wnd1), end),
                        spans(rows, lambda r: same(r["title"], wnd2), end))
-    page_by_page = by_class(version) and same(cls, PAGE_BY_PAGE)
+    page_by_page = by_class(version) and same(cls, msipackage.DIALOG_CLASS)
     bridged = []
     for s, g in out:
         # A gap shorter than a tick holds one look at most, and a page a

@@ -10,6 +10,9 @@ COMPOUND = b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"
 MSIINFO = "msiinfo"
 # The launcher starts a package with the system's msiexec.
 MSIEXEC = "C:\\WINDOWS\\system32\\msiexec.exe"
+# The class of every dialog Windows Installer shows: the launcher's default
+# Class for a package, and one it follows page by page.
+DIALOG_CLASS = "MsiDialogCloseClass"
 
 
 class NotAPackage(Exception):

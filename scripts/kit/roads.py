@@ -34,6 +34,7 @@ import shlex
 import sys
 
 import installerwindows
+import msipackage
 
 # Language -> the locale whose code page the boxes of that language need.
 LOCALES = {12: "ja_JP.UTF-8", 13: "zh_CN.UTF-8", 14: "ko_KR.UTF-8", 15: "ru_RU.UTF-8",
@@ -211,10 +212,10 @@ def watching(launcher):
     unless Wnd1 and Wnd2 are both set."""
     version = number(setting(launcher, "Version"), 4)
     cls, wnd1, wnd2 = (setting(launcher, k) for k in ("Class", "Wnd1", "Wnd2"))
-    if is_package(setting(launcher, "AppPath")):
+    if msipackage.is_package_name(setting(launcher, "AppPath")):
         if given(launcher, "Wnd1") and given(launcher, "Wnd2"):
             return 6, cls, wnd1, wnd2
-        return 5, cls or "MsiDialogCloseClass", wnd1, wnd2
+        return 5, cls or msipackage.DIALOG_CLASS, wnd1, wnd2
     if installerwindows.by_class(version):
         return version, cls or "InstallShield_Win", wnd1, wnd2
     return version, cls, wnd1 or "InstallShield Wizard", wnd2 or "Netopsystems FEAD Optimizer"
@@ -224,10 +225,6 @@ def given(launcher, key):
     """Whether the settings file gives the key a value (not the default)."""
     return any(s["key"].lower() == key.lower() and s["value"] and "default" not in s.get("source", "")
                for s in launcher["settings"])
-
-
-def is_package(path):
-    return path.strip().lower().endswith(".msi")
 
 
 def plan(model, disc, work, tools):
@@ -246,7 +243,7 @@ def plan(model, disc, work, tools):
         "DISC": disc, "LAUNCHER": launcher["path"].replace("/", "\\"), "LOCALE": LOCALES.get(language, WESTERN),
         "WORK": work, "TOOLS": tools, "INSTALLER_STANDIN": "yes" if register is not None else "no",
         # A package runs in the system's msiexec, which the launcher starts.
-        "INSTALLER_EXE": "msiexec.exe" if is_package(setting(launcher, "AppPath")) else
+        "INSTALLER_EXE": "msiexec.exe" if msipackage.is_package_name(setting(launcher, "AppPath")) else
         re.split(r"[\\/]", setting(launcher, "AppPath"))[-1] or "-",
         "INSTALLER_WAIT": str(installer_wait(pace())), "LAUNCHER_GRACE": str(LAUNCHER_GRACE),
         "PAGE_HOLD_MS": str(int(round(pace() * 1000))), "WATCH_CLASS": WATCH_CLASS,
