@@ -10,12 +10,16 @@ FindWindowA finds hidden windows too and compares class and title as whole
 texts, without regard to case. Once it has seen what it looks for (on the
 screen for at least one tick), the launcher takes the installer for gone at
 the first tick that no longer finds it, but for a look between two pages:
-while the program it started still runs, and always for the dialogs of
-Windows Installer (class MsiDialogCloseClass), one look without them is not
-yet the end, only two in a row are. So it follows the installer only
-when what it looks for stays until the installer ends: a wizard page that
-another page follows, matched, makes the launcher go on while the installer
-still runs, before the reader is in place.
+while the installer's family (the program it started, what that started,
+and so on down) still runs, and always for the dialogs of Windows Installer
+(class MsiDialogCloseClass), one look without them is not yet the end, only
+two in a row are. When the family ends, the launcher looks at once: nothing
+it watches for on the screen then, and the installer is over, seen or not.
+So it follows the installer unless what it looks for goes while the family
+still runs: a wizard page that another page follows, matched, makes the
+launcher go on while the installer still runs, before the reader is in
+place. Where the recorder cannot tell the family's end (a program of the
+family it does not follow), the launcher is taken to see the family run on.
 """
 import re
 
@@ -187,10 +191,23 @@ def marks(row, version, cls, wnd1, wnd2):
     return [k for k, v in (("Wnd1", wnd1), ("Wnd2", wnd2)) if same(row["title"], v)]
 
 
-def follows(rows, end, version, cls, wnd1, wnd2, runs=None):
-    """Whether the launcher sees the installer and takes it for gone only
-    when it ends (end: the installer's end)."""
-    until = seen_until(watched(rows, end, version, cls, wnd1, wnd2, runs))
+def gone_at(rows, end, version, cls, wnd1, wnd2, runs=None, over=None):
+    """When the launcher takes the installer for gone: at the end of the
+    first stretch it sees of what it watches for, when that goes while the
+    family runs; else at the family's end (over; None: not known), or, what
+    it watches for still there then, when that goes. None: not seen, and no
+    family's end known."""
+    stretches = watched(rows, end, version, cls, wnd1, wnd2, runs)
+    until = seen_until(stretches)
+    if over is None or (until is not None and until < over - WITH_THE_END):
+        return until
+    return next((g for s, g in stretches if s <= over < g), over)
+
+
+def follows(rows, end, version, cls, wnd1, wnd2, runs=None, over=None):
+    """Whether the launcher takes the installer for gone only when it ends
+    (end: the installer's end; runs, over: the family's end, when known)."""
+    until = gone_at(rows, end, version, cls, wnd1, wnd2, runs, over)
     return until is not None and until >= end - WITH_THE_END
 
 
@@ -239,23 +256,23 @@ def propose_titles(rows, end):
     return None
 
 
-def judge(rows, end, version, cls, wnd1, wnd2, runs=None):
+def judge(rows, end, version, cls, wnd1, wnd2, runs=None, over=None):
     """What the report says of one road's installer: {follows, line,
     proposals: [{settings, needs}], note}. Every proposal is checked with
     the same rules the verdict is."""
-    if follows(rows, end, version, cls, wnd1, wnd2, runs):
+    if follows(rows, end, version, cls, wnd1, wnd2, runs, over):
         return {"follows": True, "line": FOLLOWS, "proposals": [], "note": ""}
     line = NOT_SEEN
-    until = seen_until(watched(rows, end, version, cls, wnd1, wnd2, runs))
+    until = gone_at(rows, end, version, cls, wnd1, wnd2, runs, over)
     if until is not None:
         went = [r for r in rows if r["gone"] == until and marks(r, version, cls, wnd1, wnd2)]
         line = EARLY % (until, "its window \"%s\"" % went[0]["title"] if went else "what it looks for", end)
     proposals = []
     c = propose_class(rows, end)
-    if c and follows(rows, end, 5, c, "", "", runs):
+    if c and follows(rows, end, 5, c, "", "", runs, over):
         proposals.append(proposal({"Class": c}, BY_CLASS))
     t = propose_titles(rows, end)
-    if t and follows(rows, end, 6, "", t[0], t[1], runs):
+    if t and follows(rows, end, 6, "", t[0], t[1], runs, over):
         proposals.append(proposal({"Wnd1": t[0], "Wnd2": t[1]}, BY_TITLES))
     # The proposal the disc's own Version can use comes first.
     proposals.sort(key=lambda p: ("Class" in p["settings"]) != by_class(version))
@@ -303,15 +320,19 @@ def timeline(path):
     it was still running when the road ended), stop: the road's end, lexit:
     when the launcher (the last process of its name) ended, runs: when the
     installer's first process, the one the launcher started, ended (None:
-    it ran to the road's end), cmd: {pid: when the program of that id was
-    first seen}}."""
+    it ran to the road's end), over: when the installer's family ended,
+    every process descended from the one the launcher started (None: not
+    ended, or not known: a descendant the recorder lists among the
+    launcher's programs ("cmd") has no "proc" line, so its end is not
+    recorded), cmd: {pid: when the program of that id was first seen}}."""
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
             lines = [line.rstrip("\n").split("\t") for line in f]
     except OSError:
         lines = []
     start, running, ended, first = None, 0, None, None
-    out = {"watch": None, "ended": None, "stop": None, "lexit": None, "runs": None, "cmd": {}}
+    out = {"watch": None, "ended": None, "stop": None, "lexit": None, "runs": None, "over": None, "cmd": {}}
+    procs, children = set(), {}
     raw = {}
     for f in lines:
         if len(f) < 2 or not f[1].isdigit():
@@ -320,6 +341,8 @@ def timeline(path):
         if f[0] == "proc" and len(f) >= 5:
             start = t if start is None else start
             first = f[2] if first is None else first
+            procs.add(f[2])
+            children.setdefault(f[3], set()).add(f[2])
             running, ended = running + 1, None
         elif f[0] == "exit" and len(f) >= 3:
             running = max(0, running - 1)
@@ -336,12 +359,31 @@ def timeline(path):
             raw["lexit"] = t
         elif f[0] == "cmd" and len(f) >= 4:
             out["cmd"].setdefault(f[2], t)
+            children.setdefault(f[3], set()).add(f[2])
     raw["ended"] = ended
+    if ended is not None and family_recorded(first, children, procs):
+        raw["over"] = ended
     start = start or 0.0
     for k, v in raw.items():
         out[k] = None if v is None else round(v - start, 1) + 0.0  # never "-0.0"
     out["cmd"] = {pid: round(t - start, 1) for pid, t in out["cmd"].items()}
     return out
+
+
+def family_recorded(first, children, procs):
+    """Whether every descendant of the process first (by the parent ids of
+    the recorder's "proc" and "cmd" lines) has "proc" and "exit" lines of
+    its own."""
+    todo, seen = [first], set()
+    while todo:
+        pid = todo.pop()
+        for child in children.get(pid, ()):
+            if child not in seen and child != pid:
+                if child not in procs:
+                    return False
+                seen.add(child)
+                todo.append(child)
+    return True
 
 
 def present_at(rows, t, test):

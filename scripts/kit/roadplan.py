@@ -32,10 +32,11 @@ READER_DIR = "C:\\Program Files\\Adobe\\Acrobat %d.0\\Reader\\AcroRd32.exe"
 LIMIT = 150
 # How long an installer may run before it is ended (one that never ends, or
 # asks for what the kit cannot answer), and how long the launcher may go on
-# after the installer has ended: a launcher that saw it takes it for gone at
-# its next 5-second look, one that never saw it, or that watches a package's
-# dialogs (one look may fall between two of them), at the second; then it
-# opens the document.
+# after the installer has ended: a launcher takes it for gone when the
+# installer's family ends with nothing it watches for on the screen, else
+# at its next look without it (at the second, where the family's end is
+# not known and it never saw the installer, or watches a package's
+# dialogs); then it opens the document.
 INSTALLER_WAIT = 60
 LAUNCHER_GRACE = 15
 # How long each page of the installer is up before its default button is

@@ -386,9 +386,15 @@ def installer_seen(windows, end, launcher, watched, tl, stopped, doc_at, install
             "the road was ended at its bound, %.0f s after the installer's start, while the installer still ran: "
             "the kit concludes nothing about the installer's end, nor whether the launcher follows it to its end"
             % stop))
-    # The program the launcher started ran until its exit, else to the road's end.
-    runs = tl["runs"] if tl["runs"] is not None else stop
-    verdict = installerwindows.judge(windows, end, version, cls, wnd1, wnd2, runs)
+    # The installer's family runs until its end, else (its end not known) to
+    # the road's end.
+    over = tl["over"]
+    runs = over if over is not None else stop
+    verdict = installerwindows.judge(windows, end, version, cls, wnd1, wnd2, runs, over)
+    # When the family ends with nothing the launcher watches for on the
+    # screen, the launcher takes the installer for gone at that moment.
+    base["at_family_end"] = over is not None and installerwindows.gone_at(
+        windows, end, version, cls, wnd1, wnd2, runs, over) == over
     if tl["watch"] is None:
         # No watch window seen (the launcher ended before it made one):
         # the recorded windows alone tell.
@@ -396,7 +402,10 @@ def installer_seen(windows, end, launcher, watched, tl, stopped, doc_at, install
     early = doc_at is not None and doc_at < end - installerwindows.WITH_THE_END
     on_time = doc_at is not None and doc_at <= end + LATE
     gone_in_time = doc_at is None and stopped == "none"
-    if found and not early and (on_time or gone_in_time):
+    # Found at its looks and gone with the installer's end, or followed to
+    # the family's end: the settings serve (a launcher that then still
+    # waits is at fault, not they).
+    if not early and ((found and (on_time or gone_in_time)) or (over is not None and verdict["follows"])):
         return dict(base, follows=True, line=installerwindows.FOLLOWS, proposals=[], note="")
     note = verdict["note"]
     if on_time and not early:
@@ -463,7 +472,10 @@ def waited_on(seen, end, installed):
         at, kind, what = since + CYCLIC, "cyclic", "at a cyclic check, %s after %s" % (clock(CYCLIC), from_what)
     else:
         at, kind, what = since + TIME_OUT, "timeout", "at the time-out, %s after %s" % (clock(TIME_OUT), from_what)
-    if seen["found"]:
+    if seen.get("at_family_end"):
+        reason = ("the installer's family had ended with none of its windows on the screen, yet the launcher "
+                  "did not take the installer for gone then")
+    elif seen["found"]:
         reason = "what the launcher watches for was still there at its looks after the installer's end"
     elif any(w["matches"] for w in seen["windows"]):
         reason = "the installer's windows went between two of the launcher's looks"
@@ -494,8 +506,11 @@ def road_problems(model, launcher, r, road, result):
     # A launcher whose looks found the installer's windows and that still
     # waits after the installer has ended (and its windows with it) is at
     # fault; one that never found them is not.
+    # So is one that still waits once the installer's family has ended with
+    # nothing it watches for on the screen.
+    seen = road.get("installer", {})
     explained = stopped == "installer-waits" or (
-        stopped == "launcher-waits" and not road.get("installer", {}).get("found", [1]))
+        stopped == "launcher-waits" and not seen.get("found", [1]) and not seen.get("at_family_end"))
     if stopped == "launcher-waits" and not explained:
         problem("", "the launcher follows the installer, yet was still waiting %d s after it had ended"
                 % LAUNCHER_GRACE)

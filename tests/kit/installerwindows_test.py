@@ -109,6 +109,51 @@ class Follows(unittest.TestCase):
         self.assertEqual(iw.marks(MSI[1], 5, "InstallShield_Win", "Preparing", ""), [])
 
 
+class FamilysEnd(unittest.TestCase):
+    """When the installer's family ends the launcher looks at once: nothing
+    it watches for on the screen, and the installer is over."""
+
+    def test_rules(self):
+        wizard = [win("TWizardForm", "Setup", 1.0, 3.0)]
+        # name, windows, end, Class, over (the family's end), when the launcher takes it for gone, follows
+        cases = [
+            ("pressed through between two looks, the family's end known", wizard, 3.1, "TWizardForm", 3.1,
+             3.1, True),
+            ("the same, the family's end not known (today's looks)", wizard, 3.1, "TWizardForm", None, None, False),
+            ("never what it watches for: over at the family's end", MSI, 40, "InstallShield_Win", 40, 40, True),
+            ("a window it watches for outlives the family: gone when it goes",
+             [win("TWizardForm", "Setup", 1.0, 30.0)], 20, "TWizardForm", 20, 30.0, True),
+            ("what it watches for goes while the family runs on: early all the same",
+             [win("Splash", "Setup", 1.0, 8.0)], 30, "Splash", 30, 8.0, False),
+        ]
+        for name, rows, end, cls, over, gone, follows in cases:
+            with self.subTest(name):
+                runs = over if over is not None else end
+                self.assertEqual(iw.gone_at(rows, end, 5, cls, "", "", runs, over), gone)
+                self.assertIs(iw.follows(rows, end, 5, cls, "", "", runs, over), follows)
+                self.assertIs(iw.judge(rows, end, 5, cls, "", "", runs, over)["follows"], follows)
+
+    def test_the_recorder_tells_the_familys_end(self):
+        proc = "proc\t1000\t288\t208\tsetup.exe\nproc\t1200\t296\t288\tsetup.tmp\n"
+        ends = "exit\t9000\t296\texit\t9100\t288\nstop\t12000\n".replace("\texit", "\nexit")
+        helper = "cmd\t1300\t304\t296\tC:\\\\Program Files\\\\App\\\\app.exe\t\"app.exe\"\n"
+        # recorder's lines, the family's end (s from the installer's start)
+        cases = [
+            ("every descendant recorded", proc + ends, 8.1),
+            ("a descendant whose end is not recorded", proc + helper + ends, None),
+            ("a program of the launcher's outside the family", proc + helper.replace("\t296\t", "\t208\t") + ends,
+             8.1),
+            ("the family still running at the road's end", proc + "exit\t9000\t296\nstop\t12000\n", None),
+        ]
+        for name, text, over in cases:
+            with self.subTest(name), tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+                f.write(text)
+            try:
+                self.assertEqual(iw.timeline(f.name)["over"], over)
+            finally:
+                os.unlink(f.name)
+
+
 class Proposals(unittest.TestCase):
     def settings(self, verdict):
         return [(p["settings"], p["needs"]) for p in verdict["proposals"]]

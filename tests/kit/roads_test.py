@@ -303,6 +303,15 @@ class LaunchersOwnTime(unittest.TestCase):
                 "press\t%d\t0001\t1\t&Finish\ngone\t%d\t0001\nexit\t%d\t288\n" % (gone_ms - 100, gone_ms, gone_ms + 100)
                 + (self.VIEWER % doc_ms if doc_ms else "") + "stop\t%d\n" % ((doc_ms or gone_ms + 10100) + 1000))
 
+    HELPER = "C:\\\\Program Files\\\\Helper\\\\helper.exe"
+
+    def untracked(self, gone_ms, doc_ms):
+        """The same, the wizard having started a program the recorder lists
+        among the launcher's, but whose end it does not record: the
+        family's end is not known."""
+        return self.inno(gone_ms, doc_ms).replace("show\t", "cmd\t1200\t300\t288\t%s\t\"%s\"\nshow\t"
+                                                  % (self.HELPER, self.HELPER), 1)
+
     MSI = (LAUNCHER + "watch\t1100\t00a0\n" "proc\t1000\t288\t208\tmsiexec.exe\n"
            "show\t1500\t0001\t288\t1\tMsiDialogCloseClass\tLumen Reader 4 Setup\n"
            "tick\t7500\t0001\t0\tI &accept the terms in the License Agreement\n"
@@ -328,11 +337,15 @@ class LaunchersOwnTime(unittest.TestCase):
             # name, windows, stopped, settings, follows, when, late, the findings' (severity, key)
             ("a wizard at a reading pace, followed", self.inno(18300, 21000), "none", inno,
              True, "end", False, []),
-            ("pressed through within 5 s, the launcher waits on (the document at the cyclic check)",
-             self.inno(3000, None), "launcher-waits", inno, False, "cyclic", True,
+            ("pressed through within 5 s, the document at the family's end", self.inno(3000, 3600), "none", inno,
+             True, "end", False, []),
+            ("pressed through within 5 s, the launcher waits on after the family's end: its fault",
+             self.inno(3000, None), "launcher-waits", inno, True, "cyclic", True, [("problem", ""), ("warning", "")]),
+            ("pressed through within 5 s, the family's end not known: the launcher waits on (the cyclic check)",
+             self.untracked(3000, None), "launcher-waits", inno, False, "cyclic", True,
              [("warning", ""), ("warning", "Class")]),
-            ("pressed through within 5 s, the launcher goes when the installer's process has ended",
-             self.inno(3000, 11200), "none", inno, False, "end", False, [("warning", "Class")]),
+            ("pressed through within 5 s, the family's end not known: gone when the installer's process ended",
+             self.untracked(3000, 11200), "none", inno, False, "end", False, [("warning", "Class")]),
             ("a package, its licence accepted, by the default class", self.MSI, "none", package,
              True, "end", False, []),
             ("a package whose page waits: ended at the bound, nothing concluded", self.BOUND, "installer-waits",
@@ -366,6 +379,10 @@ class LaunchersOwnTime(unittest.TestCase):
 
     def test_what_the_report_says(self):
         road, found = self.collect(self.inno(3000, None), "launcher-waits", {"Class": "TWizardForm"})
+        self.assertEqual(road["document_when"]["reason"], "the installer's family had ended with none of its "
+                         "windows on the screen, yet the launcher did not take the installer for gone then")
+        self.assertIn("the launcher follows the installer, yet was still waiting 15 s after it had ended", found[0][2])
+        road, found = self.collect(self.untracked(3000, None), "launcher-waits", {"Class": "TWizardForm"})
         self.assertEqual(road["document_when"]["reason"], "the installer's windows went between two of the "
                                                           "launcher's looks")
         self.assertTrue(road["document_when"]["text"].startswith("at a cyclic check, 3 min 20 s after its watch "
