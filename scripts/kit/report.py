@@ -58,6 +58,12 @@ def source_line(model):
     return "%s (%s)" % (d["source"], how)
 
 
+def made_by(model):
+    """The command that made the disc: make-disc.sh, or "" for a disc made
+    by hand."""
+    return model.get("made_by", {}).get("by", "")
+
+
 def yes_no(value):
     return {True: "yes", False: "no"}.get(value, "unknown")
 
@@ -149,7 +155,9 @@ def markdown(model):
     out = ["# Disc check: %s" % md(model["disc"]["name"]), "",
            "- Disc: %s" % md(source_line(model)),
            "- Taken as drive %s" % model["drive"],
-           "- Result: %s" % verdict(model), "", "## Problems and warnings", ""]
+           "- Result: %s" % verdict(model)]
+    out += ["- Made by %s: %s" % (md(made_by(model)), md(n)) for n in model.get("made_by", {}).get("notes", [])]
+    out += ["", "## Problems and warnings", ""]
     if model["findings"]:
         out += md_table(["", "File", "Key", "What is wrong"],
                         [[f["severity"], f["file"], f["key"] or "-", f["text"]] for f in model["findings"]])
@@ -240,6 +248,7 @@ def html_page(model):
            "<h1>Disc check: %s</h1>" % h(model["disc"]["name"]),
            "<p>Disc: <code>%s</code><br>Taken as drive %s</p>" % (h(source_line(model)), h(model["drive"])),
            '<p class="verdict %s">%s</p>' % (tone, h(verdict(model))),
+           "".join("<p>Made by %s: %s</p>" % (h(made_by(model)), h(n)) for n in model.get("made_by", {}).get("notes", [])),
            "<h2>Problems and warnings</h2>"]
     if model["findings"]:
         out += html_table(["", "File", "Key", "What is wrong"],

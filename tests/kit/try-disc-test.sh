@@ -759,6 +759,14 @@ if [ "$part" != discs ]; then
     "--help|0|--help"
   )
   expect_exit_codes "$try" "${refusals[@]}"
+  # A file that is no disc leaves no report folder behind.
+  printf 'hello\n' >"$work/notapdf.pdf"
+  rm -rf "$root/build/try-disc/notapdf.pdf"
+  rc=0
+  msg=$("$try" "$work/notapdf.pdf" 2>&1) || rc=$?
+  expect_eq "a text file as the disc: exit 2, what to give, no folder made" \
+    "2|try-disc.sh: $work/notapdf.pdf: not a folder, nor an ISO 9660 image; give the disc folder or its image|no" \
+    "$rc|$msg|$([ -e "$root/build/try-disc/notapdf.pdf" ] && echo yes || echo no)"
 fi
 
 # The report pages of the sample disc are there, and the HTML names the verdict.
