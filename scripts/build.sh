@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Builds the three targets: dist/win32/SETUP.EXE (shipped), dist/win64/SETUP.EXE
-# (runs under Wine here) and the host unit tests.
+# (runs under Wine here) and the host unit tests, after scripts/install-deps.sh.
+#
+#   scripts/build.sh [-h|--help]
 set -euo pipefail
+case ${1:-} in
+  "") ;;
+  -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
+  *) echo "build.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 

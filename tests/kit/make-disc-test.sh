@@ -165,8 +165,8 @@ md_viewer() {
       "$(cmp -s "$work/viewer-read/Viewer/COPYING" "${sumatra%/*}/COPYING" && echo same) $(
         cmp -s "$work/viewer-read/Viewer/SumatraPDF-3.4.6-32.exe" "$sumatra" && echo same)"
     expect_eq "viewer: SETUP.ini names it" \
-      "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\AcroRdr.exe' 'AppPath95A=Reader\AcroRdr.exe' 'Version=4' \
-        'Language=1' 'Exe=SETUP.EXE' 'Viewer=Viewer\SumatraPDF-3.4.6-32.exe' | od -c)" "$(od -c <"$work/viewer-read/SETUP.ini")"
+      "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\AcroRdr.exe' 'AppPath95A=Reader\AcroRdr.exe' 'PDF=Alpine Atlas.pdf' \
+        'Version=4' 'Language=1' 'Exe=SETUP.EXE' 'Viewer=Viewer\SumatraPDF-3.4.6-32.exe' | od -c)" "$(od -c <"$work/viewer-read/SETUP.ini")"
     expect_eq "viewer: the terminal names its licence, try-disc finds nothing" "1|" \
       "$(grep -c '^make-disc.sh: the viewer SumatraPDF-3.4.6-32.exe goes in Viewer\\ with its licence COPYING, LICENSE.txt$' \
         "$work/viewer.log")|$(findings_of "$out/report/report.md")"
