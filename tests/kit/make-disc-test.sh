@@ -127,6 +127,10 @@ md_stopped_roads() {
   local work=$work/beside out pid rc earlier
   mkdir -p "$work"
   out=$work/stopped-roads
+  # Its own copy of the document, dated: the other groups change the one in $in.
+  mkdir -p "$work/stopped-in" && cp "$in/Alpine Atlas.pdf" "$work/stopped-in/"
+  local base=(--pdf "$work/stopped-in/Alpine Atlas.pdf" --installer "$in/AcroRdr.exe" --reader-add "$in/AcroRdr.cfg"
+              --date 2025-01-01)
   run_make "$work/stopped-roads1.log" "${base[@]}" --label First --out "$out" --no-run >"$work/stopped-roads1.rc"
   earlier=$(cd "$out" && sha256sum FIRST.iso FIRST.iso.sha256 report/report.md report/report.json disc/SETUP.ini)
   "$make" "${base[@]}" --label Second --out "$out" --force >"$work/stopped-roads2.log" 2>&1 &
