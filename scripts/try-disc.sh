@@ -226,7 +226,9 @@ stage_roads() {
   # Wine's font of the boxes' close buttons (Debian's fonts-wine), which the
   # root has not: without it the button shows a letter instead of the cross.
   cp /usr/share/wine/fonts/marlett.ttf "$tools/" 2>/dev/null || true
-  if ! KIT_PACE=$PACE "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan"; then
+  # Why no road can run, in this script's name.
+  if ! KIT_PACE=$PACE "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan" 2>"$work/plan.err"; then
+    sed 's/^[A-Za-z_]*\.py: /try-disc.sh: /' "$work/plan.err" >&2
     "$KIT/roads.py" collect "$MODEL" "$work" "$OUT" || die "the model could not be written"
     rm -rf "$work"
     return

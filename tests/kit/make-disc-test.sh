@@ -126,7 +126,8 @@ md_roads() {
 md_stopped_roads() {
   local work=$work/beside out pid rc earlier
   mkdir -p "$work"
-  out=$work/stopped-roads
+  out=$work/stopped/roads   # a folder of its own: the other groups' runs work beside theirs
+  mkdir -p "$work/stopped"
   # Its own copy of the document, dated: the other groups change the one in $in.
   mkdir -p "$work/stopped-in" && cp "$in/Alpine Atlas.pdf" "$work/stopped-in/"
   local base=(--pdf "$work/stopped-in/Alpine Atlas.pdf" --installer "$in/AcroRdr.exe" --reader-add "$in/AcroRdr.cfg"
