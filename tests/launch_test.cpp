@@ -432,12 +432,12 @@ TEST_F(Launch, ElevatedStartRunsUnderTheDefaultErrorMode)
 INSTANTIATE_TEST_SUITE_P(
     Discs, InstallerCommand,
     ::testing::Values(CommandCase{"D:\\SETUP.EXE", "Reader\\Setup.exe", "\"D:\\Reader\\Setup.exe\"",
-                                  "D:\\Reader\\Setup.exe", "D:\\"},
+                                  "D:\\Reader\\Setup.exe", "D:\\", nullptr},
                       CommandCase{"D:\\CD\\SETUP.EXE", "AcroRd.exe", "\"D:\\CD\\AcroRd.exe\"", "D:\\CD\\AcroRd.exe",
-                                  "D:\\CD\\"},
+                                  "D:\\CD\\", nullptr},
                       CommandCase{"C:\\My Disc\\SETUP.EXE", "Reader Setup\\Setup.exe",
                                   "\"C:\\My Disc\\Reader Setup\\Setup.exe\"",
-                                  "C:\\My Disc\\Reader Setup\\Setup.exe", "C:\\My Disc\\"},
+                                  "C:\\My Disc\\Reader Setup\\Setup.exe", "C:\\My Disc\\", nullptr},
                       // A package: the system's Windows Installer, both paths quoted.
                       CommandCase{"D:\\SETUP.EXE", "Reader\\LumenReader.msi",
                                   "\"C:\\WINDOWS\\SYSTEM32\\msiexec.exe\" /i \"D:\\Reader\\LumenReader.msi\"",

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The roads' results read back (scripts/kit/roads.py collect): whether the
+"""The roads' results read back (scripts/kit/roadread.py, roads.py collect): whether the
 launcher follows the installer is judged only on the roads where it watches
 it. A Japanese or Chinese user is told to restart, and the launcher ends
 without watching; an installer window that was up for a moment when that
@@ -14,7 +14,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "kit"))
 import installerwindows  # noqa: E402
-import roads  # noqa: E402
+import roadread  # noqa: E402
 
 SETTINGS = {"Version": "5", "Language": "0 (the user's language)", "Class": "InstallShield_Win",
             "Wnd1": "InstallShield Wizard", "Wnd2": "Netopsystems FEAD Optimizer", "PDF": "SETUP.pdf",
@@ -51,7 +51,7 @@ def write_road(work, name, shown_ms, gone_ms, stop_ms):
 
 def collect_road(name, windows, settings, result, shot=False):
     """One road NAME, recorded as WINDOWS with the road's RESULT file, run
-    through roads.collect with the disc's SETTINGS: the road and the
+    through roadread.collect with the disc's SETTINGS: the road and the
     findings' (severity, key, text); SHOT puts a document's shot in place."""
     with tempfile.TemporaryDirectory() as work:
         d = os.path.join(work, name)
@@ -67,7 +67,7 @@ def collect_road(name, windows, settings, result, shot=False):
             s["value"] = dict(SETTINGS, Language="1", **settings).get(s["key"], s["value"])
         m["launchers"][0]["settings"] += [{"section": "Install", "key": k, "value": v}
                                           for k, v in settings.items() if k not in SETTINGS]
-        roads.collect(m, work, work)
+        roadread.collect(m, work, work)
         return m["roads"][0], [(f["severity"], f["key"], f["text"]) for f in m["findings"]]
 
 
@@ -77,7 +77,7 @@ class Watched(unittest.TestCase):
             for name, times in roads_written.items():
                 write_road(work, name, *times)
             m = model()
-            roads.collect(m, work, work)
+            roadread.collect(m, work, work)
             return {r["title"]: r["installer"] for r in m["roads"]}, m["findings"]
 
     def test_japanese_road_is_not_judged(self):
@@ -125,7 +125,7 @@ class PressedThrough(unittest.TestCase):
             m = model()
             for s in m["launchers"][0]["settings"]:
                 s["value"] = {"Version": "6", "Language": "1", "Wnd1": title, "Wnd2": title}.get(s["key"], s["value"])
-            roads.collect(m, work, work)
+            roadread.collect(m, work, work)
             return m["roads"][0], [(f["severity"], f["key"]) for f in m["findings"]]
 
     def test_the_last_pages_title_is_followed(self):
@@ -179,6 +179,17 @@ class SeenWhateverOpensIt(unittest.TestCase):
         self.assertIn("its pages were pressed through (Next >, Install, Finish)", road["outcome"])
         self.assertEqual(findings, [])
 
+    def test_a_program_seen_again_is_listed_once(self):
+        # The installed viewer met a second time, caught being made (no
+        # command line yet): the recorder's first line of it is enough.
+        again = "cmd\t21500\t320\t208\t%s\t\n" % "C:\\\\Program Files\\\\SumatraPDF\\\\SumatraPDF.exe"
+        road, findings = self.collect("no-reader", self.INNO.replace("docshot", again + "docshot"),
+                                      {"Class": "TWizardForm"})
+        self.assertEqual([c["program"] for c in road["commands"]],
+                         ["installer (viewer-setup.exe)", "installer's own program (viewer-setup.tmp)",
+                          "SumatraPDF.exe, put in place by the installer"])
+        self.assertEqual(findings, [])
+
     def test_no_program_on_the_document_is_a_problem(self):
         # The same road without the viewer's start: the installer ran to
         # its end, and nothing showed the document.
@@ -226,7 +237,7 @@ class SeenWhateverOpensIt(unittest.TestCase):
                     with open(os.path.join(d, f), "w", encoding="utf-8") as out:
                         out.write(text)
                 m = model()
-                roads.collect(m, work, work)
+                roadread.collect(m, work, work)
                 self.assertEqual([(c["program"], c["command_line"]) for c in m["roads"][0]["commands"]],
                                  [("reader", '"%s" "D:\\SETUP.pdf"' % reader)])
                 self.assertEqual(m["roads"][0]["opened_in"], "reader")

@@ -1,6 +1,7 @@
 // Host stand-in for the part of the Win32 API the launcher uses: the
 // platform's types with their Windows sizes, the constants, and the calls,
-// which fake_win32.cpp implements over an in-memory model (fake_win32.h).
+// which the fake_*.cpp files implement over an in-memory model
+// (fake_win32.h), one file for each part of the platform.
 // Only for the host unit tests; the Windows builds use the real header.
 #ifndef HOST_STANDIN_WINDOWS_H
 #define HOST_STANDIN_WINDOWS_H

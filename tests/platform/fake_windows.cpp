@@ -1,0 +1,268 @@
+// Windows and messages: classes, the launcher's windows and other
+// programs', timers, the message loop, the window search calls.
+#include "fake_internal.h"
+
+namespace fake {
+
+static uintptr_t g_nNextHandle = 0x1000;
+
+static HWND NewHwnd() { g_nNextHandle += 0x10; return (HWND)g_nNextHandle; }
+
+HWND AddForeignWindow(const std::string &sClass, const std::string &sTitle)
+{
+    Window w{};
+    w.hWnd = NewHwnd();
+    w.sClass = sClass;
+    w.sTitle = sTitle;
+    w.bAlive = true;
+    W().windows.push_back(w);
+    return w.hWnd;
+}
+
+void CloseForeignWindow(HWND hWnd)
+{
+    for (auto &w : W().windows)
+        if (w.hWnd == hWnd)
+            w.bAlive = false;
+}
+
+static Window *FindWindowRecord(HWND hWnd)
+{
+    for (auto &w : W().windows)
+        if (w.hWnd == hWnd && w.bAlive)
+            return &w;
+    return nullptr;
+}
+
+const Window *FindOwnWindow()
+{
+    for (auto &w : W().windows)
+        if (w.pfnProc)
+            return &w;
+    return nullptr;
+}
+
+}  // namespace fake
+
+using namespace fake;
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
+{
+    if (hInstance == NULL && lpCursorName == IDC_ARROW)
+        return (HCURSOR)(uintptr_t)0x10011;
+    return NULL;
+}
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA *lpWndClass)
+{
+    if (W().bRegisterClassFails)
+        return 0;
+    for (const auto &n : W().classNames)
+        if (SameText(n, lpWndClass->lpszClassName))
+            return 0;
+    W().classes.push_back(*lpWndClass);
+    W().classNames.push_back(lpWndClass->lpszClassName);
+    return (ATOM)(0xC000 + W().classes.size());
+}
+
+static LRESULT SendTo(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    Window *w = FindWindowRecord(hWnd);
+    if (!w || !w->pfnProc)
+        return 0;
+    return w->pfnProc(hWnd, uMsg, wParam, lParam);
+}
+
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
+                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam)
+{
+    const WNDCLASSA *pClass = nullptr;
+    if (W().bCreateWindowFails)
+        return NULL;
+    for (size_t i = 0; i < W().classes.size(); i++)
+        if (SameText(W().classNames[i], lpClassName))
+            pClass = &W().classes[i];
+    if (!pClass)
+        return NULL;
+    Window w{};
+    w.hWnd = NewHwnd();
+    w.sClass = W().classNames[pClass - &W().classes[0]];
+    w.sTitle = lpWindowName ? lpWindowName : "";
+    w.pfnProc = pClass->lpfnWndProc;
+    w.hInstance = hInstance;
+    w.dwStyle = dwStyle;
+    w.dwExStyle = dwExStyle;
+    w.x = X;
+    w.y = Y;
+    w.cx = nWidth;
+    w.cy = nHeight;
+    w.hParent = hWndParent;
+    w.hMenu = hMenu;
+    w.lpParam = lpParam;
+    w.bAlive = true;
+    W().windows.push_back(w);
+    HWND h = w.hWnd;
+    CREATESTRUCTA cs{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X, (LONG)dwStyle,
+                     lpWindowName, lpClassName, dwExStyle};
+    if (SendTo(h, WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        DestroyWindow(h);
+        return NULL;
+    }
+    return h;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd)
+{
+    Window *w = FindWindowRecord(hWnd);
+    if (!w || !w->pfnProc)
+        return FALSE;
+    SendTo(hWnd, WM_DESTROY, 0, 0);
+    w = FindWindowRecord(hWnd);
+    if (w)
+        w->bAlive = false;
+    auto &t = W().timers;
+    t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer &x) { return x.hWnd == hWnd; }), t.end());
+    return TRUE;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM, LPARAM)
+{
+    if (Msg == WM_CLOSE)
+        DestroyWindow(hWnd);
+    return 0;
+}
+
+UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
+{
+    if (W().bSetTimerFails || !FindWindowRecord(hWnd))
+        return 0;
+    for (auto &t : W().timers)
+        if (t.hWnd == hWnd && t.uId == nIDEvent) {
+            t.uElapse = uElapse;
+            return nIDEvent;
+        }
+    W().timers.push_back(Timer{hWnd, nIDEvent, uElapse, lpTimerFunc});
+    return nIDEvent;
+}
+
+BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent)
+{
+    auto &t = W().timers;
+    auto it = std::find_if(t.begin(), t.end(), [&](const Timer &x) { return x.hWnd == hWnd && x.uId == uIDEvent; });
+    if (it == t.end())
+        return FALSE;
+    t.erase(it);
+    return TRUE;
+}
+
+void WINAPI PostQuitMessage(int nExitCode)
+{
+    MSG m{};
+    m.message = WM_QUIT;
+    m.wParam = (WPARAM)nExitCode;
+    W().queue.push_back(m);
+}
+
+HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName)
+{
+    for (const auto &w : W().windows) {
+        if (!w.bAlive || w.hParent)
+            continue;
+        if (lpClassName && !SameText(w.sClass, lpClassName))
+            continue;
+        if (lpWindowName && !SameText(w.sTitle, lpWindowName))
+            continue;
+        return w.hWnd;
+    }
+    return NULL;
+}
+
+BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam)
+{
+    // The windows as they were when the call began; on the stack while
+    // they are few (the watch enumerates at every tick).
+    HWND few[32];
+    std::vector<HWND> many;
+    size_t n = 0;
+    for (const auto &w : W().windows)
+        if (w.bAlive && !w.hParent) {
+            if (n < 32)
+                few[n] = w.hWnd;
+            else
+                many.push_back(w.hWnd);
+            n++;
+        }
+    for (size_t i = 0; i < n; i++)
+        if (!lpEnumFunc(i < 32 ? few[i] : many[i - 32], lParam))
+            return FALSE;
+    return TRUE;
+}
+
+static int CopyCut(const std::string &s, LPSTR lpOut, int nMax)
+{
+    if (nMax <= 0)
+        return 0;
+    size_t cb = std::min(s.size(), (size_t)nMax - 1);
+    memcpy(lpOut, s.data(), cb);
+    lpOut[cb] = '\0';
+    return (int)cb;
+}
+
+// (Not "w ? w->sTitle : """: that would copy the title at every call.)
+static const std::string g_sNoText;
+
+int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
+{
+    Window *w = FindWindowRecord(hWnd);
+    return CopyCut(w ? w->sTitle : g_sNoText, lpString, nMaxCount);
+}
+
+int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount)
+{
+    Window *w = FindWindowRecord(hWnd);
+    return CopyCut(w ? w->sClass : g_sNoText, lpClassName, nMaxCount);
+}
+
+BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND, UINT, UINT)
+{
+    World &w = W();
+    if (w.queue.empty()) {
+        // Nothing posted: the next message is the next timer expiry.
+        if (w.timers.empty()) {
+            w.bStarved = true;
+            if (!w.bStarveExpected)
+                ADD_FAILURE() << "GetMessageA: the queue is empty and no timer runs, so no message can "
+                                 "ever come; the real program would wait here forever";
+            return -1;
+        }
+        if (w.nTicksDelivered >= (w.nMaxTicks ? w.nMaxTicks : kTickGuard)) {
+            w.bStopped = true;
+            if (!w.nMaxTicks)
+                ADD_FAILURE() << "GetMessageA: the watch still runs after " << kTickGuard << " ticks";
+            return -1;
+        }
+        const Timer t = w.timers.front();
+        w.nClockMs += t.uElapse;
+        w.nTicksDelivered++;
+        if (w.onTick)
+            w.onTick(w.nTicksDelivered);
+        MSG m{};
+        m.hwnd = t.hWnd;
+        m.message = WM_TIMER;
+        m.wParam = t.uId;
+        m.lParam = (LPARAM)t.pfn;
+        m.time = (DWORD)w.nClockMs;
+        w.queue.push_back(m);
+    }
+    *lpMsg = w.queue.front();
+    w.queue.pop_front();
+    return lpMsg->message == WM_QUIT ? 0 : 1;
+}
+
+BOOL WINAPI TranslateMessage(const MSG *) { return FALSE; }
+
+LRESULT WINAPI DispatchMessageA(const MSG *lpMsg)
+{
+    return SendTo(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
