@@ -38,6 +38,12 @@ import json
 import sys
 
 
+def finding_text(model, f):
+    """A finding's text, and each of its proposals as a sentence of its own."""
+    return " ".join([f["text"] + ("." if f.get("proposals") else "")] +
+                    ["Proposal: %s" % proposal_text(model, p) for p in f.get("proposals", [])])
+
+
 def counts(model):
     problems = sum(1 for f in model["findings"] if f["severity"] == "problem")
     return problems, len(model["findings"]) - problems
@@ -262,7 +268,8 @@ def markdown(model):
     out += ["", "## Problems and warnings", ""]
     if model["findings"]:
         out += md_table(["", "File", "Key", "What is wrong"],
-                        [[f["severity"], f["file"], f["key"] or "-", f["text"]] for f in model["findings"]])
+                        [[f["severity"], f["file"], f["key"] or "-", finding_text(model, f)]
+                         for f in model["findings"]])
     else:
         out.append("None: the disc passes every layout check.")
     for launcher in model["launchers"]:
@@ -359,7 +366,7 @@ def html_page(model):
     if model["findings"]:
         out += html_table(["", "File", "Key", "What is wrong"],
                           [[h(f["severity"]), "<code>%s</code>" % h(f["file"]),
-                            "<code>%s</code>" % h(f["key"]) if f["key"] else "-", h(f["text"])]
+                            "<code>%s</code>" % h(f["key"]) if f["key"] else "-", h(finding_text(model, f))]
                            for f in model["findings"]],
                           ["bad" if f["severity"] == "problem" else "warn" for f in model["findings"]])
     else:

@@ -557,10 +557,10 @@ def unseen_warning(roads):
             "%s; %s") % (unseen["title"], seen["watched_by"], seen["line"])
     if seen["note"]:
         text += "; " + seen["note"]
-    if props:
-        text += "; " + "; or ".join("set %s (needs %s)" % (installerwindows.settings_text(p), p["needs"])
-                                    for p in props)
-    return {"severity": "warning", "key": next(iter(props[0]["settings"])) if props else "Class", "text": text}
+    # The report gives each proposal in the words of the command that made
+    # the disc (report.py).
+    return {"severity": "warning", "key": next(iter(props[0]["settings"])) if props else "Class", "text": text,
+            "proposals": props}
 
 
 def collect(model, work, out):

@@ -222,7 +222,7 @@ inno_default() {
   expect_eq "Inno installer, the default Class: exit code" 0 "$rc"
   expect_eq "Inno installer, the default Class: the warning proposes Class=TWizardForm" \
     "warning | SETUP.ini | Class|1" \
-    "$(findings_of "$work/inno-default/report/report.md")|$(grep -c '^| warning | SETUP.ini | Class | .*does not follow.*set Class=TWizardForm (needs Version 4 or 5)' \
+    "$(findings_of "$work/inno-default/report/report.md")|$(grep -c '^| warning | SETUP.ini | Class | .*does not follow.*Proposal: Make the disc again with --class TWizardForm (with --version 4 or 5)\. Proposal: Make the disc again with --wnd1 ' \
       "$work/inno-default/report/report.md")"
 }
 inno_wizard() {
@@ -341,7 +341,7 @@ PY
       "$(grep -c "^- Outcome: .*the licence was accepted (ticked \"$licence\")" "$work/msi-pkg/report/report.md")"
     expect_eq "packages, the bootstrapper without the class: exit code, the proposal" \
       "0|warning | DISC.ini | Class|1" \
-      "$(cat "$work/msi-bootnc.rc")|$(findings_of "$work/msi-bootnc/report/report.md")|$(grep -c '^| warning | DISC.ini | Class | .*set Class=MsiDialogCloseClass (needs Version 4 or 5); or set Wnd1=Lumen Reader 4 Setup, Wnd2=Lumen Reader 4 Setup' \
+      "$(cat "$work/msi-bootnc.rc")|$(findings_of "$work/msi-bootnc/report/report.md")|$(grep -c '^| warning | DISC.ini | Class | .*Proposal: Make the disc again with --class MsiDialogCloseClass (with --version 4 or 5)\. Proposal: Make the disc again with --wnd1 .Lumen Reader 4 Setup. --wnd2 .Lumen Reader 4 Setup. (with --version 6 or more)\. |$' \
         "$work/msi-bootnc/report/report.md")"
     # make-disc refuses a file that is no package (bad input, below); on a
     # disc laid out by hand try-disc finds it, and runs no road.

@@ -569,7 +569,7 @@ msi_roads() {
     "$(installer_seen "$out/report.json")"
   expect_eq "installer windows: not matched: one warning, on Class" "warning | SETUP.ini | Class" "$(findings_of "$out/report.md")"
   expect_eq "installer windows: not matched: the warning names the proposal and its Version" 1 \
-    "$(grep -c '^| warning | SETUP.ini | Class | .*does not follow the disc.s installer by its windows.*set Class=MsiDialogCloseClass (needs Version 4 or 5)' "$out/report.md")"
+    "$(grep -c '^| warning | SETUP.ini | Class | .*does not follow the disc.s installer by its windows.*Proposal: Set Class=MsiDialogCloseClass in the settings file (with Version 4 or 5)\.' "$out/report.md")"
   # The launcher's looks never find the windows; it goes by the installer's
   # process, whose end brings the document.
   expect_eq "installer windows: not matched: each installer road says the launcher's looks never found it" 2 \
@@ -670,7 +670,7 @@ nsis_roads() {
       "An older reader (4.0) than Version=5 | not seen | #32770/$last/-; #32770/Stand-in Reader Setup: Installation Folder/-; #32770/Stand-in Reader Setup: Installing/- | Wnd1=$last, Wnd2=$last")" \
     "$(installer_seen "$out/report.json")"
   expect_eq "NSIS installer: the warning says Class cannot serve, and proposes the last page's title" 1 \
-    "$(grep -c "^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*set Wnd1=$last, Wnd2=$last (needs a Version other than 4 and 5" "$out/report.md")"
+    "$(grep -c "^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*Proposal: Set Wnd1=$last, Wnd2=$last in the settings file (with a Version other than 4 and 5)" "$out/report.md")"
   expect_eq "NSIS installer: no road ended the installer at a bound" 0 \
     "$(grep -c '^- Outcome: .*the installer was still running' "$out/report.md")"
   # The proposal written so, with the Version that titles need, is followed.
