@@ -584,7 +584,6 @@ def collect(model, work, out):
         road_problems(model, launcher, r, road, result)
     for warning in (late_warning(roads), unseen_warning(roads)):
         if warning:
-            model["findings"].append({"severity": "warning", "file": launcher["settings_file"],
-                                      "key": warning["key"], "text": warning["text"]})
+            model["findings"].append(dict(warning, file=launcher["settings_file"]))
     model["roads"] = roads
     return 0
