@@ -5,7 +5,8 @@
 # files as a fresh clone has them, with an empty build/, the programs a
 # build or an install would start replaced by stand-ins that note their
 # call; afterwards git status is clean, build/ is empty and no stand-in was
-# called. wine/wine.sh is a library, not a command.
+# called. A library that bash sources (wine/wine.sh, scripts/launcher-facts.sh)
+# is no command: a file that is not executable, or has no #! line, is left out.
 # Works in build/help-test/.
 #
 #   tests/kit/help-test.sh
@@ -37,6 +38,9 @@ done
 header() { awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$1"; }
 for f in "$clone"/scripts/*.sh "$clone"/wine/build-*.sh; do
   name=${f#"$clone"/}
+  # A file that bash sources (wine/wine.sh, scripts/launcher-facts.sh) is
+  # no command.
+  [ -x "$f" ] && [ "$(head -c 2 "$f")" = '#!' ] || continue
   for opt in -h --help; do
     rc=0
     out=$(cd "$clone" && PATH=$work/bin:$PATH timeout 30 "$f" "$opt" 2>&1) || rc=$?
