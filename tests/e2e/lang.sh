@@ -291,6 +291,24 @@ warning_box() {
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" "${2:-Start.exe}")" exclamation 1,2 "$1"
 }
 
+# table_scenarios PREFIX FUNCTION ROW...: each ROW of a table, its first
+# word NAME, becomes the scenario PREFIX_NAME, which declares itself by
+# FUNCTION with the row's words as they stand (no second reading of
+# backslashes); the names in TABLE_NAMES, in the order of the rows.
+declare -A TABLE_ROWS=()
+table_scenarios() {
+  local prefix=$1 fn=$2 row name
+  shift 2
+  TABLE_NAMES=()
+  for row; do
+    read -r name _ <<<"$row"
+    TABLE_ROWS[${prefix}_$name]="$fn $row"
+    eval "sc_${prefix}_$name() { table_row ${prefix}_$name; }"
+    TABLE_NAMES+=("${prefix}_$name")
+  done
+}
+table_row() { local w; read -ra w <<<"${TABLE_ROWS[$1]}"; "${w[@]}"; }
+
 # ------------------------------------------------------------------ steps --
 # What the steps do, while the launcher runs (the step names and their use
 # are listed with the declarations above).  A failed check is kept by fail;
