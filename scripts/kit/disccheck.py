@@ -19,13 +19,14 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peres      # noqa: E402
+import launcherfacts  # noqa: E402
 import inifile    # noqa: E402
 import msipackage  # noqa: E402
 
 DRIVE = "D:"
 PATH_MAX = 259          # characters of a 260-character buffer, NUL excluded
 TITLE_MAX = 255         # Class, Wnd1, Wnd2
-LAUNCHER_MARK = b"QorpdfCDWClass"   # the watch window's class, in every build
+LAUNCHER_MARK = launcherfacts.WATCH_CLASS.encode()   # the watch window's class, in every build
 LAUNCHER_MAX_SIZE = 4 << 20
 # A reader's short path as GetShortPathNameA gives it on a typical system
 # (Acrobat Reader in "C:\Program Files (x86)\Adobe\Acrobat Reader DC").
@@ -384,9 +385,9 @@ class Checker:
 
     def check_version(self):
         here, prof = self.here, self.here["prof"]
-        version, plain = prof.integer("Install", "Version", 4)
+        version, plain = prof.integer("Install", "Version", launcherfacts.DEFAULT_VERSION)
         text = prof.string("Install", "Version")
-        self.record("Install", "Version", str(version), 4)
+        self.record("Install", "Version", str(version), launcherfacts.DEFAULT_VERSION)
         if text and not plain:
             self.warning(here["ini"], "Version", "Version=%s is read as %d (Windows 95, 98 and Me may read it "
                          "otherwise): the launcher compares the major version only; write %d"
@@ -639,7 +640,7 @@ class Checker:
             default = msipackage.DIALOG_CLASS
             self.record("Install", "Class", cls or default, default, "watched for: AppPath names a Windows "
                         "Installer package")
-            for key, d in (("Wnd1", "InstallShield Wizard"), ("Wnd2", "Netopsystems FEAD Optimizer")):
+            for key, d in (("Wnd1", launcherfacts.DEFAULT_WND1), ("Wnd2", launcherfacts.DEFAULT_WND2)):
                 self.record("Install", key, prof.string("Install", key) or d, d, "not used: AppPath names a "
                             "Windows Installer package")
             for key in ("Wnd1", "Wnd2"):
@@ -651,9 +652,9 @@ class Checker:
         if package:
             by_class = False
             unused = "not used: Wnd1 and Wnd2 are both set"
-        self.record("Install", "Class", cls or "InstallShield_Win", "InstallShield_Win",
+        self.record("Install", "Class", cls or launcherfacts.DEFAULT_CLASS, launcherfacts.DEFAULT_CLASS,
                     used if by_class else unused)
-        for key, default in (("Wnd1", "InstallShield Wizard"), ("Wnd2", "Netopsystems FEAD Optimizer")):
+        for key, default in (("Wnd1", launcherfacts.DEFAULT_WND1), ("Wnd2", launcherfacts.DEFAULT_WND2)):
             self.record("Install", key, prof.string("Install", key) or default, default,
                         unused if by_class else used)
         for key in ("Class", "Wnd1", "Wnd2"):

@@ -19,9 +19,10 @@ still runs, before the reader is in place.
 """
 import re
 
+import launcherfacts
 import msipackage
 
-TICK = 5.0
+TICK = launcherfacts.TICK
 # A window that goes this little before the installer's last process ends
 # goes with the installer (the process ends a moment after its window); a
 # page that another page follows goes at least one page's hold earlier.
@@ -36,19 +37,20 @@ SHARED_CLASSES = {c.lower() for c in (
     "#32770", "#32768", "#32769", "#32771", "#32772", "IME", "MSCTFIME UI", "OleMainThreadWndClass",
     "tooltips_class32", "ComboLBox", "GDI+ Hook Window Class", "Static", "Button", "Edit", "Message",
     "TApplication", "TPUtilWindow")}
-NOT_SEEN = ("the launcher does not see this installer: it opens the document only from 3 min 20 s on, "
-            "when the reader is in place by then")
+NOT_SEEN = ("the launcher does not see this installer: it opens the document only from %s on, "
+            "when the reader is in place by then" % launcherfacts.clock(launcherfacts.CYCLIC))
 EARLY = ("the launcher takes this installer for gone at about %.0f s, when %s goes, though the installer runs "
          "until %.1f s: it then looks for the reader before the installer has put it in place (on a PC "
          "without a reader it ends without opening the document)")
 NONE_HOLDS = ("no setting holds to this installer's end: none of its windows is still on the screen for one of "
               "the launcher's 5-second looks when it ends, so the launcher cannot follow it; the user sees the "
-              "document at the first cyclic check after the reader is in place, 3 min 20 s after the start")
+              "document at the first cyclic check after the reader is in place, %s after the start"
+              % launcherfacts.clock(launcherfacts.CYCLIC))
 BY_PROCESS = ("no setting holds to this installer's end: none of its windows is still on the screen for one of "
               "the launcher's 5-second looks when it ends; the launcher took it for gone when its own process "
               "had ended, which serves only while that process lasts as long as the installation")
-SHARED_WAITS = ("; it waits, and opens the document only from 3 min 20 s on, when the reader is in place by then, "
-                "or gives up after 15 minutes")
+SHARED_WAITS = ("; it waits, and opens the document only from %s on, when the reader is in place by then, "
+                "or gives up after %s" % (launcherfacts.clock(launcherfacts.CYCLIC), launcherfacts.clock(launcherfacts.TIME_OUT)))
 FOLLOWS = "the launcher follows this installer"
 NOT_WATCHED = ("the launcher does not watch the installer for a user of this language: it tells the user to "
                "restart and run the menu program, and ends")

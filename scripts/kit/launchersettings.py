@@ -4,6 +4,7 @@ back against (roadread.py)."""
 import re
 
 import installerwindows
+import launcherfacts
 import msipackage
 
 
@@ -26,6 +27,17 @@ def setting(launcher, key):
         if s["key"].lower() == key.lower():
             return s["value"]
     return ""
+
+
+def required_version(launcher):
+    """Version= as the launcher reads it: the reader's required major."""
+    return number(setting(launcher, "Version"), launcherfacts.DEFAULT_VERSION)
+
+
+def told_to_restart(language):
+    """Whether the launcher tells a user of this language to restart, and
+    does not watch the installer for them."""
+    return language in launcherfacts.RESTART_LANGUAGES
 
 
 def given(launcher, key):
@@ -59,12 +71,12 @@ def watching(launcher):
     (version, class, wnd1, wnd2); version 5 stands for "by class". A
     package's dialogs are watched by their class whatever Version says,
     unless Wnd1 and Wnd2 are both set."""
-    version = number(setting(launcher, "Version"), 4)
+    version = required_version(launcher)
     cls, wnd1, wnd2 = (setting(launcher, k) for k in ("Class", "Wnd1", "Wnd2"))
     if msipackage.is_package_name(setting(launcher, "AppPath")):
         if given(launcher, "Wnd1") and given(launcher, "Wnd2"):
             return 6, cls, wnd1, wnd2
         return 5, cls or msipackage.DIALOG_CLASS, wnd1, wnd2
     if installerwindows.by_class(version):
-        return version, cls or "InstallShield_Win", wnd1, wnd2
-    return version, cls, wnd1 or "InstallShield Wizard", wnd2 or "Netopsystems FEAD Optimizer"
+        return version, cls or launcherfacts.DEFAULT_CLASS, wnd1, wnd2
+    return version, cls, wnd1 or launcherfacts.DEFAULT_WND1, wnd2 or launcherfacts.DEFAULT_WND2

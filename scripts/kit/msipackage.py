@@ -5,6 +5,8 @@ installs (the Property table's ProductName, ProductVersion, Manufacturer).
 import shutil
 import subprocess
 
+import launcherfacts
+
 # Every Windows Installer database is an OLE compound file.
 COMPOUND = b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"
 MSIINFO = "msiinfo"
@@ -12,7 +14,7 @@ MSIINFO = "msiinfo"
 MSIEXEC = "C:\\WINDOWS\\system32\\msiexec.exe"
 # The class of every dialog Windows Installer shows: the launcher's default
 # Class for a package, and one it follows page by page.
-DIALOG_CLASS = "MsiDialogCloseClass"
+DIALOG_CLASS = launcherfacts.PACKAGE_CLASS
 
 
 class NotAPackage(Exception):

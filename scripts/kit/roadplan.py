@@ -18,7 +18,7 @@ import shlex
 import sys
 
 import msipackage
-from launchersettings import document_name, launcher_of, number, setting
+from launchersettings import document_name, launcher_of, number, required_version, setting
 
 # Language -> the locale whose code page the boxes of that language need.
 LOCALES = {12: "ja_JP.UTF-8", 13: "zh_CN.UTF-8", 14: "ko_KR.UTF-8", 15: "ru_RU.UTF-8",
@@ -41,7 +41,6 @@ LAUNCHER_GRACE = 15
 # How long each page of the installer is up before its default button is
 # pressed, as a user reads it (try-disc.sh --pace, which sets KIT_PACE).
 PACE = 6.0
-WATCH_CLASS = "QorpdfCDWClass"
 # A program that logs this is the project's installer stand-in (wine/programs/installer.c).
 STANDIN_MARK = b"installer-registered"
 
@@ -94,7 +93,7 @@ def roads_of(launcher):
     (to the launcher's boxes), unstartable (the installer taken off the
     disc) and due: who must show the document on it ("viewer": the disc's
     Viewer; None: as the other checks say)."""
-    version = number(setting(launcher, "Version"), 4)
+    version = required_version(launcher)
     language = number(setting(launcher, "Language"), 1)
     any_viewer = number(setting(launcher, "AnyViewer"), 0) != 0
     installer = setting(launcher, "AppPath").strip()
@@ -151,7 +150,7 @@ def disc_lines(launcher, disc, work, tools, register):
         "INSTALLER_EXE": "msiexec.exe" if msipackage.is_package_name(app_path) else
         re.split(r"[\\/]", app_path)[-1] or "-",
         "INSTALLER_WAIT": str(installer_wait(pace())), "LAUNCHER_GRACE": str(LAUNCHER_GRACE),
-        "PAGE_HOLD_MS": str(int(round(pace() * 1000))), "WATCH_CLASS": WATCH_CLASS,
+        "PAGE_HOLD_MS": str(int(round(pace() * 1000))),
         "LIMIT": str(LIMIT), "MACHINE": launcher.get("machine", ""),
         "REG_SOFTWARE": "HKEY_LOCAL_MACHINE\\SOFTWARE" + ("\\Wow6432Node" if launcher.get("machine") == "i386" else ""),
         "DOC": document_name(launcher) or "-",
@@ -185,7 +184,7 @@ def plan(model, disc, work, tools):
     if launcher.get("bad_package"):
         sys.stderr.write("roads.py: %s: no road to run\n" % launcher["bad_package"])
         return 2
-    version = number(setting(launcher, "Version"), 4)
+    version = required_version(launcher)
     installer = on_disc(disc, setting(launcher, "AppPath"))
     register = standin_register(installer) if installer else None
     out = ["%s=%s" % (k, shlex.quote(v)) for k, v in disc_lines(launcher, disc, work, tools, register).items()]

@@ -14,14 +14,17 @@ import os
 import re
 
 import installerwindows
-from launchersettings import disc_path, document_name, launcher_of, number, setting, watching
+import launcherfacts
+from launcherfacts import clock
+from launchersettings import (disc_path, document_name, launcher_of, number, required_version, setting,
+                              told_to_restart, watching)
 from roadplan import INSTALLER_WAIT, LAUNCHER_GRACE, LIMIT, READER_DIR, VIEWER, roads_of
 
-# The launcher's own times: its looks every 5 s from its watch window's
-# creation; the first cyclic check 40 ticks (3 min 20 s) after that, or
-# after its first look that found the installer; its time-out at 180.
-CYCLIC = 200.0
-TIME_OUT = 900.0
+# The launcher's own times: its looks every tick from its watch window's
+# creation; the first cyclic check and the time-out after that, or after
+# its first look that found the installer.
+CYCLIC = launcherfacts.CYCLIC
+TIME_OUT = launcherfacts.TIME_OUT
 # A document later than this after the installer's end is late.
 LATE = 30.0
 BUTTONS = {"1": "OK", "2": "Cancel", "3": "Abort", "4": "Retry", "5": "Ignore", "6": "Yes", "7": "No"}
@@ -135,12 +138,6 @@ def program_label(image, kind, road_files):
     if road_files["installed"]:
         return "%s, put in place by the installer" % name
     return "%s, on the system" % name
-
-
-def clock(seconds):
-    """A span as the launcher's user feels it: "3 min 20 s", "15 min", "4 s"."""
-    m, s = divmod(int(round(seconds)), 60)
-    return ("%d min %d s" % (m, s) if s else "%d min" % m) if m else "%d s" % s
 
 
 def seconds_field(result, key):
@@ -463,9 +460,9 @@ def waited_on(seen, end, installed):
     since = seen["found"][0] if seen["found"] else (seen["watch"] or 0.0)
     from_what = "its first look that found the installer" if seen["found"] else "its watch began"
     if installed:
-        at, kind, what = since + CYCLIC, "cyclic", "at a cyclic check, 3 min 20 s after %s" % from_what
+        at, kind, what = since + CYCLIC, "cyclic", "at a cyclic check, %s after %s" % (clock(CYCLIC), from_what)
     else:
-        at, kind, what = since + TIME_OUT, "timeout", "at the time-out, 15 min after %s" % from_what
+        at, kind, what = since + TIME_OUT, "timeout", "at the time-out, %s after %s" % (clock(TIME_OUT), from_what)
     if seen["found"]:
         reason = "what the launcher watches for was still there at its looks after the installer's end"
     elif any(w["matches"] for w in seen["windows"]):
@@ -481,7 +478,7 @@ def waited_on(seen, end, installed):
 def road_problems(model, launcher, r, road, result):
     """The problems one road shows, added to the model's findings."""
     ini, title = launcher["settings_file"], r["title"]
-    version = number(setting(launcher, "Version"), 4)
+    version = required_version(launcher)
 
     def problem(key, text):
         model["findings"].append({"severity": "problem", "file": ini, "key": key,
@@ -516,7 +513,7 @@ def road_problems(model, launcher, r, road, result):
         return
     # Japanese and Chinese users are told to restart and run the menu
     # program: the launcher does not wait to open the document.
-    restart = r["language"] in (12, 13) and r["major"] != version
+    restart = told_to_restart(r["language"]) and r["major"] != version
     # An installer that ran to its end (its pages pressed through) has put
     # the reader in place: the document is due then too.
     through = "installer" in road and stopped == "none"
@@ -579,7 +576,7 @@ def collect(model, work, out):
             continue
         # Japanese and Chinese users are told to restart: the launcher does
         # not watch the installer for them, and ends.
-        road, result = collect_road(dirpath, out, r, launcher, r["language"] not in (12, 13))
+        road, result = collect_road(dirpath, out, r, launcher, not told_to_restart(r["language"]))
         roads.append(road)
         road_problems(model, launcher, r, road, result)
     for warning in (late_warning(roads), unseen_warning(roads)):

@@ -10,9 +10,9 @@
 # PLAN is a file of shell assignments (written by roads.py plan):
 #   DISC LAUNCHER LOCALE WORK TOOLS INSTALLER_STANDIN INSTALLER_EXE
 #   INSTALLER_WAIT LAUNCHER_GRACE LIMIT REG_SOFTWARE DOC (the document's
-#   file name) PAGE_HOLD_MS (the pace, in ms) WATCH_CLASS (the class of the
-#   launcher's watch window, which the recorder notes) ROADS=(NAME...) and for each road READER_<NAME> (a stand-in
-#   reader registered before the launcher starts, or empty),
+#   file name) PAGE_HOLD_MS (the pace, in ms) ROADS=(NAME...) and for each
+#   road READER_<NAME> (a stand-in reader registered before the launcher
+#   starts, or empty),
 #   ANSWERS_<NAME> (the answers to the launcher's boxes, in order; empty:
 #   ok to each), UNSTARTABLE_<NAME> (the disc path of the installer,
 #   taken off the road's copy of the disc so that it cannot be started,
@@ -33,6 +33,9 @@
 # with a window got it) and result (exit=, ended=yes|no, installer=standin|other,
 # stopped=installer-waits|launcher-waits|none, pace= (seconds each page
 # stays up) and seconds=, the road's wall time).
+#
+# The class of the launcher's watch window, which the recorder notes, is
+# WATCH_CLASS of scripts/launcher-facts.sh.
 #
 # The roads run side by side, JOBS at a time (the environment's
 # KIT_ROAD_JOBS, default 6: a road mostly waits on the launcher's timer),
@@ -61,6 +64,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 # shellcheck source=../../wine/wine.sh
 . "$repo/wine/wine.sh"
+# shellcheck source=../launcher-facts.sh
+. "$repo/scripts/launcher-facts.sh"
 
 { [ $# = 1 ] && [ -f "$1" ]; } || wine_die "usage: roads.sh PLAN"
 # shellcheck disable=SC1090
@@ -74,7 +79,6 @@ wine_env clear-locale
 export LANG=$LOCALE
 
 PAGE_HOLD_MS=${PAGE_HOLD_MS:-6000}
-WATCH_CLASS=${WATCH_CLASS:-QorpdfCDWClass}
 JOBS=${KIT_ROAD_JOBS:-6}
 [[ $JOBS =~ ^[1-9][0-9]*$ ]] || wine_die "KIT_ROAD_JOBS=$JOBS: not a number of roads"
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The publisher's kit: the report writer, the settings-file reader, the
-# installer-window matching and the roads' verdicts of try-disc.sh,
+# installer-window matching and the roads' verdicts of try-disc.sh, the
+# launcher's facts (scripts/launcher-facts.sh) against src/,
 # try-disc.sh on good and broken discs, make-disc.sh, the branding options and sign.sh. Needs a built tree
 # (scripts/build.sh).
 #
 #   tests/kit/run.sh [discs|installers|make-disc]
 #
 # With a part, only that part (scripts/test.sh runs them in two lanes):
-#   discs       the Python unit tests, then try-disc.sh on the sample disc
+#   discs       the Python unit tests (the facts among them), then try-disc.sh on the sample disc
 #               and its broken copies, ISO images, the roads, the screenshots
 #   installers  try-disc.sh following installers' windows (the stand-in's
 #               and a real NSIS wizard's), and what it cannot run on
@@ -26,6 +27,7 @@ if [ "$part" = all ] || [ "$part" = discs ]; then
   "$here/report_test.py" || rc=1
   "$here/installerwindows_test.py" || rc=1
   "$here/roads_test.py" || rc=1
+  "$here/launcherfacts_test.py" || rc=1
   "$here/msipackage_test.py" || rc=1
 fi
 case $part in
