@@ -188,7 +188,7 @@ REAL_MSI_TABLE=(
   "giveup        msi-package:LumenReader.msi      Viewer=Viewer\\SumatraPDF.exe          giveup 4"
   "acrobat       acro-package:AcroReader.msi      Version=6                             wizard 3"
 )
-MSI_CLASS=MsiDialogCloseClass
+MSI_CLASS=$PACKAGE_CLASS
 MSI_TITLE='Lumen Reader 4 Setup'
 ACRO_TITLE='Acro Reader 7 Setup'
 V_LUMEN='C:\Program Files (x86)\Lumen Reader 4\SumatraPDF.exe'
