@@ -16,6 +16,9 @@
 #               and sign.sh
 # Exit code 0 when every check passed, 1 otherwise, 2 on an unknown part.
 set -uo pipefail
+case ${1:-} in
+  -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 part=${1:-all}
 case $part in
