@@ -52,7 +52,7 @@ while [ $# -gt 0 ]; do
     --answer) ANSWER=${2:?--answer needs ok or cancel}; shift 2 ;;
     --no-build) BUILD=0; shift ;;
     --timeout) LIMIT=${2:?--timeout needs seconds}; shift 2 ;;
-    -h|--help) sed -n '2,39p' "$0"; exit 0 ;;
+    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) wine_die "unknown argument $1" ;;
   esac
 done

@@ -4,7 +4,14 @@
 # Windows Installer package on the disc; wixl: the kit tests' small package; wkhtmltopdf:
 # tests/gallery's report pictures).
 # Packages that are already present are skipped; apt-get update runs once at most.
+#
+#   scripts/install-deps.sh [-h|--help]
 set -euo pipefail
+case ${1:-} in
+  "") ;;
+  -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
+  *) echo "install-deps.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+esac
 
 PKGS=(
   cmake g++ make libgtest-dev

@@ -9,7 +9,7 @@
 #                        [--class C | --wnd1 T --wnd2 T] [--menu PROGRAM.exe]
 #                        [--add FILE-OR-FOLDER]... [--reader-add FILE-OR-FOLDER]...
 #                        [--installer95 FILE] [--label TEXT] [--launcher SETUP.EXE]
-#                        [--name NAME] [--keep-pdf-name] [--date DATE]
+#                        [--name NAME] [--rename-pdf | --keep-pdf-name] [--date DATE]
 #                        [--force] [--no-run] [--times] [--pace SECONDS]
 #
 # What it lays out in DIR/disc/ (NAME is SETUP unless --name says otherwise):
@@ -17,8 +17,11 @@
 #                   branded or signed copy of it will do; the x86_64 test
 #                   build is refused)
 #   NAME.ini        its settings (below)
-#   NAME.pdf        the document given with --pdf; with --keep-pdf-name it
-#                   keeps its own name, and the settings name it (PDF=)
+#   DOCUMENT.pdf    the document given with --pdf, under its own name, which
+#                   the settings name (PDF=), wherever the disc's code page
+#                   spells it and the names hold it; else (and with
+#                   --rename-pdf) NAME.pdf, and the terminal and the report
+#                   say why
 #   Reader\         the installer given with --installer, under its own name,
 #                   what --installer95 and --reader-add name beside it
 #   Viewer\         the viewer given with --viewer, under its own name, with
@@ -35,7 +38,7 @@
 #   AppPath=Reader\INSTALLER, AppPath95A= the same (or --installer95),
 #   Version=N, Language=N, Exe= the menu program (NAME.EXE without --menu:
 #   the restart notice then tells the user to start the disc again),
-#   PDF= (--keep-pdf-name), Class= or Wnd1= and Wnd2=, AnyViewer=1,
+#   PDF= (the document's own name), Class= or Wnd1= and Wnd2=, AnyViewer=1,
 #   Viewer=Viewer\VIEWER.exe (--viewer). A disc with --viewer and no
 #   --installer has no AppPath: it asks nothing and installs nothing.
 #
@@ -43,7 +46,8 @@
 # (the names Windows reads), no Rock Ridge, every date the disc's date, so
 # that the same files give the same bytes; DIR/VOLUME_ID.iso.sha256 beside it
 # (sha256sum -c checks it). Last it runs scripts/try-disc.sh on the image,
-# with the report in DIR/report/ (report.html, report.md, report.json).
+# with the report in DIR/report/ (report.html, report.md, report.json), whose
+# proposals name this command's options (--class TWizardForm).
 #
 # Options:
 #   --pdf FILE          the document; it must begin with %PDF-
@@ -54,7 +58,7 @@
 #                       launcher's (NAME.EXE); needed unless --viewer is
 #                       given
 #   --out DIR           where the disc goes; a folder that already holds a
-#                       disc (disc/ or an .iso) is refused unless --force
+#                       disc the kit made is refused unless --force
 #   --language N        the language of the boxes, 1 to 18 (1 English, 2
 #                       German, 3 French, 4 Dutch, 5 Italian, 6 Spanish, 7
 #                       Norwegian, 8 Swedish, 9 Danish, 10 Portuguese, 11
@@ -93,7 +97,8 @@
 #   --installer95 FILE  the installer for the first release of Windows 95
 #                       (AppPath95A=; default the --installer)
 #   --label TEXT        the disc's label, up to 32 characters (default: the
-#                       document's name, its first 32). autorun.inf's label= holds it
+#                       document's name, its first 32, which make-disc
+#                       says when it cuts it). autorun.inf's label= holds it
 #                       whole (Explorer shows it from Windows XP on); the
 #                       Joliet volume name, which Windows shows otherwise,
 #                       its first 16 characters; the ISO 9660 volume id,
@@ -104,13 +109,21 @@
 #   --launcher FILE     the launcher (default dist/win32/SETUP.EXE)
 #   --name NAME         the launcher's name on the disc (default SETUP): the
 #                       settings and the document follow it
-#   --keep-pdf-name     the document keeps its own name (PDF=)
+#   --rename-pdf        the document goes on the disc as NAME.pdf, without
+#                       PDF= (what earlier kits did by default)
+#   --keep-pdf-name     the document keeps its own name, and a name that
+#                       cannot be kept is bad input (the default keeps it
+#                       where it can, else gives NAME.pdf)
 #   --date DATE         the date of every file and of the image:
 #                       YYYY-MM-DD or YYYY-MM-DDThh:mm:ss, UTC (default
 #                       SOURCE_DATE_EPOCH when set, else the document's
 #                       modification time)
-#   --force             replace what DIR holds of an earlier disc: disc/,
-#                       report/ and every .iso and .iso.sha256
+#   --force             replace what the kit made in DIR: what its record
+#                       DIR/.make-disc.json names (for an earlier kit's
+#                       folder, the image named by its volume id, its
+#                       .sha256, disc/ and report/); nothing else in DIR is
+#                       touched, and a file of the name the new image takes
+#                       is refused
 #   --no-run            try-disc checks the layout only, without running
 #                       the disc under Wine
 #   --times             try-disc prints how long each road took, and the
@@ -124,17 +137,21 @@
 # Names on the disc must be Windows file names of up to 103 characters
 # (Joliet's limit), without \ / : * ? " < > | ; and not ending in a dot or
 # blank; the names the settings hold (NAME, the installer, the menu program,
-# the document with --keep-pdf-name), the class, titles and label must be
-# writable in the disc's code page.
+# the document under its own name), the class, titles and label must be
+# writable in the disc's code page; a text that is not is refused with the
+# languages whose code page spells it.
 #
-# Nothing half-made is left: the disc is made in a folder beside DIR and
-# moved into place when it is whole; a failure or an interruption before
-# that removes it.
+# Nothing of the publisher's is lost: the disc, the image and the report are
+# made in a folder beside DIR and swapped in only when the report is whole.
+# A run that fails, or is interrupted (SIGINT, SIGTERM) in any phase, leaves
+# DIR as it was, byte for byte. A package (.msi) is read with msiinfo first:
+# a file that is none is bad input, before anything is made.
 #
 # Exit codes (those of try-disc.sh): 0 the disc is made and try-disc found no
 # problem (warnings allowed); 1 the disc is made, and try-disc found problems
 # (see the report); 2 bad input (the message names the option and the file),
-# the disc could not be made, or try-disc could not check it.
+# the disc could not be made, or try-disc could not check it (DIR as it
+# was); 130 interrupted by SIGINT, 143 by SIGTERM (DIR as it was).
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 [ -x /usr/bin/python3 ] || { echo "make-disc.sh: no /usr/bin/python3 (scripts/install-deps.sh)" >&2; exit 2; }

@@ -8,7 +8,7 @@
 # the Wine in the root that scripts/wow64-root.sh makes (several minutes the
 # first time; cached in build/wow64-root).
 #
-#   scripts/test.sh [--serial]
+#   scripts/test.sh [--serial] [--figures]
 #
 # After the build come the host unit tests, then the fuzzing step (60 s) on
 # its own, one fuzzer a core (see below). Then the other suites run in
@@ -23,28 +23,41 @@
 #   kit2   the publisher's kit: try-disc.sh on installers (its longest
 #          road waits out the installer's 60-s bound)
 # On two cores the lanes keep both cores busy nearly all the time: the
-# lanes are balanced so that they end together, not on one alone.
+# lanes are balanced so that they end together, not on one alone, and
+# within a suite the longest pieces start first. All lanes run at one
+# priority: with the kit's lane raised, end-to-end scenarios starved past
+# their deadlines. Where 32-bit code runs through qemu-i386 the run is
+# bound by the processor, not by waiting: to make it shorter, do less
+# work (fewer processes a scenario, prefixes copied rather than made),
+# not more at once.
 # The x86_64 helper programs that the win64 suites and the kit share
 # (build/e2e-tools) are built once before the lanes start.
 # --serial runs every suite one after the other in that order instead.
+# --figures writes docs/figures.md from the run when every suite passed
+# (scripts/figures.sh, which can do it later from the same logs).
 #
 # Each suite's output goes to build/test-logs/SUITE.log and is printed
 # whole when the suite ends. A failing suite does not stop the others. At
 # the end one line per suite gives its result, its time and the processor
 # time it and the programs it waited for took, then how busy the cores
-# were, and the closing line "suites: N passed, N failed". Exit code 0
+# were, and the closing line "suites: N passed, N failed"; the same in
+# build/test-logs/run (commit, date, cores, times), which
+# scripts/figures.sh reads with the suites' results. Exit code 0
 # when every suite passed, 1 otherwise (2 when the build failed, and
 # nothing else ran).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 serial=0
-case ${1:-} in
-  "") ;;
-  --serial) serial=1 ;;
-  -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1' "$0"; exit 0 ;;
-  *) echo "test.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
-esac
+figures=0
+for arg in "$@"; do
+  case $arg in
+    --serial) serial=1 ;;
+    --figures) figures=1 ;;
+    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
+    *) echo "test.sh: unknown argument '$arg' (see --help)" >&2; exit 2 ;;
+  esac
+done
 
 logs=build/test-logs
 t_start=$(date +%s)
@@ -54,7 +67,7 @@ if ! scripts/build.sh; then
   exit 2
 fi
 mkdir -p "$logs"
-rm -f "$logs"/*.log "$logs"/*.result "$logs"/*.cpu "$logs"/print.lock
+rm -f "$logs"/*.log "$logs"/*.result "$logs"/*.cpu "$logs"/print.lock "$logs"/run
 echo "build: $(( $(date +%s) - t_start )) s"
 
 # suite NAME COMMAND...: runs it into its log, records "PASS|FAIL SECONDS
@@ -166,6 +179,25 @@ for name in "${ORDER[@]}"; do
   printf '%-4s %-18s %5s s  cpu %5s s  (%s)\n' "$verdict" "$name" "$secs" "$cpu" "$logs/$name.log"
   if [ "$verdict" = PASS ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
-echo "cores busy $(( 100 * (busy1 - busy0) / (busy1 - busy0 + idle1 - idle0 + 1) ))% of the suites' time ($(nproc) cores)"
+busy=$(( 100 * (busy1 - busy0) / (busy1 - busy0 + idle1 - idle0 + 1) ))
+echo "cores busy $busy% of the suites' time ($(nproc) cores)"
 echo "suites: $passed passed, $failed failed"
+# The run's record for scripts/figures.sh: what the summary says, and of
+# which commit (dirty: with changes not committed).
+t_end=$(date +%s)
+{
+  echo "commit=$(git rev-parse HEAD 2>/dev/null)"
+  git diff --quiet HEAD 2>/dev/null || echo "dirty=1"
+  echo "date=$(date -u +%Y-%m-%d)"
+  echo "cores=$(nproc)"
+  echo "machine=$(nproc --all)"
+  [ "$serial" = 1 ] && echo "serial=1"
+  echo "build=$(( t_suites - t_start ))"
+  echo "suites=$(( t_end - t_suites ))"
+  echo "total=$(( t_end - t_start ))"
+  echo "busy=$busy"
+} >"$logs/run"
+if [ "$figures" = 1 ]; then
+  if [ "$failed" -eq 0 ]; then scripts/figures.sh; else echo "test.sh: a suite failed: docs/figures.md not written"; fi
+fi
 [ "$failed" -eq 0 ]

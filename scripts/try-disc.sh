@@ -158,6 +158,12 @@ DISC=$(cd "$(dirname "$DISC")" && pwd)/$(basename "$DISC")
 NAME=$(basename "$DISC")
 NAME=${NAME%.[iI][sS][oO]}
 OUT=${OUT:-$ROOT/build/try-disc/$NAME}
+# Neither a folder nor an image: said before the report's folder is made.
+DISC_TREE=""    # the image's tree that Windows reads (Joliet or ISO 9660)
+if [ ! -d "$DISC" ]; then
+  DISC_TREE=$("$KIT/isotree.py" "$DISC") ||
+    die "$DISC: not a folder, nor an ISO 9660 image; give the disc folder or its image"
+fi
 mkdir -p "$OUT" || die "$OUT: cannot be made"
 OUT=$(cd "$OUT" && pwd)
 MODEL=$OUT/report.json
@@ -166,7 +172,6 @@ MODEL=$OUT/report.json
 # work says why and ends the script with exit code 2.
 DISC_ROOT=""    # the disc's files, as a folder
 DISC_KIND=""    # how they were read, for the report
-DISC_TREE=""
 ROADS_NOTE=""
 VERDICT=""
 ROADS_MS=""     # the roads' wall time, for --times
@@ -180,7 +185,6 @@ stage_open() {
   # An image: its volume descriptors say whether Windows will see Joliet
   # names; xorriso then extracts that tree (never the Rock Ridge one, which
   # Windows does not read).
-  DISC_TREE=$("$KIT/isotree.py" "$DISC") || die "$DISC: not a folder, nor an ISO 9660 image"
   command -v xorriso >/dev/null || die "no xorriso to read $DISC (apt-get install xorriso)"
   DISC_ROOT=$OUT/disc
   DISC_KIND="an ISO 9660 image read with $(xorriso -version 2>/dev/null | head -1 | cut -d: -f1 | sed 's/ *$//')"
@@ -194,8 +198,11 @@ stage_open() {
 # --- stage: layout checks -----------------------------------------------------------
 stage_layout() {
   local rc=0
-  "$KIT/disccheck.py" --disc "$DISC_ROOT" --model "$MODEL" --name "$NAME" --source "$DISC" \
-    --kind "$DISC_KIND" ${DISC_TREE:+--tree "$DISC_TREE"} --roads-note "$ROADS_NOTE" >/dev/null || rc=$?
+  # make-disc.sh names the image where it will lie, and gives its account
+  # of the disc (KIT_MADE_BY): the report then speaks its options.
+  "$KIT/disccheck.py" --disc "$DISC_ROOT" --model "$MODEL" --name "$NAME" --source "${KIT_SHOWN_SOURCE:-$DISC}" \
+    --kind "$DISC_KIND" ${DISC_TREE:+--tree "$DISC_TREE"} --roads-note "$ROADS_NOTE" \
+    ${KIT_MADE_BY:+--made-by "$KIT_MADE_BY"} >/dev/null || rc=$?
   [ "$rc" -le 1 ] || die "the layout checks could not run"
 }
 
@@ -219,7 +226,9 @@ stage_roads() {
   # Wine's font of the boxes' close buttons (Debian's fonts-wine), which the
   # root has not: without it the button shows a letter instead of the cross.
   cp /usr/share/wine/fonts/marlett.ttf "$tools/" 2>/dev/null || true
-  if ! KIT_PACE=$PACE "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan"; then
+  # Why no road can run, in this script's name.
+  if ! KIT_PACE=$PACE "$KIT/roads.py" plan "$MODEL" "$work/disc" "$work" "$tools" >"$work/plan" 2>"$work/plan.err"; then
+    sed 's/^[A-Za-z_]*\.py: /try-disc.sh: /' "$work/plan.err" >&2
     "$KIT/roads.py" collect "$MODEL" "$work" "$OUT" || die "the model could not be written"
     rm -rf "$work"
     return
@@ -288,6 +297,7 @@ print_times() {
 
 cat "$OUT/report.md"
 echo
-echo "report: $OUT/report.html"
+# make-disc.sh names the report where it puts it.
+[ -n "${KIT_MADE_BY:-}" ] || echo "report: $OUT/report.html"
 [ "$TIMES" = 0 ] || [ -z "$ROADS_MS" ] || print_times
 exit "$VERDICT"

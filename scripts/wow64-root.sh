@@ -291,7 +291,7 @@ fresh=0
 while [ $# -gt 0 ]; do
   case $1 in
     --fresh) fresh=1; shift ;;
-    -h|--help) sed -n '2,50p' "$0"; exit 0 ;;
+    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) break ;;
   esac
 done

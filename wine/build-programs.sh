@@ -34,6 +34,7 @@
 # is built aside and then renamed into place, so that a suite copying from
 # OUTDIR meanwhile gets a whole program, the old one or the new one.
 set -euo pipefail
+case ${1:-} in -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;; esac
 
 here=$(cd "$(dirname "$0")" && pwd)
 src="$here/programs"

@@ -682,6 +682,9 @@ def main(argv):
     ap.add_argument("--kind", default="folder")
     ap.add_argument("--tree")
     ap.add_argument("--roads-note", default="")
+    # make-disc.sh's account of the disc it made (its options, its notes):
+    # the report then speaks that command's options.
+    ap.add_argument("--made-by")
     args = ap.parse_args(argv[1:])
     if not os.path.isdir(args.disc):
         sys.stderr.write("disccheck.py: %s: no such folder\n" % args.disc)
@@ -698,6 +701,13 @@ def main(argv):
         "roads": [],
         "roads_note": args.roads_note,
     }
+    if args.made_by:
+        try:
+            with open(args.made_by, encoding="utf-8") as f:
+                model["made_by"] = json.load(f)
+        except (OSError, ValueError) as e:
+            sys.stderr.write("try-disc.sh: the account of make-disc.sh cannot be read (%s)\n" % e)
+            return 2
     try:
         with open(args.model, "w", encoding="utf-8") as f:
             json.dump(model, f, indent=1, ensure_ascii=False)

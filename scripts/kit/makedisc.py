@@ -20,6 +20,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unicodedata
 
 KIT = os.path.dirname(os.path.abspath(__file__))
@@ -27,13 +28,14 @@ ROOT = os.path.dirname(os.path.dirname(KIT))
 sys.path.insert(0, KIT)
 import disccheck  # noqa: E402
 import inifile    # noqa: E402
+import msipackage  # noqa: E402
 import peres      # noqa: E402
 
 PROG = "make-disc.sh"
 VALUE_OPTIONS = ("--pdf", "--installer", "--installer95", "--out", "--language", "--version", "--class",
                  "--wnd1", "--wnd2", "--menu", "--label", "--launcher", "--name", "--date", "--viewer", "--pace")
 LIST_OPTIONS = ("--add", "--reader-add", "--viewer-add")
-FLAGS = ("--any-viewer", "--keep-pdf-name", "--force", "--no-run", "--times")
+FLAGS = ("--any-viewer", "--keep-pdf-name", "--rename-pdf", "--force", "--no-run", "--times")
 READER_FOLDER = "Reader"
 VIEWER_FOLDER = "Viewer"
 # The files beside a viewer that hold its licence (SumatraPDF's COPYING and
@@ -41,6 +43,8 @@ VIEWER_FOLDER = "Viewer"
 LICENCE_NAME = re.compile(r"^(copying|licen[cs]e|notice)([._ -].*)?$", re.I)
 LABEL_MAX = 32          # the ISO 9660 volume id
 JOLIET_LABEL_MAX = 16   # UCS-2 characters of the Joliet volume id
+# The record of what the kit made in --out, so that --force replaces only that.
+RECORD = ".make-disc.json"
 JOLIET_NAME_MAX = 103   # what xorriso's -joliet-long allows; longer names would be cut
 # A Windows file name holds none of these; Joliet names none of * / : ; ? \.
 NAME_FORBIDDEN = set('<>:"/\\|?*;')
@@ -96,6 +100,9 @@ def parse(argv):
     if opts["--installer"] is None and opts["--viewer"] is None:
         raise BadInput("--installer is required, unless the disc carries a viewer (--viewer) and installs nothing "
                        "(see --help)")
+    if opts["--keep-pdf-name"] and opts["--rename-pdf"]:
+        raise BadInput("--keep-pdf-name and --rename-pdf: give one of them (the document keeps its own name unless "
+                       "--rename-pdf)")
     if opts["--viewer"] is None and opts["--viewer-add"]:
         raise BadInput("--viewer-add %s: files beside a viewer need --viewer" % opts["--viewer-add"][0])
     if opts["--installer"] is None:
@@ -192,11 +199,28 @@ class Disc:
         self.check_date()
 
     # Text the launcher or Windows reads in the disc's code page.
-    def ansi(self, option, what, text, name):
+    def ansi(self, option, what, text, name, hint=""):
         try:
             text.encode(inifile.codec(self.cp) if self.cp else "ascii")
         except UnicodeError:
-            bad(option, what, "%s %s cannot be written in %s" % (name, text, self.cp_text))
+            bad(option, what, "%s %s cannot be written in %s%s; %s" % (name, text, self.cp_text, hint,
+                                                                     self.remedy(text)))
+
+    def remedy(self, text):
+        """What to do about a text the disc's code page cannot spell: the
+        languages whose code page can, or plain letters."""
+        fit = []
+        for n in range(1, len(disccheck.CODE_PAGES)):
+            if disccheck.CODE_PAGES[n] == self.cp or disccheck.CODE_PAGES[n] in [c for _, c in fit]:
+                continue
+            try:
+                text.encode(inifile.codec(disccheck.CODE_PAGES[n]))
+                fit.append((n, disccheck.CODE_PAGES[n]))
+            except UnicodeError:
+                pass
+        langs = ", ".join("--language %d (%s, code page %d)" % (n, disccheck.LANGUAGES[n], c) for n, c in fit[:3])
+        return ("write it in letters of that code page%s" % (", or give a language whose code page holds it: " + langs
+                                                             if langs else ""))
 
     def place(self, names, name, owner, option=None, what=None, source=None, rel=None):
         """Takes a name in the disc's root or in Reader\\ for what OWNER
@@ -241,19 +265,41 @@ class Disc:
         self.place(self.root_names, "autorun.inf", "autorun.inf")
 
     def check_document(self):
+        """The document keeps its own name (PDF= names it) wherever the
+        disc's code page spells it and the launcher's paths hold it; else
+        it goes on the disc as NAME.pdf, and pdf_note says why."""
         option, path = "--pdf", self.opts["--pdf"]
         if read_file(option, path)[:5] != b"%PDF-":
             bad(option, path, "not a PDF document: it does not begin with %PDF-")
         self.pdf_path = path
+        self.pdf_note = ""
         own = os.path.basename(path)
-        if self.opts["--keep-pdf-name"]:
+        fallback = self.name + ".pdf"
+        if self.opts["--rename-pdf"] or own.upper() == fallback.upper():
+            self.pdf_key = None
+            self.place(self.root_names, fallback, "the document", option, path, path)
+            return
+        try:
             check_name(option, path, own)
             self.ansi(option, path, own, "the document's name")
-            self.pdf_key = own
+            size = inifile.ansi_length('"%s" "D:\\%s"' % (disccheck.TYPICAL_READER, own), self.cp or 1252)
+            if size > disccheck.PATH_MAX:
+                bad(option, path, "with its name the command that opens the document, %s \"D:\\%s\", has %d "
+                    "characters, over the launcher's %d" % (disccheck.TYPICAL_READER, own, size, disccheck.PATH_MAX))
             self.place(self.root_names, own, "the document", option, path, path)
-        else:
+        except BadInput as e:
+            if self.opts["--keep-pdf-name"]:
+                raise
             self.pdf_key = None
-            self.place(self.root_names, self.name + ".pdf", "the document", option, path, path)
+            self.place(self.root_names, fallback, "the document", option, path, path)
+            prefix = "%s %s: " % (option, path)
+            reason = str(e)[len(prefix):] if str(e).startswith(prefix) else str(e)
+            if reason.endswith("; rename it"):
+                reason = reason[:-len("; rename it")]
+            self.pdf_note = ("the document goes on the disc as %s, not under its own name %s: %s (rename the "
+                             "document to keep its name)" % (fallback, own, reason))
+            return
+        self.pdf_key = own
 
     def check_installers(self):
         self.installer = self.installer95 = None
@@ -279,7 +325,17 @@ class Disc:
         # A Windows Installer package is laid out as it is: the launcher
         # starts it with the system's msiexec, and try-disc's layout check
         # reads it (a file that is no package is a problem there).
-        if data[:2] != b"MZ" and not name.upper().endswith(".MSI"):
+        if msipackage.is_package_name(name):
+            # msiexec refuses a file that is no package: refused here, before
+            # anything is made.
+            try:
+                msipackage.read(path)
+            except msipackage.NotAPackage as e:
+                bad(option, path, "not a Windows Installer package: %s; give the reader's package or its "
+                    "installer program" % e)
+            except msipackage.NoTool as e:
+                bad(option, path, "%s" % e)
+        elif data[:2] != b"MZ":
             bad(option, path, "not a Windows program (it does not begin with MZ), nor a Windows Installer "
                 "package (.msi): the launcher starts only those")
         if name.upper() == self.exe.upper():
@@ -396,9 +452,12 @@ class Disc:
     def check_label(self):
         option, text = "--label", self.opts["--label"]
         what, hint = text, ""
+        self.label_cut = False
         if text is None:
             # The document's name stands in; a refusal then names the document.
-            text = os.path.splitext(os.path.basename(self.pdf_path))[0][:LABEL_MAX]
+            whole = os.path.splitext(os.path.basename(self.pdf_path))[0]
+            text = whole[:LABEL_MAX].rstrip()
+            self.label_cut = len(whole) > LABEL_MAX
             option, what = "--pdf", self.pdf_path
             hint = " (the disc's label is taken from the document's name, %s; give one with --label)" % text
         if not text.strip():
@@ -410,7 +469,8 @@ class Disc:
         try:
             text.encode(inifile.codec(self.cp) if self.cp else "ascii")
         except UnicodeError:
-            bad(option, what, "autorun.inf holds the label, and it cannot be written in %s%s" % (self.cp_text, hint))
+            bad(option, what, "autorun.inf holds the label, and it cannot be written in %s%s; %s"
+                % (self.cp_text, hint, self.remedy(text)))
         self.label = text
         self.joliet_label = "".join("_" if c in LABEL_JOLIET_FORBIDDEN else c for c in text[:JOLIET_LABEL_MAX])
         # ISO 9660 volume ids hold A to Z, 0 to 9 and _ (d-characters).
@@ -481,6 +541,46 @@ def ini_bytes(section, keys, cp):
 
 # --- making it ---------------------------------------------------------------------------
 
+def volume_id_of(path):
+    """The ISO 9660 volume id of an image; None when the file is none."""
+    try:
+        with open(path, "rb") as f:
+            f.seek(16 * 2048)
+            pvd = f.read(2048)
+    except OSError:
+        return None
+    if pvd[:6] != b"\x01CD001":
+        return None
+    return pvd[40:72].decode("ascii", "replace").rstrip()
+
+
+def kit_made(out):
+    """The names in OUT that an earlier run of the kit made there: those its
+    record names, or, in a folder of a kit that kept none, each image
+    named by its own volume id (with its .sha256), disc/ with its
+    autorun.inf and report/ with its report.json. Nothing else in OUT is
+    ever touched."""
+    try:
+        with open(os.path.join(out, RECORD), encoding="utf-8") as f:
+            names = json.load(f)["made"]
+        return sorted(n for n in names if isinstance(n, str) and "/" not in n and n not in ("", ".", "..")
+                      and os.path.lexists(os.path.join(out, n)))
+    except (OSError, ValueError, KeyError, TypeError):
+        pass
+    made = []
+    for n in sorted(os.listdir(out)):
+        p = os.path.join(out, n)
+        if n.lower().endswith(".iso") and os.path.isfile(p) and volume_id_of(p) == n[:-4]:
+            made.append(n)
+            if os.path.isfile(p + ".sha256"):
+                made.append(n + ".sha256")
+    if os.path.isfile(os.path.join(out, "disc", "autorun.inf")):
+        made.append("disc")
+    if os.path.isfile(os.path.join(out, "report", "report.json")):
+        made.append("report")
+    return sorted(made)
+
+
 def check_out(opts):
     out = opts["--out"]
     full = os.path.abspath(out)
@@ -494,12 +594,23 @@ def check_out(opts):
                     % (option, path))
     held = []
     if os.path.isdir(full):
-        held = [n for n in sorted(os.listdir(full))
-                if n in ("disc", "report") or n.lower().endswith((".iso", ".iso.sha256"))]
-        if any(n == "disc" or n.lower().endswith(".iso") for n in held) and not opts["--force"]:
-            bad("--out", out, "already holds a disc (%s); give --force to replace it, or another folder"
-                % ", ".join(held))
+        held = kit_made(full)
+        if any(n != RECORD for n in held) and not opts["--force"]:
+            bad("--out", out, "already holds a disc this kit made (%s); give --force to replace it, or another "
+                "folder" % ", ".join(n for n in held if n != RECORD))
     return full, held
+
+
+def check_room(given, out, held, names, disc):
+    """A name the new disc takes in OUT that holds something the kit did not
+    make there is the publisher's: refused, even with --force."""
+    if not os.path.isdir(out):
+        return
+    for n in names:
+        if os.path.lexists(os.path.join(out, n)) and n not in held:
+            hint = " or another --label" if n.startswith(disc.volume_id + ".") else ""
+            bad("--out", given, "holds %s, which this kit did not make; nothing of it is replaced: move it away, or "
+                "give another folder%s" % (n, hint))
 
 
 def lay_out(disc, folder):
@@ -579,42 +690,146 @@ def sha256(path):
     return h.hexdigest()
 
 
+class Interrupted(Exception):
+    """SIGINT or SIGTERM: the run ends, DIR as it was."""
+
+    def __init__(self, signum):
+        Exception.__init__(self, signum)
+        self.signum = signum
+
+
+def on_signal(signum, frame):
+    raise Interrupted(signum)
+
+
+def hold(phase, say_phase):
+    """The kit's tests stop a run in a phase (KIT_TEST_HOLD=PHASE) to send it
+    a signal there; else this only says what the run does."""
+    say(say_phase)
+    if os.environ.get("KIT_TEST_HOLD") == phase:
+        say("holding in the %s phase (KIT_TEST_HOLD)" % phase)
+        while True:
+            time.sleep(60)
+
+
+def run_try_disc(cmd, env):
+    """try-disc.sh in a process group of its own, so that an interruption
+    ends it with every program of its roads (its own traps tidy up)."""
+    child = subprocess.Popen(cmd, env=env, start_new_session=True)
+    try:
+        return child.wait()
+    except Interrupted:
+        try:
+            os.killpg(child.pid, signal.SIGTERM)
+            child.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait()
+        except ProcessLookupError:
+            pass
+        raise
+
+
 def make(opts):
     out, held = check_out(opts)
     disc = Disc(opts)
+    image_name = disc.volume_id + ".iso"
+    made = ["disc", image_name, image_name + ".sha256", "report"]
+    check_room(opts["--out"], out, held, made, disc)
     if shutil.which("xorriso") is None:
         raise BadInput("no xorriso to master the image (scripts/install-deps.sh, or apt-get install xorriso)")
     parent = os.path.dirname(out)
     os.makedirs(parent, exist_ok=True)
+    # Everything is built here, beside DIR, and swapped in only once the
+    # report is whole: until then DIR holds what it held.
     work = tempfile.mkdtemp(prefix=".make-disc-", dir=parent)
-    image_name = disc.volume_id + ".iso"
+    image = os.path.join(work, image_name)
+    report = os.path.join(work, "report")
     try:
-        say("laying out the disc: %s, its settings in %s ..." % (
+        hold("layout", "laying out the disc: %s, its settings in %s ..." % (
             disc.exe, "code page %d" % disc.cp if disc.cp else "ASCII (--language 0)"))
         lay_out(disc, os.path.join(work, "disc"))
-        say("mastering %s with xorriso ..." % image_name)
-        master(disc, os.path.join(work, "disc"), os.path.join(work, image_name), os.path.join(work, "xorriso.log"))
+        hold("mastering", "mastering %s with xorriso ..." % image_name)
+        master(disc, os.path.join(work, "disc"), image, os.path.join(work, "xorriso.log"))
         os.remove(os.path.join(work, "xorriso.log"))
-        with open(os.path.join(work, image_name + ".sha256"), "w") as f:
-            f.write("%s  %s\n" % (sha256(os.path.join(work, image_name)), image_name))
-        # Into place: the whole folder when DIR is new, else each piece,
-        # after what --force replaces.
+        with open(image + ".sha256", "w") as f:
+            f.write("%s  %s\n" % (sha256(image), image_name))
+        said = notes(disc, opts)
+        for n in said:
+            say(n)
+        account = os.path.join(work, "made-by.json")
+        with open(account, "w", encoding="utf-8") as f:
+            json.dump({"by": PROG, "notes": said}, f, ensure_ascii=False)
+        say("dates: %s UTC (%s)" % (utc(disc.epoch).strftime("%Y-%m-%d %H:%M:%S"), disc.epoch_from))
+        say("checking the image with scripts/try-disc.sh%s ..." % (" --no-run" if opts["--no-run"] else ""))
+        cmd = [os.path.join(ROOT, "scripts", "try-disc.sh"), "--out", report] + \
+            (["--no-run"] if opts["--no-run"] else []) + (["--times"] if opts["--times"] else []) + \
+            (["--pace", opts["--pace"]] if opts["--pace"] is not None else []) + [image]
+        # The report names the image where it will lie, and speaks the
+        # options of this command.
+        env = dict(os.environ, KIT_SHOWN_SOURCE=os.path.join(out, image_name), KIT_MADE_BY=account)
+        rc = run_try_disc(cmd, env)
+        if rc not in (0, 1) or not os.path.isfile(os.path.join(report, "report.html")):
+            raise BadInput("try-disc could not check the image (exit code %d; see above), so nothing in %s was "
+                           "changed; mend what it says, or give --no-run to make the disc without its roads"
+                           % (rc, show(out)))
+        hold("report", "putting the disc, the image and the report in place ...")
+        # try-disc reads the image into a folder of its report: the disc
+        # folder beside it holds the same files.
+        shutil.rmtree(os.path.join(report, "disc"), ignore_errors=True)
+        os.remove(account)
+        with open(os.path.join(work, RECORD), "w", encoding="utf-8") as f:
+            json.dump({"made_by": PROG, "made": made}, f)
+            f.write("\n")
+        swap_in(work, out, held, made + [RECORD])
+    finally:
+        if os.path.isdir(work):
+            shutil.rmtree(work, ignore_errors=True)
+    return disc, out, image_name, rc
+
+
+def swap_in(work, out, held, names):
+    """The new disc, image and report into DIR, what the kit made there
+    before out of it; no signal comes between."""
+    blocked = signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGINT, signal.SIGTERM})
+    try:
         if not os.path.isdir(out):
             umask = os.umask(0)
             os.umask(umask)
             os.chmod(work, 0o777 & ~umask)    # mkdtemp made it the owner's alone
             os.rename(work, out)
-        else:
-            for n in held:
-                p = os.path.join(out, n)
-                shutil.rmtree(p) if os.path.isdir(p) and not os.path.islink(p) else os.remove(p)
-            for n in ("disc", image_name, image_name + ".sha256"):
-                os.rename(os.path.join(work, n), os.path.join(out, n))
-            os.rmdir(work)
+            return
+        old = tempfile.mkdtemp(prefix=".make-disc-old-", dir=os.path.dirname(out))
+        for n in held:
+            os.rename(os.path.join(out, n), os.path.join(old, n))
+        for n in names:
+            os.rename(os.path.join(work, n), os.path.join(out, n))
+        os.rmdir(work)
+        shutil.rmtree(old, ignore_errors=True)
     finally:
-        if os.path.isdir(work):
-            shutil.rmtree(work, ignore_errors=True)
-    return disc, out, image_name
+        signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
+
+
+def notes(disc, opts):
+    """What the terminal says of the disc before it is checked."""
+    out = []
+    if disc.label_cut:
+        out.append("the label is the document's name cut to %d characters, %s; give another with --label"
+                   % (LABEL_MAX, disc.label))
+    if disc.joliet_label != disc.label:
+        out.append("Windows shows the disc as %s (the Joliet volume name holds %d characters; autorun.inf's "
+                   "label= holds the whole label, which Explorer shows from Windows XP on)"
+                   % (disc.joliet_label, JOLIET_LABEL_MAX))
+    if disc.volume_id != disc.label:
+        out.append("ISO 9660 volume id %s (it holds A to Z, 0 to 9 and _ only)" % disc.volume_id)
+    if disc.pdf_note:
+        out.append(disc.pdf_note)
+    if disc.viewer:
+        out.append("the viewer %s goes in %s\\ with %s" % (
+            disc.viewer, VIEWER_FOLDER, "its licence %s" % ", ".join(disc.viewer_licences) if disc.viewer_licences
+            else "no licence file: none lies beside %s (COPYING, LICENSE...); give it with --viewer-add"
+            % opts["--viewer"]))
+    return out
 
 
 def show(path):
@@ -633,54 +848,26 @@ def main(argv):
         print_usage(usage_from)
         return 0
     # An interruption ends the work through the clean-up of make().
-    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    signal.signal(signal.SIGINT, on_signal)
+    signal.signal(signal.SIGTERM, on_signal)
     try:
         opts = parse(args)
-        disc, out, image_name = make(opts)
+        disc, out, image_name, rc = make(opts)
     except BadInput as e:
         sys.stderr.write("%s: %s\n" % (PROG, e))
         return 2
-    except KeyboardInterrupt:
-        sys.stderr.write("%s: interrupted; nothing was made\n" % PROG)
-        return 2
+    except Interrupted as e:
+        sys.stderr.write("%s: interrupted (%s); the folder --out is as it was: nothing was made or replaced there\n"
+                         % (PROG, signal.Signals(e.signum).name))
+        return 128 + e.signum
     image = os.path.join(out, image_name)
     report = os.path.join(out, "report")
-    notes = []
-    if disc.joliet_label != disc.label:
-        notes.append("Windows shows the disc as %s (the Joliet volume name holds %d characters; autorun.inf's "
-                     "label= holds the whole label, which Explorer shows from Windows XP on)"
-                     % (disc.joliet_label, JOLIET_LABEL_MAX))
-    if disc.volume_id != disc.label:
-        notes.append("ISO 9660 volume id %s (it holds A to Z, 0 to 9 and _ only)" % disc.volume_id)
-    if disc.viewer:
-        notes.append("the viewer %s goes in %s\\ with %s" % (
-            disc.viewer, VIEWER_FOLDER, "its licence %s" % ", ".join(disc.viewer_licences) if disc.viewer_licences
-            else "no licence file: none lies beside %s (COPYING, LICENSE...); give it with --viewer-add"
-            % opts["--viewer"]))
-    for n in notes:
-        say(n)
-    say("dates: %s UTC (%s)" % (utc(disc.epoch).strftime("%Y-%m-%d %H:%M:%S"),
-                                disc.epoch_from))
-    say("checking the image with scripts/try-disc.sh%s ..." % (" --no-run" if opts["--no-run"] else ""))
-    cmd = [os.path.join(ROOT, "scripts", "try-disc.sh"), "--out", report] + \
-        (["--no-run"] if opts["--no-run"] else []) + (["--times"] if opts["--times"] else []) + \
-        (["--pace", opts["--pace"]] if opts["--pace"] is not None else []) + [image]
-    try:
-        rc = subprocess.call(cmd)
-    except KeyboardInterrupt:
-        rc = 2
-    # try-disc reads the image into a folder of its report: the disc folder
-    # beside it holds the same files.
-    shutil.rmtree(os.path.join(report, "disc"), ignore_errors=True)
     print()
     say("disc folder: %s/ (for a USB stick)" % show(os.path.join(out, "disc")))
     say("image:       %s (SHA-256 in %s.sha256)" % (show(image), image_name))
-    if rc in (0, 1):
-        say("report:      %s" % show(os.path.join(report, "report.html")))
-        say("try-disc found %s: exit code %d" % (findings(os.path.join(report, "report.json")), rc))
-        return rc
-    say("try-disc could not check the image (exit code %d; see above); the disc and image are made" % rc)
-    return 2
+    say("report:      %s" % show(os.path.join(report, "report.html")))
+    say("try-disc found %s: exit code %d" % (findings(os.path.join(report, "report.json")), rc))
+    return rc
 
 
 def findings(model):

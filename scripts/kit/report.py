@@ -38,6 +38,12 @@ import json
 import sys
 
 
+def finding_text(model, f):
+    """A finding's text, and each of its proposals as a sentence of its own."""
+    return " ".join([f["text"] + ("." if f.get("proposals") else "")] +
+                    ["Proposal: %s" % proposal_text(model, p) for p in f.get("proposals", [])])
+
+
 def counts(model):
     problems = sum(1 for f in model["findings"] if f["severity"] == "problem")
     return problems, len(model["findings"]) - problems
@@ -56,6 +62,12 @@ def source_line(model):
     d = model["disc"]
     how = d["kind"] + (", " + d["tree"] if d.get("tree") else "")
     return "%s (%s)" % (d["source"], how)
+
+
+def made_by(model):
+    """The command that made the disc: make-disc.sh, or "" for a disc made
+    by hand."""
+    return model.get("made_by", {}).get("by", "")
 
 
 def yes_no(value):
@@ -82,12 +94,100 @@ def shot_caption(road):
         " (\"%s\")" % title if title else "")
 
 
+# Windows that Wine itself (or Windows) makes for a program, none of them a
+# page of the installer: listed apart from the installer's own.
+SYSTEM_CLASSES = {c.lower() for c in ("IME", "MSCTFIME UI", "OleMainThreadWndClass", "ComboLBox", "tooltips_class32",
+                                      "GDI+ Hook Window Class", "#32769", "#32772", "Message")}
+# The settings key, and make-disc.sh's option that writes it.
+OPTIONS = {"Class": "--class", "Wnd1": "--wnd1", "Wnd2": "--wnd2", "Version": "--version", "AnyViewer": "--any-viewer",
+           "Language": "--language", "PDF": "--pdf", "Viewer": "--viewer", "AppPath": "--installer", "Exe": "--menu"}
+
+
+def system_window(w):
+    return w["class"].lower() in SYSTEM_CLASSES and not w.get("matches")
+
+
+def own_windows(seen):
+    return [w for w in seen["windows"] if not system_window(w)]
+
+
+def quoted(value):
+    """A value as a shell command line or a settings line needs it."""
+    if value != value.strip() or any(c in value for c in " \"'$`\\"):
+        return "'%s'" % value.replace("'", "'\\''")
+    return value
+
+
+def proposal_text(model, p):
+    """One short sentence: the options of make-disc.sh when it made the
+    disc, else the settings file's lines."""
+    needs = p.get("needs", "")
+    if made_by(model):
+        words = " ".join("%s %s" % (OPTIONS.get(k, k), quoted(v)) for k, v in p["settings"].items())
+        if "Class" in p["settings"]:
+            needs = "--version 4 or 5" if needs.startswith("Version 4") else needs
+        elif needs.startswith("a Version other"):
+            needs = "--version 6 or more"
+        return "Make the disc again with %s%s." % (words, " (with %s)" % needs if needs else "")
+    return "Set %s in the settings file%s." % (", ".join(p["lines"]), " (with %s)" % needs.split(";")[0]
+                                                 if needs else "")
+
+
+def clock_text(seconds):
+    m, s = divmod(int(round(seconds)), 60)
+    return ("%d min %d s" % (m, s) if s else "%d min" % m) if m else "%d s" % s
+
+
+def meets(road):
+    """What the user meets on a road, in a few words."""
+    parts = []
+    for box in road.get("boxes", []):
+        parts.append("box \"%s\"%s" % (box["caption"], ", answered %s" % box["answer"] if box.get("answer") else ""))
+    seen = road.get("installer")
+    if seen:
+        pages = [w for w in own_windows(seen) if w["visible"]]
+        presses = [p for w in pages for p in w.get("presses", [])]
+        parts.append("the installer, %s%s" % (plural(len(pages), "window"),
+                                              " (pressed %s)" % ", ".join(presses) if presses else ""))
+    if road.get("document_opened"):
+        parts.append("the document in %s" % (road.get("opened_in") or "a viewer"))
+    return "; ".join(parts) or "nothing"
+
+
+def opens_when(road):
+    """When the document opens on a road: at once, N s after the
+    installer's end, at the cyclic check, at the time-out, or not at all."""
+    when = road.get("document_when")
+    if not when:
+        return "at once" if road.get("document_opened") else "not at all"
+    kind, after = when.get("kind"), when.get("after")
+    if kind == "end":
+        return "%s after the installer's end" % clock_text(max(after, 0)) if after is not None else \
+            "at the installer's end"
+    if kind == "before":
+        return "before the installer's end (%s before it)" % clock_text(-after)
+    if kind == "cyclic":
+        return "at the cyclic check (%s after the installer's end)" % clock_text(after)
+    if kind == "timeout":
+        return "at the time-out (%s after the installer's end)" % clock_text(after)
+    if kind == "unknown":
+        return "unknown: the road was ended at its bound"
+    return "not at all"
+
+
+def road_rows(model):
+    return [[road["title"], meets(road), opens_when(road)] for road in model["roads"]]
+
+
+ROADS_HEAD = ["Road", "What the user meets", "The document opens"]
+
+
 INSTALLER_HEAD = ["Class", "Title", "Shown", "Gone", "On screen", "Visible", "Program", "Pressed", "Matches"]
 
 
 def installer_intro(seen):
     return ("Windows the installer showed (seconds from its start; the launcher watches for %s):"
-            % seen["watched_by"]) if seen["windows"] else "The installer showed no window."
+            % seen["watched_by"]) if own_windows(seen) else "The installer showed no window."
 
 
 def installer_rows(seen):
@@ -99,7 +199,17 @@ def installer_rows(seen):
              "yes" if w["visible"] else "no", w["program"],
              ", ".join(['ticked "%s"' % t for t in w.get("ticks", [])] + w.get("presses", [])) or "-",
              ", ".join(w["matches"]) or "-"]
-            for w in seen["windows"]]
+            for w in own_windows(seen)]
+
+
+def system_line(seen):
+    """Wine's own windows of the installer's processes, apart from its pages."""
+    names = {}
+    for w in seen["windows"]:
+        if system_window(w):
+            names[w["class"]] = names.get(w["class"], 0) + 1
+    return ("Windows of Wine's own, not the installer's pages: %s." % ", ".join(
+        "%s%s" % (c, " (%d)" % n if n > 1 else "") for c, n in sorted(names.items()))) if names else ""
 
 
 def looks_line(seen):
@@ -117,14 +227,16 @@ def looks_line(seen):
     return text + "found it at %s s." % ", ".join("%.1f" % t for t in found)
 
 
-def installer_lines(seen):
+def installer_lines(model, seen):
     """The verdict, the note and the proposals, one line each."""
     out = [seen["line"][0].upper() + seen["line"][1:] + "."]
+    if system_line(seen):
+        out.append(system_line(seen))
     if looks_line(seen):
         out.append(looks_line(seen))
     if seen.get("note"):
         out.append(seen["note"][0].upper() + seen["note"][1:] + ".")
-    out += ["Proposal: %s (needs %s)." % (", ".join(p["lines"]), p["needs"]) for p in seen["proposals"]]
+    out += ["Proposal: %s" % proposal_text(model, p) for p in seen["proposals"]]
     return out
 
 
@@ -149,10 +261,15 @@ def markdown(model):
     out = ["# Disc check: %s" % md(model["disc"]["name"]), "",
            "- Disc: %s" % md(source_line(model)),
            "- Taken as drive %s" % model["drive"],
-           "- Result: %s" % verdict(model), "", "## Problems and warnings", ""]
+           "- Result: %s" % verdict(model)]
+    out += ["- Made by %s: %s" % (md(made_by(model)), md(n)) for n in model.get("made_by", {}).get("notes", [])]
+    if model["roads"]:
+        out += ["", "Every road the disc was run on:", ""] + md_table(ROADS_HEAD, road_rows(model))
+    out += ["", "## Problems and warnings", ""]
     if model["findings"]:
         out += md_table(["", "File", "Key", "What is wrong"],
-                        [[f["severity"], f["file"], f["key"] or "-", f["text"]] for f in model["findings"]])
+                        [[f["severity"], f["file"], f["key"] or "-", finding_text(model, f)]
+                         for f in model["findings"]])
     else:
         out.append("None: the disc passes every layout check.")
     for launcher in model["launchers"]:
@@ -194,9 +311,9 @@ def markdown(model):
         seen = road.get("installer")
         if seen:
             out += [md(installer_intro(seen)), ""]
-            if seen["windows"]:
+            if own_windows(seen):
                 out += md_table(INSTALLER_HEAD, installer_rows(seen)) + [""]
-            out += ["- %s" % md(line) for line in installer_lines(seen)] + [""]
+            out += ["- %s" % md(line) for line in installer_lines(model, seen)] + [""]
     return "\n".join(out).rstrip() + "\n"
 
 
@@ -240,11 +357,16 @@ def html_page(model):
            "<h1>Disc check: %s</h1>" % h(model["disc"]["name"]),
            "<p>Disc: <code>%s</code><br>Taken as drive %s</p>" % (h(source_line(model)), h(model["drive"])),
            '<p class="verdict %s">%s</p>' % (tone, h(verdict(model))),
-           "<h2>Problems and warnings</h2>"]
+           "".join("<p>Made by %s: %s</p>" % (h(made_by(model)), h(n)) for n in model.get("made_by", {}).get("notes", [])),
+           ]
+    if model["roads"]:
+        out += ["<p>Every road the disc was run on:</p>"] + html_table(ROADS_HEAD, [[h(c) for c in row]
+                                                                                  for row in road_rows(model)])
+    out += ["<h2>Problems and warnings</h2>"]
     if model["findings"]:
         out += html_table(["", "File", "Key", "What is wrong"],
                           [[h(f["severity"]), "<code>%s</code>" % h(f["file"]),
-                            "<code>%s</code>" % h(f["key"]) if f["key"] else "-", h(f["text"])]
+                            "<code>%s</code>" % h(f["key"]) if f["key"] else "-", h(finding_text(model, f))]
                            for f in model["findings"]],
                           ["bad" if f["severity"] == "problem" else "warn" for f in model["findings"]])
     else:
@@ -288,11 +410,11 @@ def html_page(model):
         seen = road.get("installer")
         if seen:
             out.append("<p>%s</p>" % h(installer_intro(seen)))
-            if seen["windows"]:
+            if own_windows(seen):
                 out += html_table(INSTALLER_HEAD, [["<code>%s</code>" % h(c) if i < 2 else h(c)
                                                     for i, c in enumerate(row)] for row in installer_rows(seen)],
-                                  ["good" if w["matches"] else "" for w in seen["windows"]])
-            lines = installer_lines(seen)
+                                  ["good" if w["matches"] else "" for w in own_windows(seen)])
+            lines = installer_lines(model, seen)
             out.append('<p class="%s">%s</p>' % ({True: "good", False: "warn"}.get(seen["follows"], ""),
                                                  h(lines[0])))
             if lines[1:]:

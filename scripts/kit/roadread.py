@@ -569,10 +569,10 @@ def unseen_warning(roads):
             "%s; %s") % (unseen["title"], seen["watched_by"], seen["line"])
     if seen["note"]:
         text += "; " + seen["note"]
-    if props:
-        text += "; " + "; or ".join("set %s (needs %s)" % (installerwindows.settings_text(p), p["needs"])
-                                    for p in props)
-    return {"severity": "warning", "key": next(iter(props[0]["settings"])) if props else "Class", "text": text}
+    # The report gives each proposal in the words of the command that made
+    # the disc (report.py).
+    return {"severity": "warning", "key": next(iter(props[0]["settings"])) if props else "Class", "text": text,
+            "proposals": props}
 
 
 def collect(model, work, out):
@@ -596,7 +596,6 @@ def collect(model, work, out):
         road_problems(model, launcher, r, road, result)
     for warning in (late_warning(roads), unseen_warning(roads)):
         if warning:
-            model["findings"].append({"severity": "warning", "file": launcher["settings_file"],
-                                      "key": warning["key"], "text": warning["text"]})
+            model["findings"].append(dict(warning, file=launcher["settings_file"]))
     model["roads"] = roads
     return 0

@@ -25,9 +25,11 @@
 #    Both lie on the disc and are started the same way ("wine64 D:\NAME.EXE"), alternately, RUNS times
 #    each, with one wineserver kept alive throughout, on a virtual display.
 #    Reported: the medians and their ratio (target: at most 1.1), the
-#    peak resident memory of each (win64 only), the
+#    peak resident memory of each (win64 only; target: SETUP.EXE at most
+#    1 MiB above the floor), the
 #    processes' own CPU time (win64 only: under 32-bit Wine the program runs
-#    in a second process, which the shell does not wait for), and the size
+#    in a second process, which the shell does not wait for; target: a
+#    ratio of at most 1.05), and the size
 #    of dist/win32/SETUP.EXE (target: the budget of tests/compat/check-resources.sh).
 # 2. Watch phase. With no reader registered, the launcher asks to install it
 #    (the box is answered OK), starts the "installer" (the polling waiter

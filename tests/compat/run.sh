@@ -8,7 +8,14 @@
 # two builds in different folders that must give the same bytes, reproducible.sh.
 #
 #   tests/compat/run.sh [EXE]     (default dist/win32/SETUP.EXE)
+#
+# A new check of the file gets its faulty program in self-test.sh, which
+# keeps its programs in build/compat-self-test (rebuilt when a source or
+# the script is newer).
 set -uo pipefail
+case ${1:-} in
+  -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 exe=${1:-$here/../../dist/win32/SETUP.EXE}
 rc=0

@@ -85,8 +85,12 @@ EN_M3="If possible, install Acrobat%s. Do you want to install Adobe Acrobat Read
 EN_M11="After the Acrobat Reader software is installed you may need to restart your PC. Restart it and run the CD %s program to display the CD menu. With Acrobat installed, you can view any PDF documents on the CD."
 JA_M11=$'Acrobat Readerのｾｯﾄｱｯﾌﾟが終了すると、PCの再起動を要求することがあります。\nPCを再起動した後、CDの中の%sを実行してCDﾒﾆｭｰを開いて下さい。'
 INI_ERROR="Not found AppPath. Please check ini_file."
-WATCH_CLASS=QorpdfCDWClass
-WATCH_SEEN="found title=corvane setup visible=0"
+# The launcher's facts (the watch window's class and title, its tick, the
+# package's class ...), from their one home outside src/.
+# shellcheck source=../../scripts/launcher-facts.sh
+. "$ROOT/scripts/launcher-facts.sh"
+# The hidden watch window, as poke.exe reports it.
+WATCH_SEEN="found title=$WATCH_TITLE visible=0"
 
 # -------------------------------------------------- scenario declarations --
 # A scenario is a function sc_NAME that only declares, through these calls:
@@ -184,8 +188,8 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #   release                 the installer stand-in ends its installation:
 #                           until then its windows stay up; waits until it
 #                           logged installer-exit
-#   real_ticks N            let N ticks of the launcher's own 5-second timer
-#                           pass: N x 5 s and one more from the moment the
+#   real_ticks N            let N ticks of the launcher's own timer (TICK_MS)
+#                           pass: N ticks and 1 s more from the moment the
 #                           step watch saw the watch window.  The one wait
 #                           for a time, for scenarios about the real timer.
 #   alive                   the launcher is still running
@@ -199,7 +203,10 @@ WATCH_SEEN="found title=corvane setup visible=0"
 #                           pace; a licence's box that accepts is ticked
 #                           first ("wizard|TITLE|[x] BOX TEXT"); each press
 #                           is logged as "wizard|TITLE|BUTTON", each page
-#                           photographed
+#                           photographed; the document must be shown after
+#                           its last window went, and the time between is
+#                           kept (road.txt) and printed in the suite's
+#                           closing table
 #   giveup CLASS [READ]     the same user gives up: Cancel on the first
 #                           page, Yes where asked whether he is sure, then
 #                           the default buttons (Finish)
@@ -291,6 +298,24 @@ warning_box() {
   box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" "${2:-Start.exe}")" exclamation 1,2 "$1"
 }
 
+# table_scenarios PREFIX FUNCTION ROW...: each ROW of a table, its first
+# word NAME, becomes the scenario PREFIX_NAME, which declares itself by
+# FUNCTION with the row's words as they stand (no second reading of
+# backslashes); the names in TABLE_NAMES, in the order of the rows.
+declare -A TABLE_ROWS=()
+table_scenarios() {
+  local prefix=$1 fn=$2 row name
+  shift 2
+  TABLE_NAMES=()
+  for row; do
+    read -r name _ <<<"$row"
+    TABLE_ROWS[${prefix}_$name]="$fn $row"
+    eval "sc_${prefix}_$name() { table_row ${prefix}_$name; }"
+    TABLE_NAMES+=("${prefix}_$name")
+  done
+}
+table_row() { local w; read -ra w <<<"${TABLE_ROWS[$1]}"; "${w[@]}"; }
+
 # ------------------------------------------------------------------ steps --
 # What the steps do, while the launcher runs (the step names and their use
 # are listed with the declarations above).  A failed check is kept by fail;
@@ -338,13 +363,21 @@ shown_left() {
     'BEGIN { r = a + w - now; printf "%d", (r > 1 ? r : 1) }'
 }
 # The document shown now: how long after the launcher's start, in
-# shown.txt, and past within a failure.
+# shown.txt, and past within a failure.  After a wizard step, how long
+# after the wizard's last window went, in road.txt (the suite's closing
+# table), from the moment the document counted as shown (the system
+# clock's SECONDS, default now); shown before it went is a failure.
 note_shown() {
-  local secs
+  local at=${2:-$(date +%s.%N)} secs
   secs=$(LC_ALL=C awk -v a="$STARTED" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - a }')
   printf 'document shown %s s after the launcher started\n' "$secs" >>"$OUT/shown.txt"
   [ -z "$WITHIN" ] || LC_ALL=C awk -v s="$secs" -v w="$WITHIN" 'BEGIN { exit !(s <= w) }' ||
     fail "$1: the document was shown $secs s after the launcher started, not within $WITHIN s"
+  [ -n "$WIZARD_GONE" ] || return 0
+  secs=$(LC_ALL=C awk -v a="$WIZARD_GONE" -v now="$at" 'BEGIN { printf "%.2f", now - a }')
+  printf '%s\n' "$secs" >"$OUT/road.txt"
+  LC_ALL=C awk -v s="$secs" 'BEGIN { exit !(s > 0) }' ||
+    fail "$1: the document was shown $secs s after the wizard's last window went: before its end"
 }
 
 # resolve_short MARK: each @MARK(path)@ in $e becomes that path's short
@@ -397,8 +430,8 @@ run_step() {
       if [ -z "$WATCH_SEEN_AT" ]; then
         fail "step real_ticks needs an earlier step watch"
       else
-        sleep "$(LC_ALL=C awk -v t="$WATCH_SEEN_AT" -v n="$1" -v now="$(date +%s.%N)" \
-          'BEGIN { r = t + 5 * n + 1 - now; printf "%.3f", (r > 0 ? r : 0) }')"
+        sleep "$(LC_ALL=C awk -v t="$WATCH_SEEN_AT" -v n="$1" -v ms="$TICK_MS" -v now="$(date +%s.%N)" \
+          'BEGIN { r = t + n * ms / 1000 + 1 - now; printf "%.3f", (r > 0 ? r : 0) }')"
       fi ;;
     alive)
       launcher_alive || fail "step alive: the launcher has ended" ;;
@@ -407,12 +440,13 @@ run_step() {
     wizard|giveup)
       # A user's pace is no deadline: it does not scale.
       run_realwin "$cmd" "$1" $((DEADLINE * 1000)) "$(wine_winpath "$S/shots")" $((${2:-0} * 1000)) ||
-        fail "step $cmd $1: not pressed through to its end: $(tr '\n' ' ' <"$S/realwin.err")" ;;
+        fail "step $cmd $1: not pressed through to its end: $(tr '\n' ' ' <"$S/realwin.err")"
+      WIZARD_GONE=$(sed -n 's/^gone=//p' <<<"$out" | tail -n1) ;;
     no_window)
       run_realwin absent "$1" || fail "step no_window $1: $out" ;;
     viewer)
       if run_realwin viewer "$1" "$2" $(($(shown_left "$VIEWER_DEADLINE") * 1000)) "$(wine_winpath "$S/shots")"; then
-        note_shown "step viewer $1 $2"
+        note_shown "step viewer $1 $2" "$(sed -n 's/^shown=//p' <<<"$out")"
       else
         fail "step viewer $1 $2: $(tr '\n' ' ' <"$S/realwin.err")"
       fi ;;

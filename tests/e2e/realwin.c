@@ -32,6 +32,8 @@
  *         enabled push button that is neither Back nor Cancel is pressed.
  *         Each press is logged as "wizard|TITLE|BUTTON TEXT"; with SHOTDIR
  *         each page is photographed first (SHOTDIR\wizard<N>.png).
+ *         The moment its last window went is printed as "gone=SECONDS"
+ *         (the system's clock: seconds since 1970, to the millisecond).
  * giveup  the same, but the user gives up on the first page that asks
  *         him something: Cancel, then Yes where he is asked whether he is
  *         sure, then the default buttons (Finish).
@@ -40,7 +42,8 @@
  *         tenth pure white at the least: a page of the document drawn,
  *         where the viewer's own canvas is grey (a document it could not
  *         read shows none); logs "viewer|EXE|TITLE" (EXE: the program's
- *         file that shows it), with SHOTDIR has it photographed
+ *         file that shows it) and prints "shown=SECONDS" (the moment
+ *         it counted as shown), with SHOTDIR has it photographed
  *         (SHOTDIR\viewer.png), then closes it (WM_CLOSE) and waits until
  *         its process has ended.
  *
@@ -326,6 +329,18 @@ static void wait_ms(DWORD ms)
         Sleep(POLL_MS);
 }
 
+/* Prints "WHAT=SECONDS" on the system's clock (seconds since 1970, to the
+ * millisecond), which the harness reads beside its own. */
+static void print_clock(const char *what)
+{
+    FILETIME ft;
+    ULONGLONG ms;
+    GetSystemTimeAsFileTime(&ft);
+    ms = ((((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime) - 116444736000000000ULL) / 10000;
+    printf("%s=%llu.%03llu\n", what, ms / 1000, ms % 1000);
+    fflush(stdout);
+}
+
 static void log_press(HWND top, const char *what)
 {
     char title[512], line[800];
@@ -356,7 +371,7 @@ static int press_wizard(const char *cls, const char *shots, DWORD read_ms, int g
     HWND top, def, nowtop;
     HANDLE proc = NULL;
     DWORD pid;
-    int pages = 0, changed, any, step = giveup ? 0 : 2;
+    int pages = 0, changed, any, gone = 0, step = giveup ? 0 : 2;
     Choice ch;
 
     if (!wait_top(cls, NULL)) {
@@ -366,6 +381,13 @@ static int press_wizard(const char *cls, const char *shots, DWORD read_ms, int g
     for (;;) {
         /* The next page, or the wizard's end. */
         top = current_page(cls, &any);
+        /* The moment its last window went: printed as "gone=SECONDS". */
+        if (!any && pages && !gone) {
+            print_clock("gone");
+            gone = 1;
+        } else if (any) {
+            gone = 0;
+        }
         if (!top) {
             if (!any && pages && (!proc || WaitForSingleObject(proc, 0) == WAIT_OBJECT_0))
                 break;
@@ -494,6 +516,7 @@ static int show_viewer(const char *cls, const char *text, const char *shots)
         PostMessageA(w, WM_CLOSE, 0, 0);
         return 5;
     }
+    print_clock("shown");
     snprintf(line, sizeof line, "%s|%s", exe, title);
     shoot(w, shots, "viewer");
     e2e_log("viewer", line);

@@ -540,7 +540,7 @@ run_scenario() {
   DISC=$S/disc
   EVLOG=$S/events.log
   RELEASE=$S/release
-  WATCH_SEEN_AT=""
+  WATCH_SEEN_AT="" WIZARD_GONE=""
   mkdir -p "$S" "$OUT" "$DISC" "$S/shots"
   t0=$(date +%s.%N)
 
@@ -654,6 +654,12 @@ for n in "${SELECTED[@]}"; do
     PASSED=$((PASSED + 1))
   fi
 done
+# The real programs' roads: from the wizard's last window to the document.
+ROADS=""
+for n in "${SELECTED[@]}"; do
+  [ -s "$RESULTS/$n/road.txt" ] && ROADS+=$(printf '  %-28s %6s s' "$n" "$(cat "$RESULTS/$n/road.txt")")$'\n'
+done
+[ -z "$ROADS" ] || printf "the wizard's last window -> the document:\n%s" "$ROADS"
 wine_say "suite took $(( $(date +%s) - T0 )) s; results in $RESULTS"
 [ "$FAILED" -gt 0 ] && wine_say "failed: ${FAILED_NAMES[*]}"
 wine_say "$PASSED passed, $FAILED failed"

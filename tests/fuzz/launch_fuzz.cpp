@@ -82,6 +82,10 @@
 // that is not there and whose process runs, it would wait for ever: the
 // run then closes the watch window as a user would.
 //
+// Not reached here: the platform notice, which nothing calls; the message
+// loop's end on a queue that is gone, which the target counts as a
+// finding; and the tests that the calls before them already rule out.
+//
 // LAUNCH_FUZZ_SHOW=1 in the environment prints the boxes, the programs
 // started and the ticks of each input run.
 #include <windows.h>

@@ -120,6 +120,32 @@ md_roads() {
   fi
 }
 
+# --- interrupted on its roads ------------------------------------------------------------------
+# SIGINT while try-disc runs the roads of a --force run: try-disc and its
+# Wine programs end, the earlier disc, image and report stay byte for byte.
+md_stopped_roads() {
+  local work=$work/beside out pid rc earlier
+  mkdir -p "$work"
+  out=$work/stopped/roads   # a folder of its own: the other groups' runs work beside theirs
+  mkdir -p "$work/stopped"
+  # Its own copy of the document, dated: the other groups change the one in $in.
+  mkdir -p "$work/stopped-in" && cp "$in/Alpine Atlas.pdf" "$work/stopped-in/"
+  local base=(--pdf "$work/stopped-in/Alpine Atlas.pdf" --installer "$in/AcroRdr.exe" --reader-add "$in/AcroRdr.cfg"
+              --date 2025-01-01)
+  run_make "$work/stopped-roads1.log" "${base[@]}" --label First --out "$out" --no-run >"$work/stopped-roads1.rc"
+  earlier=$(cd "$out" && sha256sum FIRST.iso FIRST.iso.sha256 report/report.md report/report.json disc/SETUP.ini)
+  "$make" "${base[@]}" --label Second --out "$out" --force >"$work/stopped-roads2.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 600); do grep -q '^try-disc.sh: running the launcher on its roads' "$work/stopped-roads2.log" && break; sleep 0.1; done
+  sleep 2
+  kill -INT "$pid"
+  rc=0
+  wait "$pid" || rc=$?
+  expect_eq "interrupted roads: SIGINT on the roads: exit 130, said, the earlier disc kept, nothing left" \
+    "0|130|1|$earlier|.make-disc.json FIRST.iso FIRST.iso.sha256 disc report|" \
+    "$(cat "$work/stopped-roads1.rc" 2>/dev/null || echo 0)|$rc|$(grep -c '^make-disc.sh: interrupted (SIGINT)' "$work/stopped-roads2.log")|$(cd "$out" && sha256sum FIRST.iso FIRST.iso.sha256 report/report.md report/report.json disc/SETUP.ini)|$(ls -A "$out" | LC_ALL=C sort | xargs)|$(leftovers "$out")"
+}
+
 # --- the disc's own viewer: --viewer, its licence beside it ------------------------------------
 # SumatraPDF's portable build from scripts/real-programs.sh, whose folder
 # holds its licence (COPYING, LICENSE.txt): both go beside it in Viewer\.
@@ -144,8 +170,8 @@ md_viewer() {
       "$(cmp -s "$work/viewer-read/Viewer/COPYING" "${sumatra%/*}/COPYING" && echo same) $(
         cmp -s "$work/viewer-read/Viewer/SumatraPDF-3.4.6-32.exe" "$sumatra" && echo same)"
     expect_eq "viewer: SETUP.ini names it" \
-      "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\AcroRdr.exe' 'AppPath95A=Reader\AcroRdr.exe' 'Version=4' \
-        'Language=1' 'Exe=SETUP.EXE' 'Viewer=Viewer\SumatraPDF-3.4.6-32.exe' | od -c)" "$(od -c <"$work/viewer-read/SETUP.ini")"
+      "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\AcroRdr.exe' 'AppPath95A=Reader\AcroRdr.exe' 'PDF=Alpine Atlas.pdf' \
+        'Version=4' 'Language=1' 'Exe=SETUP.EXE' 'Viewer=Viewer\SumatraPDF-3.4.6-32.exe' | od -c)" "$(od -c <"$work/viewer-read/SETUP.ini")"
     expect_eq "viewer: the terminal names its licence, try-disc finds nothing" "1|" \
       "$(grep -c '^make-disc.sh: the viewer SumatraPDF-3.4.6-32.exe goes in Viewer\\ with its licence COPYING, LICENSE.txt$' \
         "$work/viewer.log")|$(findings_of "$out/report/report.md")"
@@ -196,7 +222,7 @@ inno_default() {
   expect_eq "Inno installer, the default Class: exit code" 0 "$rc"
   expect_eq "Inno installer, the default Class: the warning proposes Class=TWizardForm" \
     "warning | SETUP.ini | Class|1" \
-    "$(findings_of "$work/inno-default/report/report.md")|$(grep -c '^| warning | SETUP.ini | Class | .*does not follow.*set Class=TWizardForm (needs Version 4 or 5)' \
+    "$(findings_of "$work/inno-default/report/report.md")|$(grep -c '^| warning | SETUP.ini | Class | .*does not follow.*Proposal: Make the disc again with --class TWizardForm (with --version 4 or 5)\. Proposal: Make the disc again with --wnd1 ' \
       "$work/inno-default/report/report.md")"
 }
 inno_wizard() {
@@ -235,7 +261,7 @@ for r in json.load(open(sys.argv[1]))["roads"]:
         white = subprocess.run(["convert", os.path.join(out, r["document_shot"]), "-fuzz", "3%", "-fill", "black",
                                 "+opaque", "white", "-format", "%[fx:mean > 0.33 ? 1 : 0]", "info:"],
                                capture_output=True, text=True).stdout
-        page = "a page" if white == "1" and "SETUP.pdf" in r.get("document_window", "") else "no page"
+        page = "a page" if white == "1" and "Alpine Atlas.pdf" in r.get("document_window", "") else "no page"
     bound = " BOUND" if "still running" in r["outcome"] else ""
     print("%s | %s%s | %s | %s | %s" % (r["title"], ", ".join(presses) or "-", bound,
                                         "-" if not i else {True: "follows", False: "not seen", None: "not watched"}[i["follows"]],
@@ -274,7 +300,6 @@ md_packages() {
       [pkg]="--installer $pkgs/LumenReader.msi"
       [boot]="--installer $pkgs/setup.exe --class MsiDialogCloseClass --name DISC"
       [bootnc]="--installer $pkgs/setup.exe --name DISC"
-      [broken]="--installer $work/Broken.msi"
       [inno0]="--installer $work/inno/viewer-setup.exe --class TWizardForm --version 5 --pace 0"
     )
     pids=()
@@ -316,12 +341,20 @@ PY
       "$(grep -c "^- Outcome: .*the licence was accepted (ticked \"$licence\")" "$work/msi-pkg/report/report.md")"
     expect_eq "packages, the bootstrapper without the class: exit code, the proposal" \
       "0|warning | DISC.ini | Class|1" \
-      "$(cat "$work/msi-bootnc.rc")|$(findings_of "$work/msi-bootnc/report/report.md")|$(grep -c '^| warning | DISC.ini | Class | .*set Class=MsiDialogCloseClass (needs Version 4 or 5); or set Wnd1=Lumen Reader 4 Setup, Wnd2=Lumen Reader 4 Setup' \
+      "$(cat "$work/msi-bootnc.rc")|$(findings_of "$work/msi-bootnc/report/report.md")|$(grep -c '^| warning | DISC.ini | Class | .*Proposal: Make the disc again with --class MsiDialogCloseClass (with --version 4 or 5)\. Proposal: Make the disc again with --wnd1 .Lumen Reader 4 Setup. --wnd2 .Lumen Reader 4 Setup. (with --version 6 or more)\. |$' \
         "$work/msi-bootnc/report/report.md")"
-    expect_eq "packages, a file that is no package: exit code, the problem naming the file and why, no road" \
-      "1|problem | SETUP.ini | AppPath|1|0" \
-      "$(cat "$work/msi-broken.rc")|$(findings_of "$work/msi-broken/report/report.md")|$(grep -c '^| problem | SETUP.ini | AppPath | AppPath=Reader\\Broken.msi: the file Reader/Broken.msi is no Windows Installer package: it is not a Windows Installer database: msiinfo cannot open it (it is not an OLE compound file' \
-        "$work/msi-broken/report/report.md")|$(grep -c '^### ' "$work/msi-broken/report/report.md")"
+    # make-disc refuses a file that is no package (bad input, below); on a
+    # disc laid out by hand try-disc finds it, and runs no road.
+    cp -a "$work/msi-pkg/disc" "$work/msi-broken-disc"
+    mv "$work/Broken.msi" "$work/msi-broken-disc/Reader/Broken.msi"
+    rm "$work/msi-broken-disc/Reader/LumenReader.msi"
+    sed -i 's/LumenReader\.msi/Broken.msi/' "$work/msi-broken-disc/SETUP.ini"
+    rc=0
+    "$root/scripts/try-disc.sh" --out "$work/msi-broken/report" "$work/msi-broken-disc" >"$work/msi-broken.log" 2>&1 || rc=$?
+    expect_eq "packages, a file that is no package on a disc made by hand: exit code, the problem naming the file and why, no road, no module named" \
+      "1|problem | SETUP.ini | AppPath|1|0|0" \
+      "$rc|$(findings_of "$work/msi-broken/report/report.md")|$(grep -c '^| problem | SETUP.ini | AppPath | AppPath=Reader\\Broken.msi: the file Reader/Broken.msi is no Windows Installer package: it is not a Windows Installer database: msiinfo cannot open it (it is not an OLE compound file' \
+        "$work/msi-broken/report/report.md")|$(grep -c '^### ' "$work/msi-broken/report/report.md")|$(grep -c '[a-z]\.py:' "$work/msi-broken.log")"
     # At --pace 0 the wizard is mostly gone before the launcher's first
     # look; where 32-bit code runs through qemu-i386 it may still be there
     # at one or more. Each road says what its looks found, and the warning
@@ -374,6 +407,7 @@ WXS
 # in folders of their own (build/make-disc-test/beside/, where the others'
 # checks of what a run left beside its output folder do not look; $in is
 # only read), their lines printed at the end.
+group "interrupted roads" && kit_bg "$work/bg-stopped-roads" md_stopped_roads
 group "roads" && kit_bg "$work/bg-roads" md_roads
 group "viewer" && kit_bg "$work/bg-viewer" md_viewer
 group "Inno installer" && kit_bg "$work/bg-inno" md_inno
@@ -388,16 +422,16 @@ if group "sample disc"; then
   [ "$rc" = 0 ] || sed 's/^/    /' "$work/atlas.log" | tail -5
   image=$out/ALPINE_ATLAS_THE_ALPS.iso
   read_back "$image" "$work/atlas-read" || kit_fail "sample disc: xorriso cannot read $image back"
-  expect_eq "sample disc: the Joliet names on the image" "$(printf '%s\n' Extras 'Extras/Read me first.txt' \
-      Reader Reader/AcroRdr.cfg Reader/AcroRdr.exe SETUP.EXE SETUP.ini SETUP.pdf Start.exe autorun.inf)" \
+  expect_eq "sample disc: the Joliet names on the image, the document under its own name" "$(printf '%s\n' \
+      'Alpine Atlas.pdf' Extras 'Extras/Read me first.txt' Reader Reader/AcroRdr.cfg Reader/AcroRdr.exe SETUP.EXE SETUP.ini Start.exe autorun.inf)" \
     "$(cd "$work/atlas-read" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)"
   expect_eq "sample disc: SETUP.ini, CRLF lines, only keys the launcher knows" \
-    "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\AcroRdr.exe' 'AppPath95A=Reader\AcroRdr.exe' 'Version=5' \
-      'Language=1' 'Exe=Start.exe' | od -c)" "$(od -c <"$work/atlas-read/SETUP.ini")"
+    "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\AcroRdr.exe' 'AppPath95A=Reader\AcroRdr.exe' 'PDF=Alpine Atlas.pdf' \
+      'Version=5' 'Language=1' 'Exe=Start.exe' | od -c)" "$(od -c <"$work/atlas-read/SETUP.ini")"
   expect_eq "sample disc: autorun.inf opens the launcher, shows its icon and the label" \
     "$(printf '%s\r\n' '[autorun]' 'open=SETUP.EXE' 'icon=SETUP.EXE,0' 'label=Alpine Atlas: the Alps' | od -c)" \
     "$(od -c <"$work/atlas-read/autorun.inf")"
-  for f in "SETUP.EXE|$root/dist/win32/SETUP.EXE" "SETUP.pdf|$in/Alpine Atlas.pdf" \
+  for f in "SETUP.EXE|$root/dist/win32/SETUP.EXE" "Alpine Atlas.pdf|$in/Alpine Atlas.pdf" \
            "Reader/AcroRdr.exe|$in/AcroRdr.exe" "Extras/Read me first.txt|$in/Extras/Read me first.txt"; do
     expect_eq "sample disc: ${f%%|*} is the file given" same \
       "$(cmp -s "$work/atlas-read/${f%%|*}" "${f#*|}" && echo same || echo differs)"
@@ -418,6 +452,42 @@ if group "sample disc"; then
     "$(grep -c -e '^make-disc.sh: disc folder: .*/atlas/disc/' -e '^make-disc.sh: image: .*/atlas/ALPINE_ATLAS_THE_ALPS.iso' \
       -e '^make-disc.sh: report: .*/atlas/report/report.html' "$work/atlas.log")"
   expect_eq "sample disc: nothing left beside the output folder" "" "$(leftovers "$out")"
+fi
+
+# --- the document's name ---------------------------------------------------------------------
+# It keeps its own name (PDF= names it) wherever the disc's code page spells
+# it and the disc's names hold it; else it is NAME.pdf, and the terminal and
+# the report say why. --rename-pdf asks for NAME.pdf. A label taken from a
+# name over 32 characters is said to be cut.
+if group "document name"; then
+  long="Katalog Müller 2027 mit allen Preisen und Bestellnummern der Sommersaison und Wintersaison, Ausgabe Süd"
+  cp "$in/Alpine Atlas.pdf" "$in/Łódź.pdf"
+  cp "$in/Alpine Atlas.pdf" "$in/$long.pdf"
+  cp "$in/Alpine Atlas.pdf" "$in/Katalog Müller 2027.pdf"
+  # what | the arguments | the names at the root of the image | PDF= | what the terminal says of the document
+  rows=(
+    "its own name|--pdf;$in/Katalog Müller 2027.pdf|Katalog Müller 2027.pdf|Katalog Müller 2027.pdf|"
+    "a name code page 1250 spells|--pdf;$in/Łódź.pdf;--language;16|Łódź.pdf|Łódź.pdf|"
+    "a name code page 1252 cannot spell|--pdf;$in/Łódź.pdf;--label;Lodz|SETUP.pdf||the document goes on the disc as SETUP.pdf, not under its own name Łódź.pdf: the document's name Łódź.pdf cannot be written in code page 1252 of --language 1 (English); write it in letters of that code page, or give a language whose code page holds it: --language 16 (Polish, code page 1250) (rename the document to keep its name)"
+    "a name over Joliet's 103 characters|--pdf;$in/$long.pdf|SETUP.pdf||the document goes on the disc as SETUP.pdf, not under its own name $long.pdf: the name $long.pdf has 107 characters; a CD's Joliet names hold 103 (rename the document to keep its name)"
+    "--rename-pdf|--pdf;$in/Katalog Müller 2027.pdf;--rename-pdf|SETUP.pdf||"
+  )
+  n=0
+  for row in "${rows[@]}"; do
+    IFS='|' read -r what args names key said <<<"$row"
+    IFS=';' read -r -a words <<<"$args"
+    n=$((n + 1))
+    out=$work/docname-$n
+    rc=$(run_make "$work/docname-$n.log" "${words[@]}" --installer "$in/AcroRdr.exe" --out "$out" --no-run)
+    read_back "$(ls "$out"/*.iso 2>/dev/null | head -1)" "$work/docname-$n-read"
+    expect_eq "document name: $what: exit 0, the document on the image, PDF=, what the terminal and the report say" \
+      "0|$names|$key|${said:+1}|${said:+1}" \
+      "$rc|$(cd "$work/docname-$n-read" 2>/dev/null && ls -- *.pdf)|$(grep -a '^PDF=' "$out/disc/SETUP.ini" | tr -d '\r' | iconv -f CP1250 -t UTF-8 | sed 's/^PDF=//')|$(
+        [ -z "$said" ] || grep -c -x -F "make-disc.sh: $said" "$work/docname-$n.log")|$([ -z "$said" ] || grep -c -F -- "- Made by make-disc.sh: $said" "$out/report/report.md")"
+  done
+  expect_eq "document name: a label cut from the document's name is said" "1|label=Katalog Müller 2027 mit allen Pr" \
+    "$(grep -c '^make-disc.sh: the label is the document.s name cut to 32 characters, Katalog Müller 2027 mit allen Pr; give another with --label$' \
+      "$work/docname-4.log")|$(grep -a '^label=' "$work/docname-4/disc/autorun.inf" | tr -d '\r' | iconv -f CP1252 -t UTF-8)"
 fi
 
 # --- the same inputs, the same bytes -----------------------------------------------------
@@ -458,7 +528,7 @@ if group "Russian disc"; then
   [ "$rc" = 0 ] || sed 's/^/    /' "$work/russian.log" | tail -5
   read_back "$out/ALPEN_2025.iso" "$work/russian-read"
   expect_eq "Russian disc: SETUP.ini in code page 1251" \
-    "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\Установка.exe' 'AppPath95A=Reader\Установка.exe' 'Version=6' \
+    "$(printf '%s\r\n' '[Install]' 'AppPath=Reader\Установка.exe' 'AppPath95A=Reader\Установка.exe' 'PDF=Alpine Atlas.pdf' 'Version=6' \
       'Language=15' 'Exe=SETUP.EXE' 'Wnd1=Установка Reader' 'Wnd2=Установка Reader' | iconv -f UTF-8 -t CP1251 | od -c)" \
     "$(od -c <"$work/russian-read/SETUP.ini")"
   expect_eq "Russian disc: autorun.inf's label in code page 1251" \
@@ -478,7 +548,7 @@ if group "double-byte names"; then
   for row in "12 CP932 表示" "13 GBK 乗车"; do
     read -r lang cp name <<<"$row"
     out=$work/dbcs-$lang
-    rc=$(run_make "$work/dbcs-$lang.log" "${base[@]}" --language "$lang" --name "$name" --out "$out" --no-run)
+    rc=$(run_make "$work/dbcs-$lang.log" "${base[@]}" --language "$lang" --name "$name" --rename-pdf --out "$out" --no-run)
     expect_eq "double-byte names: --name $name, Language=$lang: exit code" 0 "$rc"
     [ "$rc" = 0 ] || grep -a -e '^| problem' -e '^| warning' -e '^make-disc.sh:' "$work/dbcs-$lang.log" | sed 's/^/    /' | tail -5
     read_back "$(ls "$out"/*.iso)" "$work/dbcs-$lang-read"
@@ -518,6 +588,11 @@ if group "bad input"; then
   printf 'x' >"$bad/a:b.txt"
   printf 'x' >"$bad/setup.PDF"
   cp "$in/Alpine Atlas.pdf" "$bad/Атлас.pdf"
+  cp "$in/Alpine Atlas.pdf" "$bad/Łódź.pdf"
+  cp "$in/AcroRdr.exe" "$bad/Łódź.exe"
+  head -c 6000 /dev/urandom >"$bad/Broken.msi"
+  # A compound file cut short, as a download that broke off leaves it.
+  { printf '\320\317\021\340\241\261\032\341'; head -c 3000 /dev/zero; } >"$bad/Cut.msi"
   no=$work/no-such
   pdf=$in/Alpine\ Atlas.pdf inst=$in/AcroRdr.exe
   # what | the message (a fixed string, after "make-disc.sh: ") | the
@@ -551,7 +626,7 @@ if group "bad input"; then
     "a label without a Latin letter or digit|--label Атлас: no letter or digit of it goes into an ISO 9660 volume id|--pdf;$pdf;--installer;$inst;--language;15;--label;Атлас"
     "a document whose name gives no label|--pdf $bad/Атлас.pdf: no letter or digit of it goes into an ISO 9660 volume id|--pdf;$bad/Атлас.pdf;--installer;$inst;--language;15"
     "a name Windows cannot hold|--add $bad/a:b.txt: the name a:b.txt holds ':'|--pdf;$pdf;--installer;$inst;--add;$bad/a:b.txt"
-    "a second file of the document's name|--add $bad/setup.PDF: its name setup.PDF is taken on the disc by the document|--pdf;$pdf;--installer;$inst;--add;$bad/setup.PDF"
+    "a second file of the document's name|--add $bad/setup.PDF: its name setup.PDF is taken on the disc by the document|--pdf;$pdf;--installer;$inst;--rename-pdf;--add;$bad/setup.PDF"
     "a launcher name with a blank|--name My Atlas: autorun.inf's open= is a command line|--pdf;$pdf;--installer;$inst;--name;My Atlas"
     "an option given twice|--pdf given twice|--pdf;$pdf;--installer;$inst;--pdf;$pdf"
     "an unknown option|unknown option --fast|--pdf;$pdf;--installer;$inst;--fast"
@@ -562,6 +637,12 @@ if group "bad input"; then
     "files beside a viewer without one|--viewer-add $in/AcroRdr.cfg: files beside a viewer need --viewer|--pdf;$pdf;--installer;$inst;--viewer-add;$in/AcroRdr.cfg"
     "a class to watch without an installer|--class TWizardForm: a disc without --installer installs nothing and watches no installer|--pdf;$pdf;--viewer;$inst;--class;TWizardForm"
     "files beside an installer without one|--reader-add $in/AcroRdr.cfg: a disc without --installer has no Reader folder|--pdf;$pdf;--viewer;$inst;--reader-add;$in/AcroRdr.cfg"
+    "a file that is no package as the package|--installer $bad/Broken.msi: not a Windows Installer package: it is not a Windows Installer database|--pdf;$pdf;--installer;$bad/Broken.msi"
+    "a damaged package|--installer $bad/Cut.msi: not a Windows Installer package: it is not a Windows Installer database: msiinfo cannot open it (a compound file, but damaged|--pdf;$pdf;--installer;$bad/Cut.msi"
+    "a label Windows-1252 cannot spell|--label Łódź: autorun.inf holds the label, and it cannot be written in code page 1252 of --language 1 (English); write it in letters of that code page, or give a language whose code page holds it: --language 16 (Polish, code page 1250)|--pdf;$pdf;--installer;$inst;--label;Łódź"
+    "an installer name Windows-1252 cannot spell|--installer $bad/Łódź.exe: the installer's name Łódź.exe cannot be written in code page 1252 of --language 1 (English); write it in letters of that code page, or give a language whose code page holds it: --language 16|--pdf;$pdf;--installer;$bad/Łódź.exe"
+    "--keep-pdf-name with --rename-pdf|--keep-pdf-name and --rename-pdf: give one of them|--pdf;$pdf;--installer;$inst;--keep-pdf-name;--rename-pdf"
+    "--keep-pdf-name for a name the code page cannot spell|--pdf $bad/Łódź.pdf: the document's name Łódź.pdf cannot be written in code page 1252|--pdf;$bad/Łódź.pdf;--installer;$inst;--keep-pdf-name;--label;Lodz"
     "SOURCE_DATE_EPOCH that is no time|SOURCE_DATE_EPOCH yesterday: give seconds since 1970|--pdf;$pdf;--installer;$inst"
   )
   for row in "${rows[@]}"; do
@@ -590,7 +671,52 @@ if group "output folder"; then
   first=$(sha256sum <"$out/FIRST.iso")
   rc2=$(run_make "$work/held2.log" "${base[@]}" --label Second --out "$out" --no-run)
   expect_eq "output folder: a folder that holds a disc is refused, naming it" "0 2 1" \
-    "$rc $rc2 $(grep -c "^make-disc.sh: --out $out: already holds a disc (FIRST.iso, FIRST.iso.sha256, disc, report); give --force" "$work/held2.log")"
+    "$rc $rc2 $(grep -c "^make-disc.sh: --out $out: already holds a disc this kit made (FIRST.iso, FIRST.iso.sha256, disc, report); give --force" "$work/held2.log")"
+  # The publisher's own files beside the disc: never named as the kit's,
+  # never touched by --force; one of the name the new image takes is
+  # refused even with --force. A folder of an earlier kit, which kept no
+  # record, is known by the image named with its volume id.
+  printf 'an older catalogue\n' >"$out/Katalog 2026.iso"
+  printf 'mine\n' >"$out/notes.txt"
+  rc=$(run_make "$work/held-own.log" "${base[@]}" --label First --out "$out" --no-run)
+  expect_eq "output folder: the refusal names only what the kit made" "2|1|0" \
+    "$rc|$(grep -c "already holds a disc this kit made (FIRST.iso, FIRST.iso.sha256, disc, report)" "$work/held-own.log")|$(grep -c -e Katalog -e notes.txt "$work/held-own.log")"
+  printf 'not a disc of the kit\n' >"$out/SECOND.iso"
+  rc=$(run_make "$work/held-clash.log" "${base[@]}" --label Second --out "$out" --force --no-run)
+  expect_eq "output folder: a file of the publisher's where the new image goes is refused, even with --force" \
+    "2|1|not a disc of the kit|$first" \
+    "$rc|$(grep -c "^make-disc.sh: --out $out: holds SECOND.iso, which this kit did not make" "$work/held-clash.log")|$(cat "$out/SECOND.iso")|$(sha256sum <"$out/FIRST.iso")"
+  rm "$out/SECOND.iso"
+  cp -a "$out" "$work/legacy" && rm "$work/legacy/.make-disc.json"
+  rc=$(run_make "$work/held-force.log" "${base[@]}" --label Fourth --out "$out" --force --no-run)
+  rc2=$(run_make "$work/legacy.log" "${base[@]}" --label Fourth --out "$work/legacy" --force --no-run)
+  expect_eq "output folder: --force replaces only the kit's disc, with its record and without (an earlier kit's folder)" \
+    "0 0|.make-disc.json FOURTH.iso FOURTH.iso.sha256 Katalog 2026.iso disc notes.txt report|an older catalogue|.make-disc.json FOURTH.iso FOURTH.iso.sha256 Katalog 2026.iso disc notes.txt report" \
+    "$rc $rc2|$(ls -A "$out" | LC_ALL=C sort | xargs)|$(cat "$out/Katalog 2026.iso")|$(ls -A "$work/legacy" | LC_ALL=C sort | xargs)"
+  rc=$(run_make "$work/held5.log" "${base[@]}" --label First --out "$out" --force --no-run)
+  first=$(sha256sum <"$out/FIRST.iso")
+  rm "$out/Katalog 2026.iso" "$out/notes.txt"
+  # try-disc cannot check the new image (its stand-ins cannot be built):
+  # exit 2, the earlier disc, image and report as they were.
+  earlier=$(cd "$out" && sha256sum FIRST.iso FIRST.iso.sha256 report/report.md report/report.json disc/SETUP.ini)
+  rc=$(KIT_PROGRAMS=/dev/null/programs run_make "$work/held-check.log" "${base[@]}" --label Second --out "$out" --force)
+  expect_eq "output folder: try-disc cannot check the image: exit 2, the earlier disc, image and report kept" \
+    "2|1|$earlier|.make-disc.json FIRST.iso FIRST.iso.sha256 disc report|" \
+    "$rc|$(grep -c '^make-disc.sh: try-disc could not check the image (exit code 2; see above), so nothing in ' "$work/held-check.log")|$(cd "$out" && sha256sum FIRST.iso FIRST.iso.sha256 report/report.md report/report.json disc/SETUP.ini)|$(ls -A "$out" | LC_ALL=C sort | xargs)|$(leftovers "$out")"
+  # Interrupted in each phase (the kit's hold, KIT_TEST_HOLD, stops the run
+  # there): exit 128 + the signal, "interrupted", the earlier disc as it was.
+  for row in "layout INT 130" "mastering TERM 143" "report INT 130"; do
+    read -r phase sig code <<<"$row"
+    KIT_TEST_HOLD=$phase "$make" "${base[@]}" --label Second --out "$out" --force --no-run >"$work/held-$phase.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do grep -q 'holding in the' "$work/held-$phase.log" && break; sleep 0.1; done
+    kill -"$sig" "$pid"
+    rc=0
+    wait "$pid" || rc=$?
+    expect_eq "output folder: SIG$sig in the $phase phase: exit $code, said, the earlier disc kept, nothing left" \
+      "$code|1|$earlier|" \
+      "$rc|$(grep -c "^make-disc.sh: interrupted (SIG$sig)" "$work/held-$phase.log")|$(cd "$out" && sha256sum FIRST.iso FIRST.iso.sha256 report/report.md report/report.json disc/SETUP.ini)|$(leftovers "$out")"
+  done
   # A mastering that fails (a stand-in xorriso writes half an image and
   # ends with 5): exit 2, the earlier disc as it was, nothing beside it.
   mkdir -p "$work/fakebin"
@@ -599,8 +725,8 @@ if group "output folder"; then
   chmod +x "$work/fakebin/xorriso"
   rc=$(PATH=$work/fakebin:$PATH run_make "$work/held3.log" "${base[@]}" --label Third --out "$out" --force --no-run)
   expect_eq "output folder: a failed mastering: exit 2, the earlier disc kept, nothing half-made" \
-    "2|FIRST.iso FIRST.iso.sha256 disc report|$first|1|" \
-    "$rc|$(find "$out" -mindepth 1 -maxdepth 1 -printf "%f\n" | LC_ALL=C sort | xargs)|$(sha256sum <"$out/FIRST.iso")|$(grep -c '^make-disc.sh: xorriso could not master the image (exit 5): xorriso : FAILURE : out of space' "$work/held3.log")|$(leftovers "$out")"
+    "2|.make-disc.json FIRST.iso FIRST.iso.sha256 disc report|$first|1|" \
+    "$rc|$(ls -A "$out" | LC_ALL=C sort | xargs)|$(sha256sum <"$out/FIRST.iso")|$(grep -c '^make-disc.sh: xorriso could not master the image (exit 5): xorriso : FAILURE : out of space' "$work/held3.log")|$(leftovers "$out")"
   rc=$(PATH=$work/fakebin:$PATH run_make "$work/new.log" "${base[@]}" --out "$work/new" --no-run)
   expect_eq "output folder: a failed mastering into a new folder makes no folder" "2 no" \
     "$rc $([ -e "$work/new" ] && echo yes || echo no)$(leftovers "$work/new" | sed 's/^/ left: /')"
@@ -614,12 +740,12 @@ if group "output folder"; then
   kill -TERM "$pid"
   rc=0
   wait "$pid" || rc=$?
-  expect_eq "output folder: interrupted while mastering: exit 2, nothing left" "2 no" \
+  expect_eq "output folder: interrupted while mastering: exit 143, nothing left" "143 no" \
     "$rc $([ -e "$work/stopped" ] && echo yes || echo no)$(leftovers "$work/stopped" | sed 's/^/ left: /')"
   # --force replaces the disc, its image, its SHA-256 and its report.
   rc=$(run_make "$work/held4.log" "${base[@]}" --label Second --out "$out" --force --no-run)
-  expect_eq "output folder: --force replaces the disc" "0|SECOND.iso SECOND.iso.sha256 disc report|label=Second" \
-    "$rc|$(find "$out" -mindepth 1 -maxdepth 1 -printf "%f\n" | LC_ALL=C sort | xargs)|$(grep -a '^label=' "$out/disc/autorun.inf" | tr -d '\r')"
+  expect_eq "output folder: --force replaces the disc" "0|.make-disc.json SECOND.iso SECOND.iso.sha256 disc report|label=Second" \
+    "$rc|$(ls -A "$out" | LC_ALL=C sort | xargs)|$(grep -a '^label=' "$out/disc/autorun.inf" | tr -d '\r')"
 fi
 
 kit_join

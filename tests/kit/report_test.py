@@ -76,7 +76,9 @@ class Escaping(unittest.TestCase):
 
     def test_problems_come_before_the_launcher_and_the_roads(self):
         for text in (report.markdown(model([PROBLEM], [ROAD])), report.html_page(model([PROBLEM], [ROAD]))):
-            a, b, c = text.index("not on the disc"), text.index("SETUP.EXE"), text.index("No reader installed")
+            # The roads' summary table stands above the problems; the roads' own sections after the launcher.
+            a, b = text.index("not on the disc"), text.index("SETUP.EXE")
+            c = text.index("No reader installed", text.index("Roads</h2>" if "<h2>" in text else "## Roads"))
             self.assertLess(a, b)
             self.assertLess(b, c)
 
@@ -99,6 +101,72 @@ class Roads(unittest.TestCase):
             self.assertIn(want, page)
         self.assertNotIn("Not run (--no-run).", page)
 
+    def test_a_proposal_speaks_the_command_that_made_the_disc(self):
+        seen = {"windows": [{"class": "TWizardForm", "title": "Setup - Viewer", "shown": 0.4, "gone": 20.0,
+                             "visible": True, "program": "viewer-setup.exe", "matches": []}],
+                "end": 20.0, "watched_by": "Class=InstallShield_Win", "follows": False, "line": "not seen",
+                "note": "", "proposals": [{"settings": {"Class": "TWizardForm"}, "lines": ["Class=TWizardForm"],
+                                           "needs": "Version 4 or 5"},
+                                          {"settings": {"Wnd1": "Setup - Viewer", "Wnd2": "Setup - Viewer"},
+                                           "lines": ["Wnd1=Setup - Viewer", "Wnd2=Setup - Viewer"],
+                                           "needs": "a Version other than 4 and 5; Version is also the reader's "
+                                                    "required major version, so 6 or more"}]}
+        road = dict(ROAD, installer=seen)
+        by_hand = report.markdown(model(roads=[road]))
+        made = model(roads=[road])
+        made["made_by"] = {"by": "make-disc.sh", "notes": []}
+        by_make = report.markdown(made)
+        for text, want, never in (
+                (by_hand, ["- Proposal: Set Class=TWizardForm in the settings file (with Version 4 or 5).",
+                           "- Proposal: Set Wnd1=Setup - Viewer, Wnd2=Setup - Viewer in the settings file (with a "
+                           "Version other than 4 and 5)."], "--class"),
+                (by_make, ["- Proposal: Make the disc again with --class TWizardForm (with --version 4 or 5).",
+                           "- Proposal: Make the disc again with --wnd1 'Setup - Viewer' --wnd2 'Setup - Viewer' "
+                           "(with --version 6 or more)."], "Class=TWizardForm")):
+            for w in want:
+                self.assertIn(w, text)
+            self.assertNotIn(never, text)
+
+    def test_the_roads_table_says_what_the_user_meets_and_when_the_document_opens(self):
+        def road(title, **kw):
+            return dict(ROAD, title=title, **kw)
+        roads = [road("A new enough reader", boxes=[], document_opened=True, opened_in="reader", commands=[]),
+                 road("No reader", installer={"windows": [], "end": 20.0, "watched_by": "Class=X", "follows": True,
+                                              "line": "follows", "note": "", "proposals": []},
+                      document_when={"kind": "end", "after": 4.2, "text": "", "late": False}),
+                 road("Late", document_when={"kind": "cyclic", "after": 190.0, "text": "", "late": True,
+                                             "reason": "r"}),
+                 road("None", document_opened=False, document_when={"kind": "none", "after": None, "text": ""})]
+        text = report.markdown(model(roads=roads))
+        top = text[:text.index("## Problems and warnings")]
+        for want in ("| Road | What the user meets | The document opens |",
+                     "| A new enough reader | the document in reader | at once |",
+                     "| No reader | box \"Примечание\", answered OK; the installer, no windows; the document in a "
+                     "viewer | 4 s after the installer's end |",
+                     "| Late | box \"Примечание\", answered OK; the document in a viewer | at the cyclic check (3 min "
+                     "10 s after the installer's end) |",
+                     "| None | box \"Примечание\", answered OK | not at all |"):
+            self.assertIn(want, top)
+        self.assertIn("<th>The document opens</th>", report.html_page(model(roads=roads)))
+
+    def test_wines_own_windows_stand_apart_from_the_installers(self):
+        seen = {"windows": [
+            {"class": "TWizardForm", "title": "Setup", "shown": 0.4, "gone": 20.0, "visible": True,
+             "program": "setup.exe", "matches": ["Class"]},
+            {"class": "IME", "title": "Default IME", "shown": 0.4, "gone": 20.0, "visible": False,
+             "program": "setup.exe", "matches": []},
+            {"class": "IME", "title": "Default IME", "shown": 1.4, "gone": 20.0, "visible": False,
+             "program": "setup.exe", "matches": []},
+            {"class": "ComboLBox", "title": "", "shown": 0.5, "gone": 20.0, "visible": False,
+             "program": "setup.exe", "matches": []}],
+            "end": 20.0, "watched_by": "Class=TWizardForm", "follows": True, "line": "follows", "note": "",
+            "proposals": []}
+        text = report.markdown(model(roads=[dict(ROAD, installer=seen)]))
+        self.assertIn("- Windows of Wine's own, not the installer's pages: ComboLBox, IME (2).", text)
+        self.assertNotIn("| IME |", text)
+        self.assertNotIn("| ComboLBox |", text)
+        self.assertIn("| TWizardForm | Setup |", text)
+
     def test_the_installers_windows_verdict_and_proposals(self):
         seen = {"windows": [
             {"class": "#32770", "title": "Reader | <Setup> ", "shown": 0.4, "gone": None, "visible": True,
@@ -119,7 +187,8 @@ class Roads(unittest.TestCase):
                      "| IME | Default IME | 0.4 | 12.2 | 11.8 s | no | Setup.exe | - | Wnd1, Wnd2 |",
                      "- The launcher does not see this installer: it opens late.",
                      "- With Version=5 the launcher cannot follow this installer reliably.",
-                     '- Proposal: Wnd1="Reader \\| \\<Setup> ", Wnd2="Reader \\| \\<Setup> " (needs Version 6).'):
+                     '- Proposal: Set Wnd1="Reader \\| \\<Setup> ", Wnd2="Reader \\| \\<Setup> " in the settings file '
+                     '(with Version 6).'):
             self.assertIn(want, text)
         page = report.html_page(model(roads=[road]))
         self.assertIn("<td><code>&quot;Reader | &lt;Setup&gt; &quot;</code></td>", page)

@@ -12,9 +12,13 @@
 #               and its broken copies, ISO images, the roads, the screenshots
 #   installers  try-disc.sh following installers' windows (the stand-in's
 #               and a real NSIS wizard's), and what it cannot run on
-#   make-disc   make-disc.sh, the branding options and sign.sh
+#   make-disc   every script's --help, make-disc.sh, the branding options
+#               and sign.sh
 # Exit code 0 when every check passed, 1 otherwise, 2 on an unknown part.
 set -uo pipefail
+case ${1:-} in
+  -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 part=${1:-all}
 case $part in
@@ -35,6 +39,7 @@ case $part in
   discs|installers) "$here/try-disc-test.sh" --part "$part" || rc=1 ;;
 esac
 if [ "$part" = all ] || [ "$part" = make-disc ]; then
+  "$here/help-test.sh" || rc=1
   "$here/make-disc-test.sh" || rc=1
   "$here/brand-test.sh" || rc=1
   "$here/sign-test.sh" || rc=1

@@ -569,7 +569,7 @@ msi_roads() {
     "$(installer_seen "$out/report.json")"
   expect_eq "installer windows: not matched: one warning, on Class" "warning | SETUP.ini | Class" "$(findings_of "$out/report.md")"
   expect_eq "installer windows: not matched: the warning names the proposal and its Version" 1 \
-    "$(grep -c '^| warning | SETUP.ini | Class | .*does not follow the disc.s installer by its windows.*set Class=MsiDialogCloseClass (needs Version 4 or 5)' "$out/report.md")"
+    "$(grep -c '^| warning | SETUP.ini | Class | .*does not follow the disc.s installer by its windows.*Proposal: Set Class=MsiDialogCloseClass in the settings file (with Version 4 or 5)\.' "$out/report.md")"
   # The launcher's looks never find the windows; it goes by the installer's
   # process, whose end brings the document.
   expect_eq "installer windows: not matched: each installer road says the launcher's looks never found it" 2 \
@@ -670,7 +670,7 @@ nsis_roads() {
       "An older reader (4.0) than Version=5 | not seen | #32770/$last/-; #32770/Stand-in Reader Setup: Installation Folder/-; #32770/Stand-in Reader Setup: Installing/- | Wnd1=$last, Wnd2=$last")" \
     "$(installer_seen "$out/report.json")"
   expect_eq "NSIS installer: the warning says Class cannot serve, and proposes the last page's title" 1 \
-    "$(grep -c "^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*set Wnd1=$last, Wnd2=$last (needs a Version other than 4 and 5" "$out/report.md")"
+    "$(grep -c "^| warning | SETUP.ini | Wnd1 | .*cannot follow this installer reliably.*Proposal: Set Wnd1=$last, Wnd2=$last in the settings file (with a Version other than 4 and 5)" "$out/report.md")"
   expect_eq "NSIS installer: no road ended the installer at a bound" 0 \
     "$(grep -c '^- Outcome: .*the installer was still running' "$out/report.md")"
   # The proposal written so, with the Version that titles need, is followed.
@@ -759,6 +759,14 @@ if [ "$part" != discs ]; then
     "--help|0|--help"
   )
   expect_exit_codes "$try" "${refusals[@]}"
+  # A file that is no disc leaves no report folder behind.
+  printf 'hello\n' >"$work/notapdf.pdf"
+  rm -rf "$root/build/try-disc/notapdf.pdf"
+  rc=0
+  msg=$("$try" "$work/notapdf.pdf" 2>&1) || rc=$?
+  expect_eq "a text file as the disc: exit 2, what to give, no folder made" \
+    "2|try-disc.sh: $work/notapdf.pdf: not a folder, nor an ISO 9660 image; give the disc folder or its image|no" \
+    "$rc|$msg|$([ -e "$root/build/try-disc/notapdf.pdf" ] && echo yes || echo no)"
 fi
 
 # The report pages of the sample disc are there, and the HTML names the verdict.

@@ -16,6 +16,9 @@
 # it runs no 32-bit code) is skipped, and says so.
 # Exit code: 0 every case passed, 1 a case failed, 2 could not run.
 set -uo pipefail
+case ${1:-} in
+  -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 work=$repo/build/wow64-root-test

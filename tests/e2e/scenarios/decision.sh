@@ -73,6 +73,16 @@ sc_outdated_cancel() {
   event reader "\"@SHORT($R_OLD)@\" \"D:\\SETUP.pdf\""
 }
 
+sc_outdated_dotted_version() {
+  desc "reader 4.5 against Version=5.05, read as 5: the update question, Cancel opens it"
+  put reader-45 "$R_OLD"; appkey AcroRd32.exe "$R_OLD"
+  put installer "D:\\$INST"
+  ini '[Install]' "AppPath=$INST" 'Version=5.05'
+  answers cancel
+  box Note "$(fill "$EN_M3" 5)" question 1,2 cancel
+  event reader "\"@SHORT($R_OLD)@\" \"D:\\SETUP.pdf\""
+}
+
 sc_no_version_record() {
   desc "reader without a version record against the default Version 4: question, Cancel opens it"
   put reader-nover "$R_NOVER"; appkey AcroRd32.exe "$R_NOVER"
@@ -158,6 +168,6 @@ sc_outdated_ok_installer_missing() {
 
 SCENARIOS+=(
   ini_missing ini_without_apppath reader_new_enough arguments_ignored second_entry version_zero
-  missing_cancel outdated_cancel no_version_record anyviewer_opens anyviewer_older_reader anyviewer_none
+  missing_cancel outdated_cancel outdated_dotted_version no_version_record anyviewer_opens anyviewer_older_reader anyviewer_none
   anyviewer_off both_entries installer_missing outdated_ok_installer_missing
 )

@@ -111,27 +111,39 @@ unset r_road
 #   anyviewer          the disc holds only the installer
 #   with_disc_viewer   the disc's viewer too (Viewer=): the system's
 #                      program comes first, the disc's viewer stays shut
-REAL_INNO_DISCS=(anyviewer with_disc_viewer)
+#   quick              the disc holds only the installer; its wizard
+#                      pressed at once on the launcher's own timer (nothing
+#                      poked), gone before the watch's first look: the
+#                      document still within a minute
+REAL_INNO_DISCS=(anyviewer with_disc_viewer quick)
 real_inno_row() { # real_inno_row DISC
   real page 'D:\SETUP.pdf'
   real viewer-setup 'D:\Viewer\ViewerSetup.exe'
   ini '[Install]' 'AppPath=Viewer\ViewerSetup.exe' 'AnyViewer=1' "Class=$INNO_CLASS"
-  if [ "$1" = with_disc_viewer ]; then
-    desc "real Inno Setup installer of SumatraPDF and the disc's viewer, AnyViewer 1: the viewer it installed shows the document, not the disc's"
-    real viewer "$V_DISC"
-    ini 'Viewer=Viewer\SumatraPDF.exe'
-  else
-    desc "real Inno Setup installer of SumatraPDF, pressed through, AnyViewer 1: the viewer it installed shows the document"
-  fi
+  case $1 in
+    with_disc_viewer)
+      desc "real Inno Setup installer of SumatraPDF and the disc's viewer, AnyViewer 1: the viewer it installed shows the document, not the disc's"
+      real viewer "$V_DISC"
+      ini 'Viewer=Viewer\SumatraPDF.exe' ;;
+    anyviewer)
+      desc "real Inno Setup installer of SumatraPDF, pressed through, AnyViewer 1: the viewer it installed shows the document" ;;
+    quick)
+      desc "real Inno Setup installer of SumatraPDF pressed through at once, AnyViewer 1, real timer: the document within a minute"
+      within 60 ;;
+  esac
   # Nothing opens .pdf documents before the installer has run.
   pdfviewer -
   warning_box ok
-  step wizard_shows "$INNO_CLASS"
-  # The watch sees the wizard ...
-  step poke 1
-  step wizard "$INNO_CLASS"
-  # ... and sees it go.
-  step poke_to_end 30
+  if [ "$1" = quick ]; then
+    step wizard "$INNO_CLASS" 0
+  else
+    step wizard_shows "$INNO_CLASS"
+    # The watch sees the wizard ...
+    step poke 1
+    step wizard "$INNO_CLASS"
+    # ... and sees it go.
+    step poke_to_end 30
+  fi
   step viewer "$V_CLASS" SETUP.pdf
   # One viewer only.
   step no_window "$V_CLASS"
@@ -167,7 +179,6 @@ unset r_disc
 #   giveup         the user cancels the package's wizard: the disc's viewer
 #   acrobat        reader 5.0 against Version 6, OK: a package installs a
 #                  7.0 Acrobat Reader stand-in, which gets the document
-#   inno_quick     the real Inno Setup wizard (real_inno_*) pressed at once
 REAL_MSI_TABLE=(
   "bootstrap     msi-setup:setup.exe              AnyViewer=1,Class=MsiDialogCloseClass wizard 7"
   "package       msi-package:LumenReader.msi      AnyViewer=1                           wizard 5"
@@ -177,7 +188,7 @@ REAL_MSI_TABLE=(
   "giveup        msi-package:LumenReader.msi      Viewer=Viewer\\SumatraPDF.exe          giveup 4"
   "acrobat       acro-package:AcroReader.msi      Version=6                             wizard 3"
 )
-MSI_CLASS=MsiDialogCloseClass
+MSI_CLASS=$PACKAGE_CLASS
 MSI_TITLE='Lumen Reader 4 Setup'
 ACRO_TITLE='Acro Reader 7 Setup'
 V_LUMEN='C:\Program Files (x86)\Lumen Reader 4\SumatraPDF.exe'
@@ -234,33 +245,7 @@ real_msi_row() { # real_msi_row ROAD WHAT SETTINGS USER PACE
     if [ "$road" = giveup ]; then event viewer "$V_DISC|$V_TITLE"; else event viewer "$V_LUMEN|$V_TITLE"; fi
   fi
 }
-# The row of ROAD, its words as they stand (no second reading of backslashes).
-# shellcheck disable=SC2086 # the row's words are the arguments
-real_msi_road() { local row r; for row in "${REAL_MSI_TABLE[@]}"; do read -r r _ <<<"$row"; [ "$r" = "$1" ] && real_msi_row $row; done; }
-for row in "${REAL_MSI_TABLE[@]}"; do
-  read -r m_road _ <<<"$row"
-  eval "sc_real_msi_$m_road() { real_msi_road $m_road; }"
-  REAL_SCENARIOS+=("real_msi_$m_road")
-done
-unset row m_road
+table_scenarios real_msi real_msi_row "${REAL_MSI_TABLE[@]}"
+REAL_SCENARIOS+=("${TABLE_NAMES[@]}")
 
-# The real Inno Setup wizard pressed at once, on the launcher's own timer:
-# gone before the watch's first look, the document still within a minute.
-sc_real_inno_quick() {
-  desc "real Inno Setup installer of SumatraPDF pressed through at once, AnyViewer 1, real timer: the document within a minute"
-  real page 'D:\SETUP.pdf'
-  real viewer-setup 'D:\Viewer\ViewerSetup.exe'
-  ini '[Install]' 'AppPath=Viewer\ViewerSetup.exe' 'AnyViewer=1' "Class=$INNO_CLASS"
-  within 60
-  pdfviewer -
-  warning_box ok
-  step wizard "$INNO_CLASS" 0
-  step viewer "$V_CLASS" SETUP.pdf
-  step no_window "$V_CLASS"
-  event wizard "$INNO_TITLE|&Next"
-  event wizard "$INNO_TITLE|&Install"
-  event wizard "$INNO_TITLE|&Finish"
-  event viewer "$V_INSTALLED|$V_TITLE"
-}
-REAL_SCENARIOS+=(real_inno_quick)
 SCENARIOS+=("${REAL_SCENARIOS[@]}")

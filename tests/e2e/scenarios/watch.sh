@@ -139,9 +139,9 @@ INSTALLER_ROWS=(
   "unseen_running          other yes    30    installer shows only a window of another class and keeps running, reader registered: the first try at tick 40 opens the document"
   "unseen_running_no_reader other no    160   installer shows only a window of another class, keeps running and registers nothing: the launcher ends at tick 180 without a document"
 )
-installer_row() { # installer_row SHOWS READER POKES DESCRIPTION...
-  local shows=$1 reader=$2 pokes=$3 show=(Show=class) shown="class=InstallShield_Win title=Reader Setup" reg=()
-  shift 3
+installer_row() { # installer_row NAME SHOWS READER POKES DESCRIPTION...
+  local shows=$2 reader=$3 pokes=$4 show=(Show=class) shown="class=InstallShield_Win title=Reader Setup" reg=()
+  shift 4
   desc "$*"
   missing_reader_layout
   case $shows in
@@ -154,24 +154,18 @@ installer_row() { # installer_row SHOWS READER POKES DESCRIPTION...
   fi
   cfg "D:\\$INST" "${show[@]}" "${reg[@]}"
   warning_box ok
+  if [ "$shows" = none ]; then step wait_event installer-exit 15; else step wait_event installer-shown; fi
+  step poke "$pokes"
+  [ "$reader" = yes ] && step no_event reader
+  step alive
+  step poke_to_end "$([ "$shows" = none ] && echo 3 || echo 30)"
   event installer "\"D:\\$INST\""
+  [ "$reader" = yes ] && event installer-registered "$R_NEW"
   if [ "$shows" = none ]; then
-    step wait_event installer-exit 15
-    step poke "$pokes"
-    [ "$reader" = yes ] && step no_event reader
-    step alive
-    step poke_to_end 3
-    [ "$reader" = yes ] && event installer-registered "$R_NEW"
     event installer-exit ""
     [ "$reader" = yes ] && event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
     return 0
   fi
-  step wait_event installer-shown
-  step poke "$pokes"
-  [ "$reader" = yes ] && step no_event reader
-  step alive
-  step poke_to_end 30
-  [ "$reader" = yes ] && event installer-registered "$R_NEW"
   event installer-shown "$shown"
   if [ "$reader" = yes ]; then
     # The launcher no longer waits for the reader it starts: the staying
@@ -183,21 +177,8 @@ installer_row() { # installer_row SHOWS READER POKES DESCRIPTION...
   event installer-exit ""
   absent_at_exit installer-exit
 }
-# The row of NAME, read as it stands.
-installer_road() {
-  local row n shows reader pokes what
-  for row in "${INSTALLER_ROWS[@]}"; do
-    read -r n shows reader pokes what <<<"$row"
-    [ "$n" = "$1" ] && installer_row "$shows" "$reader" "$pokes" "$what"
-  done
-  return 0
-}
-for row in "${INSTALLER_ROWS[@]}"; do
-  read -r i_name _ <<<"$row"
-  eval "sc_installer_$i_name() { installer_road $i_name; }"
-  SCENARIOS+=("installer_$i_name")
-done
-unset row i_name
+table_scenarios installer installer_row "${INSTALLER_ROWS[@]}"
+SCENARIOS+=("${TABLE_NAMES[@]}")
 
 sc_outdated_ok_installer_stays() {
   desc "reader 4.5, OK, the installer stays and installs nothing: no cyclic check starts the older reader; at tick 180 it gets the document"
