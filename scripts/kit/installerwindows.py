@@ -12,14 +12,26 @@ screen for at least one tick), the launcher takes the installer for gone at
 the first tick that no longer finds it, but for a look between two pages:
 while the installer's family (the program it started, what that started,
 and so on down) still runs, and always for the dialogs of Windows Installer
-(class MsiDialogCloseClass), one look without them is not yet the end, only
-two in a row are. When the family ends, the launcher looks at once: nothing
-it watches for on the screen then, and the installer is over, seen or not.
-So it follows the installer unless what it looks for goes while the family
-still runs: a wizard page that another page follows, matched, makes the
-launcher go on while the installer still runs, before the reader is in
-place. Where the recorder cannot tell the family's end (a program of the
-family it does not follow), the launcher is taken to see the family run on.
+(a package's, or any disc's whose Class is theirs, MsiDialogCloseClass),
+one look without them is not yet the end, only two ticks in a row are.
+When the family ends the launcher looks at once: nothing it watches for on
+the screen then, and the installer is over, seen or not, a package's or
+not (gone_at with over). So it follows the installer unless what it looks
+for goes more than a tick before the family's end: a wizard page that
+another page follows, matched, makes the launcher go on while the
+installer still runs, before the reader is in place. Where the recorder
+cannot tell the family's end (a program of the family it does not follow
+to its end: one the installer started from outside an installer's places,
+as a reader it put in place and opened), the launcher is taken to see the
+family run on, and one that never saw the installer then counts no look
+without it.
+
+The family is known only where the launcher started the installer itself:
+not where the shell starts it (one that needs an administrator's rights,
+on Windows Vista and later), nor on Windows NT 4.0, which has no list of
+processes. There the launcher knows only the program it started, and goes
+by the windows and that program's end; so do the verdict on the disc's
+settings and the settings proposed (judge, runs: that program's end).
 """
 import re
 
@@ -53,6 +65,13 @@ NONE_HOLDS = ("no setting holds to this installer's end: none of its windows is 
 BY_PROCESS = ("no setting holds to this installer's end: none of its windows is still on the screen for one of "
               "the launcher's 5-second looks when it ends; the launcher took it for gone when its own process "
               "had ended, which serves only while that process lasts as long as the installation")
+# Where the launcher knows the installer's family.
+FAMILY_WHERE = ("which it knows only where it starts the installer itself: not where the shell starts it for an "
+                "administrator's rights (Windows Vista and later), nor on Windows NT 4.0")
+BY_FAMILY = ("no setting holds to this installer's end: none of its windows is still on the screen for one of "
+             "the launcher's 5-second looks when it ends; where the launcher does not know the installer's "
+             "family it goes by the installer's own process, which serves only while that process lasts as long "
+             "as the installation")
 SHARED_WAITS = ("; it waits, and opens the document only from %s on, when the reader is in place by then, "
                 "or gives up after %s" % (launcherfacts.clock(launcherfacts.CYCLIC), launcherfacts.clock(launcherfacts.TIME_OUT)))
 FOLLOWS = "the launcher follows this installer"
@@ -157,23 +176,32 @@ def seen_until(stretches):
     return next((g for s, g in stretches if g - s >= TICK), None)
 
 
-def watched(rows, end, version, cls, wnd1, wnd2, runs=None):
+def page_by_page(cls, package):
+    """Whether the launcher holds one look without the installer even where
+    the family no longer runs (but is not known over): for a package
+    (package: the disc's AppPath names one), and for a disc whose Class is
+    the package dialogs' (cls: the class the launcher reads, the default
+    one where none is given), whatever it watches by."""
+    return package or same(cls, msipackage.DIALOG_CLASS)
+
+
+def watched(rows, end, version, cls, wnd1, wnd2, runs=None, package=False):
     """The stretches during which what the launcher looks for is there, a
     gap between two pages bridged where the launcher needs two looks in a
-    row without them (runs: until when the program the launcher started
-    ran; None: not known)."""
+    row without them (runs: until when the installer's family ran; None:
+    not known)."""
     if by_class(version):
         out = spans(rows, lambda r: same(r["class"], cls), end)
     else:
         out = together(spans(rows, lambda r: same(r["title"], wnd1), end),
                        spans(rows, lambda r: same(r["title"], wnd2), end))
-    page_by_page = by_class(version) and same(cls, msipackage.DIALOG_CLASS)
+    pages = page_by_page(cls, package)
     bridged = []
     for s, g in out:
         # A gap shorter than a tick holds one look at most, and a page a
         # tick long after it is there at the next.
         if (bridged and s - bridged[-1][1] < TICK and g - s >= TICK
-                and (page_by_page or (runs is not None and s <= runs))):
+                and (pages or (runs is not None and s <= runs))):
             bridged[-1][1] = g
         else:
             bridged.append([s, g])
@@ -191,23 +219,28 @@ def marks(row, version, cls, wnd1, wnd2):
     return [k for k, v in (("Wnd1", wnd1), ("Wnd2", wnd2)) if same(row["title"], v)]
 
 
-def gone_at(rows, end, version, cls, wnd1, wnd2, runs=None, over=None):
+def gone_at(rows, end, version, cls, wnd1, wnd2, runs=None, over=None, package=False):
     """When the launcher takes the installer for gone: at the end of the
-    first stretch it sees of what it watches for, when that goes while the
-    family runs; else at the family's end (over; None: not known), or, what
-    it watches for still there then, when that goes. None: not seen, and no
-    family's end known."""
-    stretches = watched(rows, end, version, cls, wnd1, wnd2, runs)
+    first stretch it sees of what it watches for, when that goes more than
+    a tick before the family's end (over; None: not known, or not before
+    the road's end), else at the family's end, or, what it watches for
+    still there then, when that goes. None: not seen, and no family's end
+    known."""
+    stretches = watched(rows, end, version, cls, wnd1, wnd2, runs, package)
     until = seen_until(stretches)
-    if over is None or (until is not None and until < over - WITH_THE_END):
+    # The look that misses it first, a tick at most after it has gone, is
+    # held while the family runs (a package's dialogs are always held):
+    # the family's end within a tick comes before a second.
+    if over is None or (until is not None and until < over - TICK):
         return until
     return next((g for s, g in stretches if s <= over < g), over)
 
 
-def follows(rows, end, version, cls, wnd1, wnd2, runs=None, over=None):
+def follows(rows, end, version, cls, wnd1, wnd2, runs=None, over=None, package=False):
     """Whether the launcher takes the installer for gone only when it ends
-    (end: the installer's end; runs, over: the family's end, when known)."""
-    until = gone_at(rows, end, version, cls, wnd1, wnd2, runs, over)
+    (end: the installer's end; runs, over: the family's end, when known;
+    package: the disc's AppPath names a package)."""
+    until = gone_at(rows, end, version, cls, wnd1, wnd2, runs, over, package)
     return until is not None and until >= end - WITH_THE_END
 
 
@@ -256,23 +289,27 @@ def propose_titles(rows, end):
     return None
 
 
-def judge(rows, end, version, cls, wnd1, wnd2, runs=None, over=None):
+def judge(rows, end, version, cls, wnd1, wnd2, runs=None, package=False):
     """What the report says of one road's installer: {follows, line,
-    proposals: [{settings, needs}], note}. Every proposal is checked with
-    the same rules the verdict is."""
-    if follows(rows, end, version, cls, wnd1, wnd2, runs, over):
+    proposals: [{settings, needs}], note}: whether the disc's settings let
+    the launcher follow it by its windows, as it must where it cannot
+    follow the installer's family (runs: when the program it started
+    ended); so the family's end is not asked. Every proposal is checked
+    with the same rules the verdict is, and with the rest of the disc's
+    settings (a proposal of titles leaves Class as it is)."""
+    if follows(rows, end, version, cls, wnd1, wnd2, runs, package=package):
         return {"follows": True, "line": FOLLOWS, "proposals": [], "note": ""}
     line = NOT_SEEN
-    until = gone_at(rows, end, version, cls, wnd1, wnd2, runs, over)
+    until = gone_at(rows, end, version, cls, wnd1, wnd2, runs, package=package)
     if until is not None:
         went = [r for r in rows if r["gone"] == until and marks(r, version, cls, wnd1, wnd2)]
         line = EARLY % (until, "its window \"%s\"" % went[0]["title"] if went else "what it looks for", end)
     proposals = []
     c = propose_class(rows, end)
-    if c and follows(rows, end, 5, c, "", "", runs, over):
+    if c and follows(rows, end, 5, c, "", "", runs, package=package):
         proposals.append(proposal({"Class": c}, BY_CLASS))
     t = propose_titles(rows, end)
-    if t and follows(rows, end, 6, "", t[0], t[1], runs, over):
+    if t and follows(rows, end, 6, cls, t[0], t[1], runs, package=package):
         proposals.append(proposal({"Wnd1": t[0], "Wnd2": t[1]}, BY_TITLES))
     # The proposal the disc's own Version can use comes first.
     proposals.sort(key=lambda p: ("Class" in p["settings"]) != by_class(version))

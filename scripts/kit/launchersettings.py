@@ -66,6 +66,11 @@ def disc_path(launcher, rel):
     return "D:\\" + "\\".join(parts) if rel.strip() else ""
 
 
+def installs_package(launcher):
+    """Whether the disc's installer (AppPath) is a Windows Installer package."""
+    return msipackage.is_package_name(setting(launcher, "AppPath"))
+
+
 def watching(launcher):
     """What the launcher watches the installer by, as it reads its settings:
     (version, class, wnd1, wnd2); version 5 stands for "by class". A
@@ -73,7 +78,7 @@ def watching(launcher):
     unless Wnd1 and Wnd2 are both set."""
     version = required_version(launcher)
     cls, wnd1, wnd2 = (setting(launcher, k) for k in ("Class", "Wnd1", "Wnd2"))
-    if msipackage.is_package_name(setting(launcher, "AppPath")):
+    if installs_package(launcher):
         if given(launcher, "Wnd1") and given(launcher, "Wnd2"):
             return 6, cls, wnd1, wnd2
         return 5, cls or msipackage.DIALOG_CLASS, wnd1, wnd2

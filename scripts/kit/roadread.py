@@ -16,8 +16,8 @@ import re
 import installerwindows
 import launcherfacts
 from launcherfacts import clock
-from launchersettings import (disc_path, document_name, launcher_of, number, required_version, setting,
-                              told_to_restart, watching)
+from launchersettings import (disc_path, document_name, installs_package, launcher_of, number, required_version,
+                              setting, told_to_restart, watching)
 from roadplan import INSTALLER_WAIT, LAUNCHER_GRACE, LIMIT, READER_DIR, VIEWER, roads_of
 
 # The launcher's own times: its looks every tick from its watch window's
@@ -386,15 +386,18 @@ def installer_seen(windows, end, launcher, watched, tl, stopped, doc_at, install
             "the road was ended at its bound, %.0f s after the installer's start, while the installer still ran: "
             "the kit concludes nothing about the installer's end, nor whether the launcher follows it to its end"
             % stop))
-    # The installer's family runs until its end, else (its end not known) to
-    # the road's end.
+    # The verdict on the settings: the launcher's rules where it knows only
+    # the program it started (that program ran until its exit, else to the
+    # road's end).
+    package = installs_package(launcher)
+    runs = tl["runs"] if tl["runs"] is not None else stop
+    verdict = installerwindows.judge(windows, end, version, cls, wnd1, wnd2, runs, package)
+    # Where it knows the installer's family, as here, it takes the
+    # installer for gone at the family's end when nothing it watches for is
+    # on the screen then (the family's end not known: it runs on).
     over = tl["over"]
-    runs = over if over is not None else stop
-    verdict = installerwindows.judge(windows, end, version, cls, wnd1, wnd2, runs, over)
-    # When the family ends with nothing the launcher watches for on the
-    # screen, the launcher takes the installer for gone at that moment.
     base["at_family_end"] = over is not None and installerwindows.gone_at(
-        windows, end, version, cls, wnd1, wnd2, runs, over) == over
+        windows, end, version, cls, wnd1, wnd2, over, over, package) == over
     if tl["watch"] is None:
         # No watch window seen (the launcher ended before it made one):
         # the recorded windows alone tell.
@@ -402,23 +405,25 @@ def installer_seen(windows, end, launcher, watched, tl, stopped, doc_at, install
     early = doc_at is not None and doc_at < end - installerwindows.WITH_THE_END
     on_time = doc_at is not None and doc_at <= end + LATE
     gone_in_time = doc_at is None and stopped == "none"
-    # Found at its looks and gone with the installer's end, or followed to
-    # the family's end: the settings serve (a launcher that then still
-    # waits is at fault, not they).
+    # Found at its looks and gone with the installer's end, or the settings
+    # serve and the family's end is known: a launcher that then still waits
+    # is at fault, not they.
     if not early and ((found and (on_time or gone_in_time)) or (over is not None and verdict["follows"])):
         return dict(base, follows=True, line=installerwindows.FOLLOWS, proposals=[], note="")
     note = verdict["note"]
     if on_time and not early:
-        # The launcher went by the installer's process, and the document
+        # The launcher went by the installer's processes, and the document
         # came at the installer's end: no cyclic check was needed.
-        note = note.replace(installerwindows.NONE_HOLDS, installerwindows.BY_PROCESS).replace(
-            installerwindows.SHARED_WAITS, "")
-    return dict(base, follows=False, line=missed_line(found, early, on_time, doc_at, end, tl["watch"]),
+        note = note.replace(installerwindows.NONE_HOLDS, installerwindows.BY_FAMILY if base["at_family_end"]
+                            else installerwindows.BY_PROCESS).replace(installerwindows.SHARED_WAITS, "")
+    return dict(base, follows=False, line=missed_line(found, early, on_time, doc_at, end, tl["watch"],
+                                                      base["at_family_end"]),
                 proposals=verdict["proposals"], note=note)
 
 
-def missed_line(found, early, on_time, doc_at, end, watch):
-    """Why a watched road's launcher did not follow the installer."""
+def missed_line(found, early, on_time, doc_at, end, watch, at_family_end=False):
+    """Why a watched road's launcher did not follow the installer by its
+    windows."""
     if found and early:
         return ("the launcher took this installer for gone at %.1f s, and opened the document while the "
                 "installer ran until %.1f s" % (doc_at, end))
@@ -427,10 +432,14 @@ def missed_line(found, early, on_time, doc_at, end, watch):
                 "for gone at its end" % ", ".join("%.1f" % t for t in found[:6]))
     if early:
         return ("the launcher's looks (every 5 s from %.1f s) never found what it watches for: it took the "
-                "installer for gone when its own process had ended, at %.1f s, while the installer ran until "
-                "%.1f s" % (watch, doc_at, end))
+                "installer for gone when the processes it follows had ended, at %.1f s, while the installer ran "
+                "until %.1f s" % (watch, doc_at, end))
+    if doc_at is not None and on_time and at_family_end:
+        return ("the launcher's looks (every 5 s from %.1f s) never found what it watches for: it took the "
+                "installer for gone at the end of its family (the program it started, and every program started "
+                "from it in turn), %s" % (watch, installerwindows.FAMILY_WHERE))
     return ("the launcher's looks (every 5 s from %.1f s) never found what it watches for%s" % (
-        watch, ": it took the installer for gone only once the installer's process had ended"
+        watch, ": it took the installer for gone only once the processes it follows had ended"
         if doc_at is not None and on_time else ""))
 
 
@@ -512,7 +521,9 @@ def road_problems(model, launcher, r, road, result):
     explained = stopped == "installer-waits" or (
         stopped == "launcher-waits" and not seen.get("found", [1]) and not seen.get("at_family_end"))
     if stopped == "launcher-waits" and not explained:
-        problem("", "the launcher follows the installer, yet was still waiting %d s after it had ended"
+        problem("", ("the installer's family ended with nothing the launcher watches for on the screen, yet the "
+                     "launcher was still waiting %d s after" if seen.get("at_family_end") and not seen.get("found")
+                     else "the launcher follows the installer, yet was still waiting %d s after it had ended")
                 % LAUNCHER_GRACE)
     elif result.get("ended") != "yes" and result.get("installer") == "standin" and not explained:
         problem("", "the launcher did not end within %d s" % LIMIT)

@@ -78,24 +78,28 @@ class Follows(unittest.TestCase):
         # program it started runs.
         title = "Lumen Reader 4 Setup"
         pages = [win("MsiDialogCloseClass", title, 2.0, 9.2), win("MsiDialogCloseClass", title, 9.4, 15.6)]
-        # name, windows, Version, Class, Wnd1, Wnd2, until when the program it started ran, follows
+        # name, windows, Version, Class, Wnd1, Wnd2, until when the program it started ran, a package, follows
         cases = [
-            ("the package's dialogs", pages, 5, "MsiDialogCloseClass", "", "", None, True),
-            ("titles, its program running", pages, 6, "", title, title, 15.6, True),
-            ("titles, its program ended before the moment", pages, 6, "", title, title, 0.5, False),
-            ("titles, its program not known", pages, 6, "", title, title, None, False),
+            ("the package's dialogs", pages, 5, "MsiDialogCloseClass", "", "", None, False, True),
+            ("titles, its program running", pages, 6, "", title, title, 15.6, False, True),
+            ("titles, its program ended before the moment", pages, 6, "", title, title, 0.5, False, False),
+            ("titles, its program not known", pages, 6, "", title, title, None, False, False),
+            ("a package's dialogs by their titles: held as by their class", pages, 6, "", title, title, 0.5, True,
+             True),
+            ("titles, with the package dialogs' Class: held as by it", pages, 6, "msidialogcloseclass", title, title,
+             0.5, False, True),
             ("a class that is no package's", [dict(w, **{"class": "TWizardForm"}) for w in pages], 5,
-             "TWizardForm", "", "", None, False),
+             "TWizardForm", "", "", None, False, False),
             ("a gap of a tick holds two looks", [pages[0], dict(pages[1], shown=14.2, gone=20.0)], 5,
-             "MsiDialogCloseClass", "", "", None, False),
+             "MsiDialogCloseClass", "", "", None, False, False),
             ("a page shorter than a tick after the gap", [pages[0], dict(pages[1], gone=13.0),
                                                          win("Other", "x", 13.0, 15.6)], 5,
-             "MsiDialogCloseClass", "", "", None, False),
+             "MsiDialogCloseClass", "", "", None, False, False),
         ]
-        for name, rows, version, cls, w1, w2, runs, want in cases:
+        for name, rows, version, cls, w1, w2, runs, package, want in cases:
             with self.subTest(name):
                 end = max(r["gone"] for r in rows)
-                self.assertEqual(iw.follows(rows, end, version, cls, w1, w2, runs), want)
+                self.assertEqual(iw.follows(rows, end, version, cls, w1, w2, runs, package=package), want)
         # The proposals for such a wizard are checked the same way.
         self.assertEqual([p["settings"] for p in iw.judge(pages, 15.6, 5, "InstallShield_Win", "", "",
                                                           15.6)["proposals"]],
@@ -111,27 +115,38 @@ class Follows(unittest.TestCase):
 
 class FamilysEnd(unittest.TestCase):
     """When the installer's family ends the launcher looks at once: nothing
-    it watches for on the screen, and the installer is over."""
+    it watches for on the screen, and the installer is over. The verdict on
+    the disc's settings asks the windows alone: where the launcher does not
+    know the family (the shell's start, NT 4.0) they are all it has."""
 
     def test_rules(self):
         wizard = [win("TWizardForm", "Setup", 1.0, 3.0)]
-        # name, windows, end, Class, over (the family's end), when the launcher takes it for gone, follows
+        # name, windows, end, Class, over (the family's end), when the launcher takes it for gone, follows,
+        # the verdict on the settings (the windows and the end of the program started, the same here)
         cases = [
             ("pressed through between two looks, the family's end known", wizard, 3.1, "TWizardForm", 3.1,
-             3.1, True),
-            ("the same, the family's end not known (today's looks)", wizard, 3.1, "TWizardForm", None, None, False),
-            ("never what it watches for: over at the family's end", MSI, 40, "InstallShield_Win", 40, 40, True),
+             3.1, True, False),
+            ("the same, the family's end not known (today's looks)", wizard, 3.1, "TWizardForm", None, None, False,
+             False),
+            ("never what it watches for: over at the family's end", MSI, 40, "InstallShield_Win", 40, 40, True,
+             False),
             ("a window it watches for outlives the family: gone when it goes",
-             [win("TWizardForm", "Setup", 1.0, 30.0)], 20, "TWizardForm", 20, 30.0, True),
+             [win("TWizardForm", "Setup", 1.0, 30.0)], 20, "TWizardForm", 20, 30.0, True, True),
+            ("its window goes less than a tick before the family's end: the look that misses it is held",
+             [win("TWizardForm", "Setup", 1.0, 15.5)], 20, "TWizardForm", 20, 20, True, False),
+            ("its window goes more than a tick before: a second look may miss it first",
+             [win("TWizardForm", "Setup", 1.0, 14.5)], 20, "TWizardForm", 20, 14.5, False, False),
             ("what it watches for goes while the family runs on: early all the same",
-             [win("Splash", "Setup", 1.0, 8.0)], 30, "Splash", 30, 8.0, False),
+             [win("Splash", "Setup", 1.0, 8.0)], 30, "Splash", 30, 8.0, False, False),
+            ("a package's dialogs, the last gone with the family", MSI, 40.5, "MsiDialogCloseClass", 40.5, 40.5,
+             True, True),
         ]
-        for name, rows, end, cls, over, gone, follows in cases:
+        for name, rows, end, cls, over, gone, follows, verdict in cases:
             with self.subTest(name):
                 runs = over if over is not None else end
                 self.assertEqual(iw.gone_at(rows, end, 5, cls, "", "", runs, over), gone)
                 self.assertIs(iw.follows(rows, end, 5, cls, "", "", runs, over), follows)
-                self.assertIs(iw.judge(rows, end, 5, cls, "", "", runs, over)["follows"], follows)
+                self.assertIs(iw.judge(rows, end, 5, cls, "", "", runs)["follows"], verdict)
 
     def test_the_recorder_tells_the_familys_end(self):
         proc = "proc\t1000\t288\t208\tsetup.exe\nproc\t1200\t296\t288\tsetup.tmp\n"

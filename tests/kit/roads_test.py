@@ -337,14 +337,18 @@ class LaunchersOwnTime(unittest.TestCase):
             # name, windows, stopped, settings, follows, when, late, the findings' (severity, key)
             ("a wizard at a reading pace, followed", self.inno(18300, 21000), "none", inno,
              True, "end", False, []),
+            # Not seen: the family's end brings the document, but the
+            # settings do not follow the installer where the family is not
+            # known.
             ("pressed through within 5 s, the document at the family's end", self.inno(3000, 3600), "none", inno,
-             True, "end", False, []),
+             False, "end", False, [("warning", "Class")]),
             ("pressed through within 5 s, the launcher waits on after the family's end: its fault",
-             self.inno(3000, None), "launcher-waits", inno, True, "cyclic", True, [("problem", ""), ("warning", "")]),
+             self.inno(3000, None), "launcher-waits", inno, False, "cyclic", True,
+             [("problem", ""), ("warning", ""), ("warning", "Class")]),
             ("pressed through within 5 s, the family's end not known: the launcher waits on (the cyclic check)",
              self.untracked(3000, None), "launcher-waits", inno, False, "cyclic", True,
              [("warning", ""), ("warning", "Class")]),
-            ("pressed through within 5 s, the family's end not known: gone when the installer's process ended",
+            ("pressed through within 5 s, the family's end not known: gone when the processes it follows ended",
              self.untracked(3000, 11200), "none", inno, False, "end", False, [("warning", "Class")]),
             ("a package, its licence accepted, by the default class", self.MSI, "none", package,
              True, "end", False, []),
@@ -381,7 +385,13 @@ class LaunchersOwnTime(unittest.TestCase):
         road, found = self.collect(self.inno(3000, None), "launcher-waits", {"Class": "TWizardForm"})
         self.assertEqual(road["document_when"]["reason"], "the installer's family had ended with none of its "
                          "windows on the screen, yet the launcher did not take the installer for gone then")
-        self.assertIn("the launcher follows the installer, yet was still waiting 15 s after it had ended", found[0][2])
+        self.assertIn("the installer's family ended with nothing the launcher watches for on the screen, yet the "
+                      "launcher was still waiting 15 s after", found[0][2])
+        road, found = self.collect(self.inno(3000, 3600), "none", {"Class": "TWizardForm"})
+        self.assertIn("it took the installer for gone at the end of its family", road["installer"]["line"])
+        self.assertIn("where the launcher does not know the installer's family it goes by the installer's own "
+                      "process", road["installer"]["note"])
+        self.assertEqual(road["document_when"]["text"], "at the installer's end (0 s after it)")
         road, found = self.collect(self.untracked(3000, None), "launcher-waits", {"Class": "TWizardForm"})
         self.assertEqual(road["document_when"]["reason"], "the installer's windows went between two of the "
                                                           "launcher's looks")

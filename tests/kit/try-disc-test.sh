@@ -571,9 +571,9 @@ msi_roads() {
   expect_eq "installer windows: not matched: the warning names the proposal and its Version" 1 \
     "$(grep -c '^| warning | SETUP.ini | Class | .*does not follow the disc.s installer by its windows.*Proposal: Set Class=MsiDialogCloseClass in the settings file (with Version 4 or 5)\.' "$out/report.md")"
   # The launcher's looks never find the windows; it goes by the installer's
-  # process, whose end brings the document.
+  # family, whose end brings the document (where it knows the family).
   expect_eq "installer windows: not matched: each installer road says the launcher's looks never found it" 2 \
-    "$(grep -c "^- The launcher's looks (every 5 s from -\?[0-9.]* s) never found what it watches for: it took the installer for gone only once the installer's process had ended.$" "$out/report.md")"
+    "$(grep -c "^- The launcher's looks (every 5 s from -\?[0-9.]* s) never found what it watches for: it took the installer for gone at the end of its family (.*), which it knows only where it starts the installer itself: .* nor on Windows NT 4\.0\.$" "$out/report.md")"
 
   # The road trip: each proposal written into the settings, the next run
   # follows the installer and warns no more. The titles need Version 6.
