@@ -313,7 +313,10 @@ struct WatchCase {
     int nProgramTick;              // the system gets a program for .pdf before this tick (0: never)
     bool bViewerFile;
     std::vector<UINT> codes;       // start codes after the installer's (kStarts: as the stand-in decides)
-    int nEndTick;                  // the tick at which the watch ends
+    // The tick at which the watch ends. An installer that goes (its window
+    // and its process together, just before tick nGoneTick) is seen gone at
+    // its end, before that tick: the watch ends after nGoneTick - 1.
+    int nEndTick;
     std::vector<std::pair<int, std::string>> starts;   // programs started during the watch, with their tick
     int nShellOpenTick;            // the tick the shell opened the document (0: never)
     size_t nFindsDuringWatch;      // programs for .pdf asked for during the watch
@@ -324,26 +327,26 @@ const char kViewerAny[] = "Viewer=Tools\\Viewer.exe\nAnyViewer=1\n";
 
 const WatchCase kWatchCases[] = {
     // The installer goes.
-    {"gone_no_reader_opens_the_viewer", kViewerKey, NO_READER, GOES_AT, 3, 0, 0, true, {}, 3, {{3, kViewerCmd}}, 0,
+    {"gone_no_reader_opens_the_viewer", kViewerKey, NO_READER, GOES_AT, 3, 0, 0, true, {}, 2, {{2, kViewerCmd}}, 0,
      0},
-    {"gone_reader_installed_opens_the_reader", kViewerKey, NO_READER, GOES_AT, 3, 3, 0, true, {}, 3,
-     {{3, kReaderCmd}}, 0, 0},
+    {"gone_reader_installed_opens_the_reader", kViewerKey, NO_READER, GOES_AT, 3, 3, 0, true, {}, 2,
+     {{2, kReaderCmd}}, 0, 0},
     {"gone_reader_cannot_start_gives_way_to_the_viewer", kViewerKey, NO_READER, GOES_AT, 3, 3, 0, true,
-     {ERROR_ACCESS_DENIED}, 3, {{3, kReaderCmd}, {3, kViewerCmd}}, 0, 0},
-    {"gone_no_viewer_key_ends_quietly", "", NO_READER, GOES_AT, 3, 0, 0, true, {}, 3, {}, 0, 0},
-    {"gone_viewer_file_missing_ends_quietly", kViewerKey, NO_READER, GOES_AT, 3, 0, 0, false, {}, 3, {}, 0, 0},
+     {ERROR_ACCESS_DENIED}, 2, {{2, kReaderCmd}, {2, kViewerCmd}}, 0, 0},
+    {"gone_no_viewer_key_ends_quietly", "", NO_READER, GOES_AT, 3, 0, 0, true, {}, 2, {}, 0, 0},
+    {"gone_viewer_file_missing_ends_quietly", kViewerKey, NO_READER, GOES_AT, 3, 0, 0, false, {}, 2, {}, 0, 0},
     {"gone_viewer_cannot_start_ends_quietly", kViewerKey, NO_READER, GOES_AT, 3, 0, 0, true, {ERROR_ACCESS_DENIED},
-     3, {{3, kViewerCmd}}, 0, 0},
-    {"gone_older_reader_opens_it", kViewerKey, OLDER_READER, GOES_AT, 3, 0, 0, true, {}, 3, {{3, kReaderCmd}}, 0,
+     2, {{2, kViewerCmd}}, 0, 0},
+    {"gone_older_reader_opens_it", kViewerKey, OLDER_READER, GOES_AT, 3, 0, 0, true, {}, 2, {{2, kReaderCmd}}, 0,
      0},
     // With AnyViewer, the program the installer registered.
-    {"gone_any_viewer_opens_the_registered_program", kViewerAny, NO_READER, GOES_AT, 3, 0, 3, true, {}, 3, {}, 3,
+    {"gone_any_viewer_opens_the_registered_program", kViewerAny, NO_READER, GOES_AT, 3, 0, 3, true, {}, 2, {}, 2,
      1},
-    {"gone_any_viewer_no_program_opens_the_viewer", kViewerAny, NO_READER, GOES_AT, 3, 0, 0, true, {}, 3,
-     {{3, kViewerCmd}}, 0, 1},
-    {"gone_any_viewer_reader_comes_first", kViewerAny, NO_READER, GOES_AT, 3, 3, 3, true, {}, 3, {{3, kReaderCmd}},
+    {"gone_any_viewer_no_program_opens_the_viewer", kViewerAny, NO_READER, GOES_AT, 3, 0, 0, true, {}, 2,
+     {{2, kViewerCmd}}, 0, 1},
+    {"gone_any_viewer_reader_comes_first", kViewerAny, NO_READER, GOES_AT, 3, 3, 3, true, {}, 2, {{2, kReaderCmd}},
      0, 0},
-    {"gone_any_viewer_without_viewer_key", "AnyViewer=1\n", NO_READER, GOES_AT, 3, 0, 3, false, {}, 3, {}, 3, 1},
+    {"gone_any_viewer_without_viewer_key", "AnyViewer=1\n", NO_READER, GOES_AT, 3, 0, 3, false, {}, 2, {}, 2, 1},
     // The installer stays on the screen.
     // The installer shows at tick 1; its count k comes at tick k + 1: the
     // cyclic checks at ticks 41, 45, ... 181, the time-out at 181.
@@ -357,8 +360,8 @@ const WatchCase kWatchCases[] = {
      {}, 41, 1},
     // No program for .pdf at the 15 cyclic checks: nothing opens while the
     // installer is on the screen, the disc's viewer once it is gone.
-    {"cyclic_check_no_program_then_gone_at_100", kViewerAny, NO_READER, GOES_AT, 100, 0, 0, true, {}, 100,
-     {{100, kViewerCmd}}, 0, 16},
+    {"cyclic_check_no_program_then_gone_at_100", kViewerAny, NO_READER, GOES_AT, 100, 0, 0, true, {}, 99,
+     {{99, kViewerCmd}}, 0, 16},
     {"cyclic_check_new_reader_opens_it", kViewerAny, NO_READER, STAYS, 0, 45, 45, true, {}, 45, {{45, kReaderCmd}},
      0, 1},
     // The installer never shows: the same time limit.

@@ -580,8 +580,10 @@ TEST_F(Launch, TypicalRoadInstallsWatchesAndOpensTheDocument)
     ASSERT_EQ(2u, fake::W().execs.size());
     EXPECT_EQ(kInstallerCmd, fake::W().execs[0]);
     EXPECT_EQ(kDocumentCmd, fake::W().execs[1]);
-    EXPECT_EQ(4, fake::W().nTicksDelivered);
-    EXPECT_EQ(20000u, fake::W().nClockMs);   // four ticks of 5 seconds
+    // Its window and its process gone before the fourth tick: the watch
+    // sees it at once, three ticks of 5 seconds in.
+    EXPECT_EQ(3, fake::W().nTicksDelivered);
+    EXPECT_EQ(15000u, fake::W().nClockMs);
     EXPECT_FALSE(fake::W().bStarved);
     EXPECT_TRUE(fake::W().timers.empty());
 }
@@ -607,7 +609,7 @@ TEST_F(Launch, OutdatedRoadWithOkIsWatchedLikeTheMissingRoad)
     ASSERT_EQ(2u, fake::W().execs.size());
     EXPECT_EQ(kInstallerCmd, fake::W().execs[0]);
     EXPECT_EQ(kDocumentCmd, fake::W().execs[1]);   // the older reader, still registered
-    EXPECT_EQ(3, fake::W().nTicksDelivered);
+    EXPECT_EQ(2, fake::W().nTicksDelivered);        // at the installer's end, before tick 3
 }
 
 struct ElevatedRoadCase {
@@ -664,7 +666,10 @@ TEST_F(Launch, InstallerStartedThroughTheShellIsWatchedToTheDocument)
     EXPECT_EQ(kDocumentCmd, fake::W().execs[1]);
     EXPECT_EQ(1u, fake::W().shellExecs.size());
     EXPECT_EQ(fake::ProcessHandle(0), LauncherSettings.hInstallerProcess);
-    EXPECT_EQ(3, fake::W().nTicksDelivered);
+    // The shell gives no id, so its children cannot be told; its own end,
+    // with its window gone, is the end all the same, before tick 3.
+    EXPECT_EQ(0u, LauncherSettings.dwInstallerId);
+    EXPECT_EQ(2, fake::W().nTicksDelivered);
 }
 
 struct ErrorModeRoad {
@@ -740,6 +745,123 @@ TEST_F(Launch, CommandLineArgumentsChangeNothing)
     for (const auto &r : runs)
         EXPECT_EQ(runs[0], r);
     EXPECT_EQ(2u, runs[0].size());
+}
+
+}  // namespace
+
+namespace {
+
+// One launcher for a disc: a second start of the same folder's launcher,
+// while the first runs, shows nothing, starts nothing and ends with 0,
+// and hands its moment to the first.
+class SecondLaunch : public Launch {
+protected:
+    // The mutex a first start from sModule takes, before its question.
+    std::string FirstStartsMutex(const std::string &sModule)
+    {
+        SetUp();
+        Disc("[Install]\nAppPath=Reader\\Setup.exe\n", sModule);
+        fake::W().boxAnswers.push_back(IDCANCEL);
+        size_t nMutexesAtBox = 0;
+        fake::W().onBox = [&](const fake::MessageBoxCall &) { nMutexesAtBox = fake::W().mutexHandles.size(); };
+        EXPECT_EQ(0, Run());
+        EXPECT_EQ(1u, fake::W().boxes.size());
+        EXPECT_EQ(1u, nMutexesAtBox) << "the mutex comes before anything is shown";
+        EXPECT_EQ(1u, fake::W().mutexHandles.size());
+        return fake::W().mutexHandles.empty() ? "" : fake::W().mutexHandles[0];
+    }
+};
+
+TEST_F(SecondLaunch, MutexIsNamedAfterTheFolder)
+{
+    const std::string sName = FirstStartsMutex("D:\\SETUP.EXE");
+    EXPECT_EQ(0u, sName.rfind("QorpdfCDWClass", 0)) << sName;
+    EXPECT_EQ(std::string::npos, sName.find('\\')) << sName;   // no namespace, none refused
+    EXPECT_EQ(sName, FirstStartsMutex("d:\\setup.exe"));
+    EXPECT_NE(sName, FirstStartsMutex("E:\\SETUP.EXE"));        // two discs in two drives
+    EXPECT_NE(sName, FirstStartsMutex("D:\\CD\\SETUP.EXE"));
+    EXPECT_NE(FirstStartsMutex("C:\\A\\B\\SETUP.EXE"), FirstStartsMutex("C:\\AB\\SETUP.EXE"));
+}
+
+enum FirstPhase { ASKING, WATCHING, AT_THE_END };
+
+struct SecondLaunchCase {
+    const char *szName;
+    FirstPhase phase;
+};
+
+class SecondLaunchPhases : public SecondLaunch, public ::testing::WithParamInterface<SecondLaunchCase> {};
+
+TEST_P(SecondLaunchPhases, ShowsAndStartsNothingAndHandsOver)
+{
+    const std::string sName = FirstStartsMutex("D:\\SETUP.EXE");
+    SetUp();
+    Settings();
+    fake::HoldMutex(sName);   // the first launcher's
+    HWND hBox = NULL;
+    HWND hWatch = NULL;
+    // The first's box, with the caption this start would show, or its
+    // watch window; at the end, neither. Another disc's watch is there too.
+    HWND hOtherWatch = fake::AddForeignWindow("QorpdfCDWClass", "corvane setup");
+    if (GetParam().phase == ASKING)
+        hBox = fake::AddForeignWindow("#32770", "Corvane Setup");
+    if (GetParam().phase == WATCHING)
+        hWatch = fake::AddForeignWindow("QorpdfCDWClass", "corvane setup");
+    fake::W().strings[2] = "Corvane Setup";
+
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(fake::W().boxes.empty());
+    EXPECT_TRUE(fake::W().execs.empty());
+    EXPECT_TRUE(fake::W().shellExecs.empty());
+    EXPECT_TRUE(fake::W().classes.empty());
+    // Every watch window hears of it (each acts on its own folder's only).
+    std::vector<HWND> posted;
+    for (const MSG &m : fake::W().foreignPosts) {
+        EXPECT_EQ((UINT)WM_WATCH_LOOK, m.message);
+        EXPECT_EQ((WPARAM)LauncherSettings.dwFolderHash, m.wParam);
+        posted.push_back(m.hwnd);
+    }
+    std::vector<HWND> expected{hOtherWatch};
+    if (hWatch)
+        expected.push_back(hWatch);
+    EXPECT_EQ(expected, posted);
+    // No watch window of its folder can be told from another's: the box
+    // comes to the front only where the first asks and no watch runs.
+    (void)hBox;
+    EXPECT_TRUE(fake::W().foregrounds.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(First, SecondLaunchPhases,
+                         ::testing::Values(SecondLaunchCase{"asking", ASKING}, SecondLaunchCase{"watching", WATCHING},
+                                           SecondLaunchCase{"at_the_end", AT_THE_END}),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
+// With no watch window at all, the first is still asking: its box comes
+// to the front.
+TEST_F(SecondLaunch, BringsTheFirstsBoxToTheFront)
+{
+    const std::string sName = FirstStartsMutex("D:\\SETUP.EXE");
+    SetUp();
+    Settings();
+    fake::HoldMutex(sName);
+    fake::W().strings[2] = "Corvane Setup";
+    fake::AddForeignWindow("#32770", "Another Box");
+    HWND hBox = fake::AddForeignWindow("#32770", "Corvane Setup");
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(fake::W().boxes.empty());
+    EXPECT_TRUE(fake::W().execs.empty());
+    EXPECT_EQ(std::vector<HWND>{hBox}, fake::W().foregrounds);
+
+    // Where the system does not let it, the start still ends quietly.
+    SetUp();
+    Settings();
+    fake::HoldMutex(sName);
+    fake::W().strings[2] = "Corvane Setup";
+    fake::AddForeignWindow("#32770", "Corvane Setup");
+    fake::W().bForegroundLocked = true;
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(fake::W().boxes.empty());
+    EXPECT_TRUE(fake::W().foregrounds.empty());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/probe/cases.h"
 #include "support/catalogue.h"
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest-spi.h>
 
 namespace {
@@ -86,6 +88,116 @@ TEST_F(Standin, ProcessIsAskedWithoutWaitingUntilItsHandleIsClosed)
     si.cb = sizeof si - 4;
     EXPECT_NONFATAL_FAILURE(CreateProcessA(NULL, szCmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi),
                             "startup information");
+}
+
+// The calls on the installer's family and the launcher's mutex, as the
+// probe has them from Wine.
+TEST_F(Standin, MutexesAreNamedAndTheSecondIsTold)
+{
+    SetLastError(1234);
+    HANDLE hMutex = CreateMutexA(NULL, FALSE, PROBE_MUTEX_NAME);
+    ASSERT_NE(nullptr, hMutex);
+    EXPECT_EQ(PROBE_MUTEX_NEW_ERROR, GetLastError());
+    HANDLE hAgain = CreateMutexA(NULL, FALSE, PROBE_MUTEX_NAME);
+    ASSERT_NE(nullptr, hAgain);
+    EXPECT_NE(hMutex, hAgain);
+    EXPECT_EQ(PROBE_MUTEX_AGAIN_ERROR, GetLastError());
+    EXPECT_EQ(nullptr, CreateMutexA(NULL, FALSE, "Qorpdf\\Probe"));
+    EXPECT_EQ(PROBE_MUTEX_BACKSLASH_ERROR, GetLastError());
+    EXPECT_TRUE(CloseHandle(hAgain));
+    EXPECT_TRUE(CloseHandle(hMutex));
+    // With every handle closed the name is free again.
+    SetLastError(1234);
+    EXPECT_NE(nullptr, CreateMutexA(NULL, FALSE, PROBE_MUTEX_NAME));
+    EXPECT_EQ(PROBE_MUTEX_NEW_ERROR, GetLastError());
+    // Another program's.
+    fake::HoldMutex("QorpdfCDWClassOther");
+    EXPECT_NE(nullptr, CreateMutexA(NULL, FALSE, "QorpdfCDWClassOther"));
+    EXPECT_EQ(PROBE_MUTEX_AGAIN_ERROR, GetLastError());
+}
+
+TEST_F(Standin, ProcessesAreListedOpenedAndAskedAsThePlatformDoes)
+{
+    fake::AddFile("C:\\PROBE\\Viewer.exe");
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    char szCmd[] = "\"C:\\PROBE\\Viewer.exe\" --wait-for-input";
+    SetLastError(0);
+    EXPECT_EQ(nullptr, OpenProcess(SYNCHRONIZE, FALSE, 0));
+    EXPECT_EQ(PROBE_OPEN_ID0_ERROR, GetLastError());
+    ASSERT_TRUE(CreateProcessA(NULL, szCmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    EXPECT_TRUE(CloseHandle(pi.hThread));
+    const DWORD dwId = pi.dwProcessId;
+    fake::W().processes[0].dwParentId = 0x44;
+    size_t nChild = fake::AddProcess(dwId);
+
+    typedef HANDLE (WINAPI *PFN_SNAPSHOT)(DWORD, DWORD);
+    typedef BOOL (WINAPI *PFN_PROCESS32)(HANDLE, LPPROCESSENTRY32);
+    HMODULE hKernel = GetModuleHandleA("KERNEL32.DLL");
+    auto pfnSnapshot = (PFN_SNAPSHOT)(void (*)(void))GetProcAddress(hKernel, "CreateToolhelp32Snapshot");
+    auto pfnFirst = (PFN_PROCESS32)(void (*)(void))GetProcAddress(hKernel, "Process32First");
+    auto pfnNext = (PFN_PROCESS32)(void (*)(void))GetProcAddress(hKernel, "Process32Next");
+    ASSERT_TRUE(pfnSnapshot && pfnFirst && pfnNext);
+    HANDLE hList = pfnSnapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 pe{};
+    SetLastError(0);
+    EXPECT_FALSE(pfnFirst(hList, &pe));
+    EXPECT_EQ(PROBE_LIST_SMALL_ERROR, GetLastError());
+    pe.dwSize = sizeof pe;
+    std::vector<std::pair<DWORD, DWORD>> listed;
+    for (BOOL b = pfnFirst(hList, &pe); b; b = pfnNext(hList, &pe))
+        listed.emplace_back(pe.th32ProcessID, pe.th32ParentProcessID);
+    EXPECT_EQ(ERROR_NO_MORE_FILES, GetLastError());
+    EXPECT_EQ((std::vector<std::pair<DWORD, DWORD>>{{dwId, 0x44}, {fake::ProcessId(nChild), dwId}}), listed);
+    EXPECT_TRUE(CloseHandle(hList));
+
+    HANDLE hOpened = OpenProcess(SYNCHRONIZE, FALSE, dwId);
+    ASSERT_NE(nullptr, hOpened);
+    EXPECT_EQ(PROBE_MSGWAIT_RUNNING, MsgWaitForMultipleObjects(1, &hOpened, FALSE, 0, 0));
+    HANDLE rgh[64];
+    for (HANDLE &h : rgh)
+        h = hOpened;
+    SetLastError(0);
+    EXPECT_EQ(WAIT_FAILED, MsgWaitForMultipleObjects(64, rgh, FALSE, 0, 0));
+    EXPECT_EQ(PROBE_MSGWAIT_TOO_MANY_ERROR, GetLastError());
+    fake::EndProcess(0);
+    EXPECT_EQ(PROBE_MSGWAIT_ENDED, MsgWaitForMultipleObjects(1, &hOpened, FALSE, 0, 0));
+    EXPECT_TRUE(CloseHandle(hOpened));
+    // Ended, a handle still held: it opens; with none, its id is no one's.
+    hOpened = OpenProcess(SYNCHRONIZE, FALSE, dwId);
+    EXPECT_NE(nullptr, hOpened);
+    EXPECT_TRUE(CloseHandle(hOpened));
+    EXPECT_TRUE(CloseHandle(pi.hProcess));
+    SetLastError(0);
+    EXPECT_EQ(nullptr, OpenProcess(SYNCHRONIZE, FALSE, dwId));
+    EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());   // as Windows, which frees it then
+    // Only now may the id go to a new process.
+    size_t nNew = fake::AddProcess(0x44, dwId);
+    EXPECT_EQ(dwId, fake::ProcessId(nNew));
+    EXPECT_NONFATAL_FAILURE(fake::AddProcess(0x44, fake::ProcessId(nChild)), "still another process's");
+    // One that refuses (elevated).
+    fake::W().processes[nChild].bRefusesOpen = true;
+    SetLastError(0);
+    EXPECT_EQ(nullptr, OpenProcess(SYNCHRONIZE, FALSE, fake::ProcessId(nChild)));
+    EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+    // Windows NT 4.0: no list.
+    fake::W().bKernelHasToolhelp = false;
+    EXPECT_EQ(nullptr, GetProcAddress(hKernel, "CreateToolhelp32Snapshot"));
+}
+
+TEST_F(Standin, PostingNeedsAWindow)
+{
+    SetLastError(0);
+    EXPECT_FALSE(PostMessageA((HWND)(uintptr_t)0x7FFF0, WM_APP, 0, 0));
+    EXPECT_EQ(PROBE_POST_NO_WINDOW_ERROR, GetLastError());
+    HWND h = fake::AddForeignWindow("QorpdfCDWClass", "corvane setup");
+    EXPECT_TRUE(PostMessageA(h, WM_APP, 7, 0));
+    ASSERT_EQ(1u, fake::W().foreignPosts.size());
+    EXPECT_EQ(7u, fake::W().foreignPosts[0].wParam);
+    EXPECT_TRUE(SetForegroundWindow(h));
+    fake::CloseForeignWindow(h);
+    EXPECT_FALSE(SetForegroundWindow(h));
 }
 
 TEST_F(Standin, OpenFileTakesPathsOfUpTo127Characters)

@@ -170,14 +170,15 @@ TEST_F(Watcher, InstallerAtTheFirstTickThenGoneOpensTheDocument)
 
     // The whole trace of that run, in order.
     const auto &t = fake::W().traces;
-    ASSERT_EQ(7u, t.size());
+    ASSERT_EQ(8u, t.size());
     EXPECT_EQ("MainWndProc : MSG WM_TIMER WPARAM 00000001 LPARAM 00000000 \n", t[1]);
     EXPECT_EQ(0u, t[2].find("MainWndProc : hInstShield "));
     EXPECT_NE("MainWndProc : hInstShield 00000000\n", t[2]);
     EXPECT_EQ("MainWndProc : MSG WM_TIMER WPARAM 00000001 LPARAM 00000000 \n", t[3]);
     EXPECT_EQ("MainWndProc : hInstShield 00000000\n", t[4]);
-    EXPECT_EQ("MainWndProc : Install may finished\n", t[5]);
-    EXPECT_EQ("MainWndProc : WM_DESTROY WPARAM 00000000 LPARAM 00000000 \n", t[6]);
+    EXPECT_EQ("MainWndProc : Windows gone\n", t[5]);
+    EXPECT_EQ("MainWndProc : Install may finished\n", t[6]);
+    EXPECT_EQ("MainWndProc : WM_DESTROY WPARAM 00000000 LPARAM 00000000 \n", t[7]);
 }
 
 TEST_F(Watcher, TryWhileWaitingTracesLikeOneWhileRunning)
@@ -494,9 +495,11 @@ const ProcessCase kProcessCases[] = {
     {"unseen_and_still_running", 0, 0, 0, 0, true, 40},
     // Seen: a single look without its window while it runs is the change
     // from one dialog to the next.
-    {"seen_between_two_dialogs", 12, 1, 6, 7, true, 12},
+    // (Its last window and its process gone together before a tick: the
+    // watch wakes at the end, and that look ends it, a tick earlier.)
+    {"seen_between_two_dialogs", 12, 1, 6, 7, true, 11},
     {"seen_gone_while_running", 0, 1, 6, 0, true, 7},
-    {"seen_gone_and_ended", 6, 1, 6, 0, true, 6},
+    {"seen_gone_and_ended", 6, 1, 6, 0, true, 5},
     {"seen_gone_without_a_handle", 0, 1, 6, 0, false, 6},
     {"seen_ended_before_its_window_went", 3, 1, 6, 0, true, 6},
     // A package's pages behind a bootstrapper that ended at once: its
@@ -552,5 +555,222 @@ TEST_F(Watcher, PackageIsWatchedByItsClassUnderAnyVersion)
                   return t.rfind("MainWndProc : hInstShield ", 0) == 0;
               }));
 }
+
+// The installer's family: the process the launcher started (index 0, its
+// id known) and the processes it and they start, found in the process
+// list by their parent's id. The watch ends when the whole family has
+// ended and none of the installer's windows is there at that moment.
+struct FamilyEvent {
+    int nTick;        // before this tick
+    enum { START, END, SHOW, HIDE } kind;
+    int nProcess;     // START: the parent's index (the new process's is the next); END: which ends
+};
+
+struct FamilyCase {
+    const char *szName;
+    std::vector<FamilyEvent> events;
+    bool bToolhelp;          // the kernel has the process list (not Windows NT 4.0)
+    int nRefusingChild;      // index of a process that refuses to be opened (0: none)
+    int bPageByPage;
+    int nOpenedAt;           // ticks delivered when the document opened
+    const char *szReason;    // the trace line before "Install may finished"
+};
+
+using E = FamilyEvent;
+const char kFamilyOver[] = "MainWndProc : Family over\n";
+const char kWindowsGone[] = "MainWndProc : Windows gone\n";
+
+const FamilyCase kFamilyCases[] = {
+    // A bootstrapper that starts the wizard and ends: its child is followed
+    // to its end (today's rules alone end the watch two looks after the
+    // bootstrapper, while the child still runs).
+    {"child_outlives_its_parent", {{1, E::START, 0}, {2, E::END, 0}, {5, E::END, 1}}, true, 0, 0, 4, kFamilyOver},
+    {"grandchild_outlives_both",
+     {{1, E::START, 0}, {2, E::START, 1}, {2, E::END, 0}, {3, E::END, 1}, {7, E::END, 2}}, true, 0, 0, 6,
+     kFamilyOver},
+    // A child's window (a wizard) seen and gone with its process.
+    {"child_shows_the_wizard",
+     {{1, E::START, 0}, {2, E::SHOW, 0}, {3, E::END, 0}, {9, E::HIDE, 0}, {9, E::END, 1}}, true, 0, 0, 8,
+     kFamilyOver},
+    // A bootstrapper that hands over to msiexec and ends at once: the
+    // package's pages, followed through msiexec, end with it.
+    {"handed_over_to_the_package",
+     {{1, E::START, 0}, {1, E::END, 0}, {2, E::SHOW, 0}, {8, E::HIDE, 0}, {9, E::END, 1}}, true, 0, 1, 8,
+     kFamilyOver},
+    // The family cannot be known whole: today's rules, two looks after the
+    // bootstrapper's end.
+    {"child_cannot_be_opened", {{1, E::START, 0}, {2, E::END, 0}, {7, E::END, 1}}, true, 1, 0, 3, kWindowsGone},
+    {"no_process_list", {{1, E::START, 0}, {2, E::END, 0}, {7, E::END, 1}}, false, 0, 0, 3, kWindowsGone},
+    // The family over while a program outside it still shows the window:
+    // the looks go on, and the first that misses it ends the watch.
+    {"window_of_another_program_stays",
+     {{1, E::SHOW, 0}, {3, E::END, 0}, {6, E::HIDE, 0}}, true, 0, 0, 6, kFamilyOver},
+    // A family that ends with its window at once: the end, before the tick.
+    {"installer_alone", {{1, E::SHOW, 0}, {4, E::HIDE, 0}, {4, E::END, 0}}, true, 0, 0, 3, kFamilyOver},
+};
+
+class Family : public Watcher, public ::testing::WithParamInterface<FamilyCase> {
+protected:
+    // The installer as the launcher started it: its handle and its id.
+    void Installer()
+    {
+        fake::W().processes.push_back(fake::Process{});
+        fake::W().processes[0].dwParentId = 0x10;
+        LauncherSettings.hInstallerProcess = fake::ProcessHandle(0);
+        LauncherSettings.dwInstallerId = fake::ProcessId(0);
+    }
+};
+
+TEST_P(Family, EndsTheWatchWhenItsLastMemberEnds)
+{
+    const FamilyCase &c = GetParam();
+    Installer();
+    fake::W().bKernelHasToolhelp = c.bToolhelp;
+    LauncherSettings.bPageByPage = c.bPageByPage;
+    Reader(kReader, 6, 0);
+    auto hWindow = std::make_shared<HWND>();
+    for (const FamilyEvent &e : c.events) {
+        At(e.nTick, [e, hWindow, &c] {
+            if (e.kind == E::START) {
+                size_t n = fake::AddProcess(fake::ProcessId(e.nProcess));
+                fake::W().processes[n].bRefusesOpen = (int)n == c.nRefusingChild;
+            } else if (e.kind == E::END) {
+                fake::EndProcess(e.nProcess);
+            } else if (e.kind == E::SHOW) {
+                *hWindow = fake::AddForeignWindow("InstallShield_Win", "Setup");
+            } else {
+                fake::CloseForeignWindow(*hWindow);
+            }
+        });
+    }
+
+    EXPECT_EQ(0, Watch());
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(c.nOpenedAt, nOpenedAtTick);
+    EXPECT_EQ(1u, fake::W().execs.size());
+    const auto &t = fake::W().traces;
+    auto it = std::find(t.begin(), t.end(), "MainWndProc : Install may finished\n");
+    ASSERT_NE(t.end(), it);
+    ASSERT_NE(t.begin(), it);
+    EXPECT_EQ(c.szReason, *(it - 1));
+    // Every handle it opened is let go of once its process ended.
+    for (const auto &o : fake::W().openedProcesses)
+        EXPECT_FALSE(o.bOpen && fake::W().processes[o.nProcess].bEnded);
+    EXPECT_TRUE(fake::W().processes[0].bProcessOpen);
+    for (const auto &l : fake::W().processLists)
+        EXPECT_FALSE(l.bOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, Family, ::testing::ValuesIn(kFamilyCases),
+                         [](const auto &info) { return std::string(info.param.szName); });
+
+// An id that the system gave again between the list and OpenProcess: the
+// process opened is another program's, which the second list names with
+// its own parent. It is let go of, and the family ends without it.
+TEST_F(Family, ReusedIdIsNotTakenForAChild)
+{
+    Installer();
+    Reader(kReader, 6, 0);
+    size_t nOther = 0;
+    At(1, [] { fake::AddProcess(fake::ProcessId(0)); });
+    fake::W().onOpenProcess = [&nOther](DWORD dwId) {
+        if (nOther || dwId != fake::ProcessId(1))
+            return;
+        fake::EndProcess(1);
+        nOther = fake::AddProcess(0x20, dwId);   // an unrelated program, the same id
+    };
+    At(2, [] { fake::EndProcess(0); });
+
+    EXPECT_EQ(0, Watch());
+    EXPECT_EQ(1, nOpenedAtTick);   // at the installer's end; the other program still runs
+    ASSERT_NE(0u, nOther);
+    EXPECT_FALSE(fake::W().processes[nOther].bEnded);
+    EXPECT_EQ(1, Count(kFamilyOver));
+    ASSERT_EQ(1u, fake::W().openedProcesses.size());
+    EXPECT_EQ(nOther, fake::W().openedProcesses[0].nProcess);
+    EXPECT_FALSE(fake::W().openedProcesses[0].bOpen);
+}
+
+// A family of more than the watch can hold is not known whole: today's
+// rules.
+TEST_F(Family, TooManyChildrenMakeItUnknown)
+{
+    Installer();
+    Reader(kReader, 6, 0);
+    At(1, [] {
+        for (int i = 0; i < 40; i++)
+            fake::AddProcess(fake::ProcessId(0));
+    });
+    At(2, [] { fake::EndProcess(0); });
+    At(2, [] {
+        for (size_t i = 1; i < fake::W().processes.size(); i++)
+            fake::EndProcess(i);
+    });
+    EXPECT_EQ(0, Watch());
+    EXPECT_EQ(3, nOpenedAtTick);
+    EXPECT_EQ(1, Count(kWindowsGone));
+}
+
+// The wake: the family's change is looked at as it happens, and the tick's
+// look follows as ever; a look out of turn steps no count.
+TEST_F(Family, LookAtTheEndThenTheTicksLook)
+{
+    Installer();
+    Reader(kReader, 3, 0);   // older: never opened while the installer shows
+    InstallerWindow(1, 0);   // another program's window, there to the end
+    At(4, [] { fake::EndProcess(0); });
+    fake::W().nMaxTicks = 60;
+
+    Watch();
+    const auto &t = fake::W().traces;
+    auto it = std::find(t.begin(), t.end(), "MainWndProc : Family changed\n");
+    ASSERT_NE(t.end(), it);
+    EXPECT_EQ(1, Count("MainWndProc : Family changed\n"));
+    // Its look, then the fourth tick's.
+    ASSERT_LT(it + 2, t.end());
+    EXPECT_EQ(0u, (it + 1)->find("MainWndProc : hInstShield "));
+    EXPECT_EQ("MainWndProc : MSG WM_TIMER WPARAM 00000001 LPARAM 00000000 \n", *(it + 2));
+    EXPECT_EQ(59, Count("MainWndProc : Still waiting wProgress=1\n"));
+    // The cyclic checks come at the counts of the ticks alone: 40, 44, ...
+    // after the showing at tick 1.
+    EXPECT_EQ((std::vector<int>{41, 45, 49, 53, 57}), checkTicks);
+    EXPECT_TRUE(fake::W().execs.empty());
+}
+
+// A second start of the same disc: its message makes the watch look at
+// once. The watch that could end (the installer's window gone, no process
+// to ask) ends then; one whose installer still shows goes on; another
+// folder's message is not its own.
+struct SecondStartCase {
+    const char *szName;
+    int nGoneAt;         // the installer's window goes before this tick
+    int nMessageAt;      // the message comes before this tick
+    DWORD dwHash;        // the folder's hash it carries
+    int nOpenedAt;
+};
+
+class SecondStart : public Watcher, public ::testing::WithParamInterface<SecondStartCase> {};
+
+TEST_P(SecondStart, LooksAtOnceForItsOwnFolder)
+{
+    const SecondStartCase &c = GetParam();
+    LauncherSettings.dwFolderHash = 0x5EC0ED;
+    Reader(kReader, 6, 0);
+    InstallerWindow(1, c.nGoneAt);
+    At(c.nMessageAt, [&c] {
+        ASSERT_TRUE(PostMessageA(fake::FindOwnWindow()->hWnd, WM_WATCH_LOOK, c.dwHash, 0));
+    });
+    EXPECT_EQ(0, Watch());
+    EXPECT_EQ(c.nOpenedAt, nOpenedAtTick);
+    EXPECT_EQ(c.dwHash == 0x5EC0ED ? 1 : 0, Count("MainWndProc : Second start\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, SecondStart,
+    ::testing::Values(SecondStartCase{"at_the_end", 6, 6, 0x5EC0ED, 5},
+                      SecondStartCase{"while_it_shows", 9, 6, 0x5EC0ED, 9},
+                      SecondStartCase{"another_folder", 6, 6, 0x1234, 6},
+                      SecondStartCase{"before_it_shows", 6, 1, 0x5EC0ED, 6}),
+    [](const auto &info) { return std::string(info.param.szName); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "../reader/reader.h"
 #include "../prompts/prompts.h"
 #include "../watcher/watcher.h"
+#include "../watcher/family.h"
 
 int GetPlatformFamily(void)
 {
@@ -41,6 +42,41 @@ static int InstallReader(void)
     return (int)RegisterWatchClass(LauncherSettings.hInst);
 }
 
+// Whether another launcher of this same folder runs: a second
+// double-click while the disc spins up, AutoPlay and a click. Its mutex is
+// named after the folder: the watch window's class, a hash of the path
+// with its letters folded to upper case, and its length. No namespace: the
+// session's own where there are sessions, on every Windows from 95 on; two
+// discs in two drives have two names. The kernel lets go of it when the
+// process ends.
+// The second start hands its moment to the first: every watch window is
+// told (each looks at once for its own folder's only); where none runs,
+// the first still asks, and its box comes to the front where the system
+// lets it.
+static int IsSecondStart(void)
+{
+    char szName[40];
+    LPCSTR p = LauncherSettings.szExeDir;
+    DWORD dwHash = 5381;
+    HWND hWnd = NULL;
+    int bWatched = 0;
+    char c;
+
+    for (; (c = *p) != 0; p++)
+        dwHash = dwHash * 33 + (BYTE)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    LauncherSettings.dwFolderHash = dwHash;
+    wsprintfA(szName, "%s%08lX%lX", (LPCSTR)WATCH_CLASS_NAME, dwHash, (DWORD)(p - LauncherSettings.szExeDir));
+    if (!CreateMutexA(NULL, FALSE, szName) || GetLastError() != ERROR_ALREADY_EXISTS)
+        return 0;
+    while ((hWnd = FindWindowExA(NULL, hWnd, WATCH_CLASS_NAME, NULL)) != NULL) {
+        PostMessageA(hWnd, WM_WATCH_LOOK, (WPARAM)dwHash, 0);
+        bWatched = 1;
+    }
+    if (!bWatched)
+        BringPromptToFront(LauncherSettings.hInst, MSG_CAPTION);
+    return 1;
+}
+
 int InitLauncher(HINSTANCE hInst)
 {
     int bReader;
@@ -52,7 +88,7 @@ int InitLauncher(HINSTANCE hInst)
     LauncherSettings.bWin95A = IsWin95A();
     // The family first: it tells how the program's own path is read.
     LauncherSettings.nPlatformFamily = GetPlatformFamily();
-    if (!LoadIniSettings())
+    if (!LoadIniSettings() || IsSecondStart())
         return 0;
 
     bReader = CheckAcrobatReader();
@@ -92,18 +128,35 @@ int InitLauncher(HINSTANCE hInst)
     return InstallReader();
 }
 
+// Every kind of input that Windows 95 knows: today's QS_ALLINPUT adds
+// kinds that Windows 2000 (raw input) and 7 (touch, pointer) refuse.
+#define QS_OLD_ALLINPUT 0x00FF
+
+// The watch waits for its messages and for the end of any member of the
+// installer's family at once, and uses no processor time in between.
 int RunWatchPhase(HINSTANCE hInst, int nCmdShow)
 {
+    HANDLE rgh[FAMILY_CAP];
     MSG msg;
-    BOOL bRet;
+    DWORD nHandles;
+    DWORD dwWake;
 
     if (!CreateWatchWindow(hInst, nCmdShow))
         return 0;
-    while ((bRet = GetMessageA(&msg, NULL, 0, 0)) != 0) {
-        if (bRet == -1)
-            return 0;   // the queue is gone; nothing more will arrive
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+    for (;;) {
+        nHandles = GetWatchHandles(rgh);
+        dwWake = MsgWaitForMultipleObjects(nHandles, rgh, FALSE, INFINITE, QS_OLD_ALLINPUT);
+        if (dwWake < WAIT_OBJECT_0 + nHandles) {
+            WatchFamilyChanged();
+            continue;
+        }
+        if (dwWake != WAIT_OBJECT_0 + nHandles)
+            return 0;   // the wait failed; nothing more will arrive
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return (int)msg.wParam;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
     }
-    return (int)msg.wParam;
 }

@@ -31,6 +31,12 @@ typedef struct tagLAUNCHERSETTINGS {
     // The installer, when its start gave one: the watcher asks whether it
     // has ended. Null otherwise.
     HANDLE hInstallerProcess;
+    // Its process id where the start told it (not the shell's start): 0
+    // otherwise.
+    DWORD dwInstallerId;
+    // A hash of the program's folder: the name of its mutex, and what a
+    // second start of it tells the watch window.
+    DWORD dwFolderHash;
     DWORD dwRequiredVersion;
     WORD wLanguage;
     int bWaitForInstaller;

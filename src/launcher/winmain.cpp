@@ -1,5 +1,5 @@
-// Entry point: no command-line argument is read, and a second copy of the
-// program is not looked for.
+// Entry point: no command-line argument is read. A second copy of the
+// program started from the same folder ends at once (InitLauncher).
 #include "launch.h"
 #include "settings.h"
 

@@ -192,3 +192,17 @@ void ShowPlatformNotice(HINSTANCE hInst, int messageNo, int captionNo)
     LoadMessage(hInst, captionNo, s_szCaption, CAPTION_CCH);
     ShowBox(s_szText, MB_OK | MB_ICONQUESTION);
 }
+
+// Its caption as the ANSI calls spell it: FindWindowA compares the
+// window's text in the ANSI code page.
+void BringPromptToFront(HINSTANCE hInst, int captionNo)
+{
+    HWND hBox;
+
+    s_pfnMessageBoxW = NULL;
+    LoadMessage(hInst, captionNo, s_szCaption, CAPTION_CCH);
+    // The boxes' class "#32770", by its atom.
+    hBox = FindWindowA((LPCSTR)(ULONG_PTR)32770, (LPCSTR)s_szCaption);
+    if (hBox)
+        SetForegroundWindow(hBox);
+}

@@ -15,5 +15,8 @@
 void LoadVisualStyle(void);
 int AskInstallAcrobat(HINSTANCE hInst, int messageNo, int captionNo);
 void ShowPlatformNotice(HINSTANCE hInst, int messageNo, int captionNo);
+// Brings a box of this catalogue's caption captionNo, another launcher's,
+// to the front (where the system lets a program do so).
+void BringPromptToFront(HINSTANCE hInst, int captionNo);
 
 #endif

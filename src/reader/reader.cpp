@@ -60,8 +60,10 @@ static int StartProgram(PFN_SHELLEXECUTEEXA pfnShell, LPSTR szFile, LPCSTR szArg
         bStarted = CreateProcessA(NULL, szFile, NULL, NULL, FALSE, 0, NULL, NULL, &s_si, &pi);
     }
     SetErrorMode(uQuiet);
-    if (bStarted && phProcess)
+    if (bStarted && phProcess) {
         *phProcess = pi.hProcess;
+        LauncherSettings.dwInstallerId = pfnShell ? 0 : pi.dwProcessId;
+    }
     return bStarted ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 // lingers, or while it does not appear, the reader is tried now and then,
 // and after 15 minutes the watch gives up.
 #include "watcher.h"
+#include "family.h"
 #include "../launcher/settings.h"
 #include "../reader/reader.h"
 
@@ -22,6 +23,8 @@ static WORD wTimerCount;
 static WORD wMissedLooks;
 static char szEnumTitle[256];
 static char szEnumClass[200];
+// The watch window while it watches.
+static HWND s_hWatch;
 
 ATOM RegisterWatchClass(HINSTANCE hInst)
 {
@@ -88,24 +91,6 @@ static BOOL IsInstallerPresent(void)
     return FindWindowA(NULL, LauncherSettings.szWnd2Title) != NULL;
 }
 
-enum { PROCESS_UNKNOWN, PROCESS_RUNNING, PROCESS_ENDED };
-
-// Whether the installer's process still runs, asked without waiting.
-static int GetInstallerProcessState(void)
-{
-    HANDLE hProcess = LauncherSettings.hInstallerProcess;
-
-    if (!hProcess)
-        return PROCESS_UNKNOWN;
-    switch (WaitForSingleObject(hProcess, 0)) {
-    case WAIT_OBJECT_0:
-        return PROCESS_ENDED;
-    case WAIT_TIMEOUT:
-        return PROCESS_RUNNING;
-    }
-    return PROCESS_UNKNOWN;
-}
-
 static void EnumerateWindows(void)
 {
     EnumWindows(EnumWinFunc, 0);
@@ -129,46 +114,56 @@ static int CyclicCheck(void)
 
 static void EndWatch(HWND hWnd)
 {
+    s_hWatch = NULL;
     KillTimer(hWnd, WATCH_TIMER_ID);
     DestroyWindow(hWnd);
 }
 
 // Waiting for the installer to show and waiting for it to go share one
 // schedule of tries and one time limit, counted from the watch window's
-// creation and again from the installer's first showing.
-static void OnTimer(HWND hWnd)
+// creation and again from the installer's first showing. A look out of
+// turn (bTick 0: the family changed, or the disc was started again) acts
+// on what it sees as a tick does, but steps no count: no missed look, no
+// try, no time-out.
+static void Look(HWND hWnd, BOOL bTick)
 {
     BOOL bPresent = IsInstallerPresent();
-    int nProcess = GetInstallerProcessState();
+    BOOL bFamilyOver;
+    int nProcess = UpdateFamily(&bFamilyOver);
     int bOpened = 0;
-    BOOL bGone;
+    int bGone;   // 2: the family's end
 
-    wTimerCount++;
+    if (bTick)
+        wTimerCount++;
 
-    if (wProgress == WATCH_WAITING && bPresent) {
-        wTimerCount = 0;
+    if (bPresent) {
         wMissedLooks = 0;
-        wProgress = WATCH_RUNNING;
-        return;
-    }
-    if (bPresent)
-        wMissedLooks = 0;
-    else if (wProgress == WATCH_RUNNING || nProcess == PROCESS_ENDED)
+        if (wProgress == WATCH_WAITING) {
+            wTimerCount = 0;
+            wProgress = WATCH_RUNNING;
+            return;
+        }
+    } else if (bTick && (wProgress == WATCH_RUNNING || nProcess == PROCESS_ENDED)) {
+        // Looks that miss it are counted a tick apart only: two in a row
+        // span the moment between two of its pages, or give a package time
+        // to show.
         wMissedLooks++;
+    }
 
-    // Seen, then missed: gone, unless this is the first look to miss it
-    // while its process still runs, or of an installer whose pages come one
-    // window after the other: it may fall between two of its pages (the
-    // moment between two is far shorter than a tick). Never seen (a silent
-    // bootstrapper, a wizard pressed through between two looks): gone once
-    // its process has ended and two looks in a row found nothing, time
-    // enough for a package it started to show.
-    if (wProgress == WATCH_RUNNING)
-        bGone = !bPresent && ((nProcess != PROCESS_RUNNING && !LauncherSettings.bPageByPage)
-                              || wMissedLooks >= 2);
-    else
-        bGone = wMissedLooks >= 2;
+    // Two looks in a row without it: gone, whether it was seen (and may
+    // have been between two of its pages at the first) or never seen (a
+    // silent bootstrapper, a wizard pressed through between two looks,
+    // counted once its process has ended: time enough for a package it
+    // started to show). Seen, then missed once: gone when its process has
+    // ended too, unless its pages come one window after the other. The
+    // whole family ended and none of its windows left: gone at once.
+    bGone = wMissedLooks >= 2
+            || (!bPresent && wProgress == WATCH_RUNNING && nProcess != PROCESS_RUNNING
+                && !LauncherSettings.bPageByPage);
+    if (!bPresent && bFamilyOver)
+        bGone = 2;
     if (bGone) {
+        DebugTrace(bGone == 2 ? "MainWndProc : Family over\n" : "MainWndProc : Windows gone\n");
         DebugTrace("MainWndProc : Install may finished\n");
         CheckAcrobatReader();
         if (!OpenPdfDocument() && !OpenInAnyViewer())
@@ -176,6 +171,8 @@ static void OnTimer(HWND hWnd)
         EndWatch(hWnd);
         return;
     }
+    if (!bTick)
+        return;
 
     DebugTrace(wProgress == WATCH_WAITING ? "MainWndProc : Still waiting\n"
                                           : "MainWndProc : Still waiting wProgress=1\n");
@@ -187,6 +184,19 @@ static void OnTimer(HWND hWnd)
         if (!bOpened)
             OpenDiscViewer();
         EndWatch(hWnd);
+    }
+}
+
+DWORD GetWatchHandles(HANDLE *rgh)
+{
+    return s_hWatch ? GetFamilyHandles(rgh) : 0;
+}
+
+void WatchFamilyChanged(void)
+{
+    if (s_hWatch) {
+        DebugTrace("MainWndProc : Family changed\n");
+        Look(s_hWatch, FALSE);
     }
 }
 
@@ -203,6 +213,8 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         wProgress = WATCH_WAITING;
         wTimerCount = 0;
         wMissedLooks = 0;
+        s_hWatch = hWnd;
+        InitFamily();
         SetDefaultWindowTitles();
         return 1;
 
@@ -215,7 +227,17 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         DebugTrace("MainWndProc : MSG WM_TIMER WPARAM %08lX LPARAM %08lX \n",
                    (DWORD)wParam, (DWORD)lParam);
-        OnTimer(hWnd);
+        Look(hWnd, TRUE);
+        return 0;
+
+    case WM_WATCH_LOOK:
+        // Another start of this disc's launcher: a look at once, for a user
+        // who starts it again once the installer is over. Another disc's
+        // does not concern this watch.
+        if ((DWORD)wParam == LauncherSettings.dwFolderHash && s_hWatch) {
+            DebugTrace("MainWndProc : Second start\n");
+            Look(hWnd, FALSE);
+        }
         return 0;
     }
     return DefWindowProcA(hWnd, uMsg, wParam, lParam);

@@ -11,7 +11,7 @@
 #    and version, original file name SETUP.EXE), whatever the publisher's
 #    branding put into it (read by scripts/kit/peres.py);
 #  - the icon group is there when res/setup.ico is;
-#  - the file is at most 33,792 bytes, 32 KiB and two 512-byte steps of the
+#  - the file is at most 34,304 bytes, 32 KiB and three 512-byte steps of the
 #    file alignment (the 18-language catalogue included), not
 #    counting an Authenticode signature (scripts/sign.sh appends one after
 #    the budget is met).
@@ -31,7 +31,7 @@ manifest=${SETUP_MANIFEST:-$root/res/setup.manifest}
 icon=$root/res/setup.ico
 windres=${WINDRES:-i686-w64-mingw32-windres}
 peres=$root/scripts/kit/peres.py
-limit=33792
+limit=34304
 
 [ -f "$exe" ] || { echo "$exe: no such file" >&2; exit 2; }
 [ -f "$manifest" ] || { echo "$manifest: no such file" >&2; exit 2; }

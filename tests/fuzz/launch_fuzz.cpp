@@ -53,6 +53,16 @@
 //   installer-ends [0]       the installer's process ends (it runs until
 //                            then); before the watch ("at 0"): as soon as
 //                            it has started
+//   child-starts [N]         a child of the installer starts (of its child
+//                            N, counted from 1, where N is given); it runs
+//                            until child-ends names it
+//   child-ends N             child N (from 1) ends
+//   child-refuses [0]        the children started from now on refuse to be
+//                            opened (elevated)
+//   list-missing [0]         the kernel has no process list (NT 4.0)
+//   second-start [1]         the disc's launcher is started again: its
+//                            message reaches the watch window (1: another
+//                            folder's launcher)
 //
 // Besides the sanitizers, each run checks what must hold on every road: exit
 // code 0; every command started fits its buffer and is the installer's or
@@ -74,7 +84,10 @@
 // its process has ended (a package's wizard, its pages one window after
 // the other, always at the second), else at the second in a row; never
 // seen, at the second look in a row without them after its process ended
-// (never while its windows are on the screen); keys, libraries and memory
+// (never while its windows are on the screen); besides, at the first look
+// without them once its whole family has ended, where the family can be
+// known whole (and only once it has ended); a look out of turn (a member's
+// end, a second start) counts as a look but for the missed ones; keys, libraries and memory
 // all given back (SHELL32 stays loaded once the shell has opened the
 // document);
 // every text of the launcher's state ends inside its buffer.
@@ -119,6 +132,8 @@ const char kStateWaiting[] = "MainWndProc : Still waiting\n";
 const char kStateRunning[] = "MainWndProc : Still waiting wProgress=1\n";
 const char kInstallerGone[] = "MainWndProc : Install may finished\n";
 const char kTimerLine[] = "MainWndProc : MSG WM_TIMER ";
+const char kFamilyChanged[] = "MainWndProc : Family changed\n";
+const char kSecondStart[] = "MainWndProc : Second start\n";
 
 std::map<unsigned, std::map<UINT, std::string>> g_catalogues;   // by code page
 std::map<UINT, std::u16string> g_wideCatalogue;                  // as stored
@@ -173,7 +188,35 @@ struct Course {
     // process ended.
     bool bShownBefore = false;
     bool bEndedBefore = false;
+    // A look out of turn (a member of the family ended, a second start)
+    // in this tick's time, before its timer; the installer first taken for
+    // shown at one (its count of ticks starts a tick earlier).
+    bool bOutOfTurnThisTick = false;
+    bool bRunningOutOfTurn = false;
+    // The tick whose time it is (its changes made, its timer to come), and
+    // what its looks find.
+    int nWindow = 0;
+    bool bShownNow = false;
+    bool bEndedNow = false;
+    bool bFamilyOverNow = false;
+    bool bAllEndedBefore = false;
 } g_course;
+
+// The installer's children (the stand-in's indexes), and whether its
+// family can be known whole: the process list there, no child that
+// refuses to be opened, no more than the watch holds.
+// The launcher finds them at its looks, by their parent: a child is taken
+// when a look finds it running with the installer or a child taken before
+// as its parent (one whose parent ended untaken is lost to it, as to the
+// launcher).
+struct FamilyModel {
+    std::vector<size_t> children;
+    std::vector<size_t> parents;   // each child's parent, the stand-in's index
+    std::vector<bool> taken;
+    size_t nTaken = 0;
+    bool bRefusing = false;
+    bool bRefused = false;         // a child the launcher tried to take refused
+} g_family;
 
 // Word and value are views into the input, which outlives its run: a line
 // costs no copy until a value is decoded.
@@ -337,6 +380,9 @@ std::string IniBeside(const std::string &sModule)
 
 bool On(const std::string &sValue) { return sValue != "0"; }
 
+// The watch has begun: its window was made.
+bool Watching() { return fake::FindOwnWindow() != nullptr; }
+
 void PostToWatch(UINT uMsg)
 {
     const fake::Window *pOwn = fake::FindOwnWindow();
@@ -420,6 +466,32 @@ void Apply(const Line &l)
                  w.associations[".pdf"] = f[0];
          }},
         {"pdf-program-gone", [](fake::World &w, const F &) { w.associations.erase(".pdf"); }},
+        {"child-starts", [](fake::World &w, const F &f) {
+             if (g_starts.nInstallerProcess < 0 || g_family.children.size() >= 40)
+                 return;
+             size_t nParent = (size_t)g_starts.nInstallerProcess;
+             long n = f[0].empty() ? 0 : Number(f[0]);
+             if (n >= 1 && (size_t)n <= g_family.children.size())
+                 nParent = g_family.children[(size_t)n - 1];
+             size_t nChild = fake::AddProcess(fake::ProcessId(nParent));
+             w.processes[nChild].bRefusesOpen = g_family.bRefusing;
+             g_family.children.push_back(nChild);
+             g_family.parents.push_back(nParent);
+             g_family.taken.push_back(false);
+         }},
+        {"child-ends", [](fake::World &w, const F &f) {
+             long n = Number(f[0]);
+             if (n >= 1 && (size_t)n <= g_family.children.size())
+                 w.processes[g_family.children[(size_t)n - 1]].bEnded = true;
+         }},
+        {"child-refuses", [](fake::World &, const F &f) { g_family.bRefusing = On(f[0]); }},
+        {"list-missing", [](fake::World &w, const F &f) { w.bKernelHasToolhelp = !On(f[0]); }},
+        {"second-start", [](fake::World &, const F &f) {
+             const fake::Window *pOwn = fake::FindOwnWindow();
+             if (pOwn && pOwn->bAlive)
+                 PostMessageA(pOwn->hWnd, WM_WATCH_LOOK,
+                              (WPARAM)(LauncherSettings.dwFolderHash ^ (On(f[0]) && !f[0].empty() ? 1u : 0u)), 0);
+         }},
         {"shell-code", [](fake::World &w, const F &f) { w.shellCodes.push_back((UINT_PTR)Number(f[0])); }},
         {"ui-language", [](fake::World &w, const F &f) { w.wUserUILanguage = (LANGID)Number(f[0]); }},
         {"locale-language", [](fake::World &w, const F &f) { w.wUserLangId = (LANGID)Number(f[0]); }},
@@ -481,7 +553,7 @@ void CheckCommand(const std::string &sCmd)
             : "\"" + sInstaller + "\"";
         if (std::string(s.szInstallerCmd) != sExpected)
             Fail("the installer command is not the quoted installer path (or the system's msiexec.exe on it)", sCmd);
-        if (g_starts.nInstaller++ || fake::W().nTicksDelivered > 0)
+        if (g_starts.nInstaller++ || Watching())
             Fail("the installer started again, or during the watch", sCmd);
         g_starts.bInstallerStarted = uCode >= 32;
         const auto &procs = fake::W().processes;
@@ -497,14 +569,14 @@ void CheckCommand(const std::string &sCmd)
         // In the watch only once the installer is gone or at the time
         // limit: 180 ticks after it showed, or after the watch began.
         const int nTick = fake::W().nTicksDelivered;
-        const int nSince = g_course.nRunningFrom >= 0 ? g_course.nRunningFrom : 0;
+        const int nSince = g_course.nRunningFrom >= 0 ? g_course.nRunningFrom - g_course.bRunningOutOfTurn : 0;
         if (nTick > 0 && !g_course.bGoneThisTick && nTick - nSince < RUNNING_TICKS)
             Fail("the disc's viewer was started while the watch goes on", sCmd);
         if (DocumentCommand(sViewer).size() >= PATH_CCH)
             Fail("a viewer command longer than its buffer was started", sCmd);
         if (!FilePresent(sViewer))
             Fail("the disc's viewer was started with its file not there", sCmd);
-        if (g_starts.bInstallerStarted && fake::W().nTicksDelivered == 0)
+        if (g_starts.bInstallerStarted && !Watching())
             Fail("the disc's viewer was started while the installer runs unwatched", sCmd);
         if (g_starts.nViewerTick >= 0 && sCmd != fake::FromAnsi(sDocumentCmd))
             Fail("the disc's viewer was started twice", sCmd);
@@ -535,9 +607,9 @@ void CheckShellExecute(const fake::ShellExecuteCall &c)
         Fail("the document went to the shell with no program named for it", c.sFile.value_or(""));
     // In the launch decision the shell comes first and once; in the watch,
     // whenever the reader cannot be started.
-    if (w.nTicksDelivered == 0 && (!w.boxes.empty() || !w.execs.empty() || w.shellExecs.size() > 1))
+    if (!Watching() && (!w.boxes.empty() || !w.execs.empty() || w.shellExecs.size() > 1))
         Fail("the shell opened the document after a box or a program start", c.sFile.value_or(""));
-    if (w.nTicksDelivered > 0 && !g_starts.bInstallerStarted)
+    if (Watching() && !g_starts.bInstallerStarted)
         Fail("the shell was asked during a watch of no installer", c.sFile.value_or(""));
     g_starts.bShellOpened = c.uResult > 32;
     g_starts.bDocumentOpened = c.uResult > 32;
@@ -545,7 +617,7 @@ void CheckShellExecute(const fake::ShellExecuteCall &c)
 
 void CheckBox(const fake::MessageBoxCall &c)
 {
-    if (fake::W().nTicksDelivered > 0)
+    if (Watching())
         Fail("a message box during the watch", c.sText);
     if (fake::W().boxes.size() > 2)
         Fail("more than two message boxes", c.sText);
@@ -600,6 +672,51 @@ bool InstallerEnded()
     return LauncherSettings.hInstallerProcess && g_starts.nInstallerProcess >= 0
         && fake::W().processes[(size_t)g_starts.nInstallerProcess].bEnded;
 }
+
+// A look takes the children it can, in the order of their start.
+void TakeChildren()
+{
+    if (g_starts.nInstallerProcess < 0 || !LauncherSettings.dwInstallerId)
+        return;
+    const auto &procs = fake::W().processes;
+    for (size_t i = 0; i < g_family.children.size(); i++) {
+        if (g_family.taken[i] || procs[g_family.children[i]].bEnded)
+            continue;
+        size_t nParent = g_family.parents[i];
+        bool bHeld = (int)nParent == g_starts.nInstallerProcess;
+        for (size_t j = 0; j < i && !bHeld; j++)
+            bHeld = g_family.taken[j] && g_family.children[j] == nParent;
+        if (!bHeld)
+            continue;
+        if (procs[g_family.children[i]].bRefusesOpen) {
+            g_family.bRefused = true;
+            continue;
+        }
+        g_family.taken[i] = true;
+        g_family.nTaken++;
+    }
+}
+
+// The installer and every child the launcher took have ended.
+bool FamilyEnded()
+{
+    if (!InstallerEnded())
+        return false;
+    for (size_t i = 0; i < g_family.children.size(); i++)
+        if (g_family.taken[i] && !fake::W().processes[g_family.children[i]].bEnded)
+            return false;
+    return true;
+}
+
+// Whether the family can be known whole: the start gave the installer's id,
+// the list is there, no child refused, and no more than the watch holds.
+// (Where it cannot, the family's end may still be seen, but need not be.)
+bool FamilyWhole()
+{
+    return LauncherSettings.dwInstallerId && fake::W().bKernelLoads && fake::W().bKernelHasToolhelp && !g_family.bRefused
+        && g_family.nTaken < 31;
+}
+
 
 // a and b alike but for the case of ASCII letters, as the stand-in's
 // FindWindowA compares; by hand, as Is() below (at every tick).
@@ -698,6 +815,8 @@ bool InstallerShown()
 // (bShown), before it (g_course.bShownBefore) and the installer's process.
 void CheckLook(int nTick, bool bShown, bool bEnded)
 {
+    if (g_course.bOutOfTurnThisTick)
+        g_course.bLookedThisTick = true;
     if (!g_course.bLookedThisTick)
         return;   // closed before this look
     if (g_course.nRunningFrom == nTick) {
@@ -708,19 +827,30 @@ void CheckLook(int nTick, bool bShown, bool bEnded)
     const bool bSeen = g_course.nRunningFrom >= 0 && g_course.nRunningFrom < nTick;
     if (!bSeen && bShown)
         Fail("the watch did not see the installer's windows on the screen");
-    const bool bRunning = LauncherSettings.hInstallerProcess && !bEnded;
+    // The launcher asks after the family: while a child it knows runs, the
+    // installer still runs. Which children it knows the model does not
+    // say, so the looks' rules must end the watch where every child has
+    // ended too, and may where the installer alone has.
+    const bool bNoHandle = !LauncherSettings.hInstallerProcess;
+    const bool bAllEnded = g_course.bFamilyOverNow;
     // A package's wizard shows its pages one window after the other: one
     // look may fall between two, whatever its process does.
     const bool bPageByPage = LauncherSettings.bInstallerPackage
         || SameLetters(LauncherSettings.szInstallerClass, "MsiDialogCloseClass");
-    const bool bOver = bSeen ? !bShown && ((!bRunning && !bPageByPage) || !g_course.bShownBefore)
-                             : nTick >= 2 && !bShown && !g_course.bShownBefore && bEnded && g_course.bEndedBefore;
+    auto Over = [&](bool bStopped, bool bStoppedBefore) {
+        return bSeen ? !bShown && (((bNoHandle || bStopped) && !bPageByPage) || !g_course.bShownBefore)
+                     : nTick >= 2 && !bShown && !g_course.bShownBefore && bStopped && bStoppedBefore;
+    };
+    // The whole family ended, and none of its windows: over at once.
+    const bool bFamilyOver = !bShown && bAllEnded;
+    const bool bMayBeOver = Over(bEnded, g_course.bEndedBefore) || bFamilyOver;
+    const bool bMustBeOver = Over(bAllEnded, g_course.bAllEndedBefore) || (bFamilyOver && FamilyWhole());
     if (g_course.bGoneThisTick && bShown)
         Fail("the watch took the installer for gone with its windows on the screen");
-    if (g_course.bGoneThisTick && !bOver)
+    if (g_course.bGoneThisTick && !bMayBeOver)
         Fail(bSeen ? "the watch took the installer for gone at the first look without its windows, its process running or its pages a package's"
                    : "the watch took an installer never seen for gone before two looks without it after its process ended");
-    if (bOver && !g_course.bGoneThisTick)
+    if (bMustBeOver && !g_course.bGoneThisTick)
         Fail(bSeen ? "the watch went on with the installer over"
                    : "the watch went on two looks after the installer's process ended, none of its windows seen");
 }
@@ -760,7 +890,7 @@ const size_t kCchCoursePrefix = sizeof kCoursePrefix - 1;
 // What a format tells, once read: which line of the course it is, and
 // whether it has a text to format.
 enum : unsigned char {
-    FORMAT_OTHER, FORMAT_TIMER, FORMAT_WAITING, FORMAT_RUNNING, FORMAT_GONE,
+    FORMAT_OTHER, FORMAT_TIMER, FORMAT_WAITING, FORMAT_RUNNING, FORMAT_GONE, FORMAT_OUT_OF_TURN,
     FORMAT_KIND = 7, FORMAT_TEXT = 8, FORMAT_KNOWN = 16,
 };
 
@@ -779,6 +909,8 @@ __attribute__((no_sanitize("coverage", "address"))) unsigned char ReadFormat(con
             return FORMAT_RUNNING;
         else if (Is(pRest, kInstallerGone + kCchCoursePrefix))
             return FORMAT_GONE;
+        else if (Is(pRest, kFamilyChanged + kCchCoursePrefix) || Is(pRest, kSecondStart + kCchCoursePrefix))
+            return FORMAT_OUT_OF_TURN;
     }
     return nKind | (HasText(szFormat) ? FORMAT_TEXT : 0);
 }
@@ -844,6 +976,22 @@ __attribute__((no_sanitize("coverage"))) void DebugTrace(LPCSTR szFormat, ...)
     case FORMAT_GONE:
         g_course.bGoneThisTick = true;
         break;
+    case FORMAT_OUT_OF_TURN:
+        // A look before the first tick's time (the installer ended as it
+        // started) finds the machine as the launcher did.
+        if (g_course.nWindow == 0) {
+            g_course.bShownNow = InstallerShown();
+            g_course.bEndedNow = InstallerEnded();
+            TakeChildren();
+            g_course.bFamilyOverNow = FamilyEnded();
+        }
+        // Waiting, with the windows there: it takes them for shown now.
+        if (g_course.nRunningFrom < 0 && g_course.bShownNow && !g_course.bOutOfTurnThisTick) {
+            g_course.nRunningFrom = g_course.nWindow;
+            g_course.bRunningOutOfTurn = true;
+        }
+        g_course.bOutOfTurnThisTick = true;
+        break;
     }
     if (nWhat & FORMAT_TEXT) {
         char szLine[1024];
@@ -857,7 +1005,7 @@ __attribute__((no_sanitize("coverage"))) void DebugTrace(LPCSTR szFormat, ...)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     g_bShow = getenv("LAUNCH_FUZZ_SHOW") != nullptr;
-    for (const char *sz : {kTimerLine, kStateWaiting, kStateRunning, kInstallerGone})
+    for (const char *sz : {kTimerLine, kStateWaiting, kStateRunning, kInstallerGone, kFamilyChanged, kSecondStart})
         if (!Is(sz, kCoursePrefix, true))
             Fail("a line of the watcher's course without its start", sz);
     dl_iterate_phdr(AddReadOnly, nullptr);
@@ -888,6 +1036,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     g_bWorldNew = false;
     memset(&LauncherSettings, 0, sizeof(LauncherSettings));
     g_starts = Starts();
+    g_family = FamilyModel();
     fake::World &w = fake::W();
     w.bRecordOpens = false;   // read by no rule here
     LendCatalogue(w, 1252);   // the last input's world gave back what it held
@@ -906,17 +1055,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
     w.bStarveExpected = true;   // reported below as a finding of its own
     // What the coming look will find; the last look is checked after the
     // run.
-    bool bShownNow = false, bEndedNow = false;
+    bool &bShownNow = g_course.bShownNow, &bEndedNow = g_course.bEndedNow;
     size_t iNextLine = 0;
     w.onTick = [&](int nTick) {
         if (nTick > 1 && g_course.nRunningFrom < 0 && g_course.bLookedThisTick && !g_course.bWaitedThisTick
             && !g_course.bGoneThisTick)
             g_course.nRunningFrom = nTick - 1;
-        if (nTick > 1) {
+        if (nTick > 1 || g_course.bOutOfTurnThisTick) {
             CheckLook(nTick - 1, bShownNow, bEndedNow);
             g_course.bShownBefore = bShownNow;
             g_course.bEndedBefore = bEndedNow;
+            g_course.bAllEndedBefore = g_course.bFamilyOverNow;
         }
+        g_course.nWindow = nTick;
+        g_course.bOutOfTurnThisTick = false;
         // The ticks come one by one, in order.
         while (iNextLine < in.ticks.size() && in.ticks[iNextLine].nTick < nTick)
             iNextLine++;
@@ -924,6 +1076,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
             Apply(in.ticks[iNextLine].l);
         bShownNow = InstallerShown();
         bEndedNow = InstallerEnded();
+        TakeChildren();
+        g_course.bFamilyOverNow = FamilyEnded();
         bool bWaitedSince = g_course.bWaiting;
         g_course.bWaiting = false;
         g_course.bWaitedThisTick = false;
@@ -942,8 +1096,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
 
     int nExit = WinMain(fake::TestInstance(), NULL, (LPSTR) "", SW_SHOWDEFAULT);
 
-    if (w.nTicksDelivered > 0)
-        CheckLook(w.nTicksDelivered, bShownNow, bEndedNow);
+    if (g_course.nWindow > 0 || g_course.bOutOfTurnThisTick)
+        CheckLook(g_course.nWindow, bShownNow, bEndedNow);
     if (nExit != 0)
         Fail("exit code not 0", std::to_string(nExit));
     if (w.bStarved)

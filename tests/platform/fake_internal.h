@@ -5,6 +5,7 @@
 #define HOST_STANDIN_FAKE_INTERNAL_H
 
 #include "fake_win32.h"
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,18 @@ bool AsciiAsIs(const char *pszCodePage);
 bool AllAscii(const std::string &s);
 std::u16string BytesToWide(const char *pszCodePage, const std::string &s, UINT uCodePage);
 std::string WideToBytes(const char *pszCodePage, const std::u16string &s);
+
+// ---- processes (fake_processes.cpp)
+
+namespace fake {
+// A process handle's state: -1 not an open process handle, 0 running, 1 ended.
+int ProcessHandleState(HANDLE h);
+}  // namespace fake
+
+// Reached only through GetProcAddress on the kernel library (fake_modules.cpp).
+HANDLE WINAPI StandinCreateToolhelp32Snapshot(DWORD dwFlags, DWORD th32ProcessID);
+BOOL WINAPI StandinProcess32First(HANDLE hSnapshot, LPPROCESSENTRY32 lppe);
+BOOL WINAPI StandinProcess32Next(HANDLE hSnapshot, LPPROCESSENTRY32 lppe);
 
 // ---- strings (fake_strings.cpp)
 

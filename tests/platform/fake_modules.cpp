@@ -146,6 +146,14 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
             if (Is("SetCurrentDirectoryW"))
                 return (FARPROC)(void (*)(void))StandinSetCurrentDirectoryW;
         }
+        if (W().bKernelHasToolhelp) {
+            if (Is("CreateToolhelp32Snapshot"))
+                return (FARPROC)(void (*)(void))StandinCreateToolhelp32Snapshot;
+            if (Is("Process32First"))
+                return (FARPROC)(void (*)(void))StandinProcess32First;
+            if (Is("Process32Next"))
+                return (FARPROC)(void (*)(void))StandinProcess32Next;
+        }
         if (Is("ActivateActCtx"))
             return W().bKernelHasActCtx ? DummyExport : nullptr;
         if (Is("GetLongPathNameW") && W().bKernelHasLongPaths)

@@ -60,9 +60,60 @@ HANDLE fake::ProcessHandle(size_t nIndex) { return (HANDLE)(PROCESS_HANDLE_BASE 
 
 void fake::EndProcess(size_t nIndex) { W().processes.at(nIndex).bEnded = true; }
 
+DWORD fake::ProcessId(size_t nIndex)
+{
+    const Process &p = W().processes.at(nIndex);
+    return p.dwId ? p.dwId : (DWORD)(0x100 + nIndex * 4);
+}
+
+// Whether a handle on processes[n] is open: its own, or one OpenProcess gave.
+static bool HeldOpen(size_t n)
+{
+    if (W().processes[n].bProcessOpen)
+        return true;
+    for (const auto &o : W().openedProcesses)
+        if (o.bOpen && o.nProcess == n)
+            return true;
+    return false;
+}
+
+size_t fake::AddProcess(DWORD dwParentId, DWORD dwId)
+{
+    World &w = W();
+    Process p;
+    p.bProcessOpen = false;
+    p.bThreadOpen = false;
+    p.dwParentId = dwParentId;
+    p.dwId = dwId ? dwId : (DWORD)(0x4000 + w.processes.size() * 4);
+    for (size_t i = 0; i < w.processes.size(); i++)
+        if (ProcessId(i) == p.dwId && (!w.processes[i].bEnded || HeldOpen(i)))
+            ADD_FAILURE() << "AddProcess: id " << p.dwId << " is still another process's; the platform "
+                             "gives an id again only once no handle on its process is open";
+    w.processes.push_back(p);
+    return w.processes.size() - 1;
+}
+
+// The handles of OpenProcess, of the process lists and of the mutexes.
+static const uintptr_t OPENED_HANDLE_BASE = 0x58000;
+static const uintptr_t LIST_HANDLE_BASE = 0x5C000;
+static const uintptr_t MUTEX_HANDLE_BASE = 0x5E000;
+
+template <class T> static T *HandleIn(std::vector<T> &v, uintptr_t uBase, HANDLE h)
+{
+    uintptr_t u = (uintptr_t)h;
+    if (u < uBase || (u - uBase) % 4 || (u - uBase) / 4 >= v.size())
+        return nullptr;
+    return &v[(u - uBase) / 4];
+}
+
 static Process *ProcessOf(HANDLE h, bool *pbThread)
 {
     uintptr_t u = (uintptr_t)h;
+    *pbThread = false;
+    if (OpenedProcess *o = HandleIn(W().openedProcesses, OPENED_HANDLE_BASE, h))
+        return o->bOpen ? &W().processes[o->nProcess] : nullptr;
+    if (u >= OPENED_HANDLE_BASE)
+        return nullptr;
     if (u < PROCESS_HANDLE_BASE || (u - PROCESS_HANDLE_BASE) % 4)
         return nullptr;
     size_t n = (u - PROCESS_HANDLE_BASE) / 8;
@@ -99,7 +150,8 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
         size_t n = W().processes.size() - 1;
         lpProcessInformation->hProcess = ProcessHandle(n);
         lpProcessInformation->hThread = (HANDLE)((uintptr_t)ProcessHandle(n) + 4);
-        lpProcessInformation->dwProcessId = (DWORD)(0x100 + n * 4);
+        W().processes[n].dwId = (DWORD)(0x100 + n * 4);
+        lpProcessInformation->dwProcessId = W().processes[n].dwId;
         lpProcessInformation->dwThreadId = (DWORD)(0x200 + n * 4);
     }
     if (W().onExec)
@@ -123,10 +175,126 @@ DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds)
     return WAIT_TIMEOUT;
 }
 
-BOOL WINAPI CloseHandle(HANDLE hObject)
+int fake::ProcessHandleState(HANDLE h)
 {
     bool bThread;
-    Process *p = ProcessOf(hObject, &bThread);
+    Process *p = ProcessOf(h, &bThread);
+    if (!p || bThread)
+        return -1;
+    return p->bEnded ? 1 : 0;
+}
+
+HANDLE WINAPI OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId)
+{
+    World &w = W();
+    w.processOpens.push_back(dwProcessId);
+    if (w.onOpenProcess)
+        w.onOpenProcess(dwProcessId);
+    if (dwDesiredAccess != SYNCHRONIZE || bInheritHandle)
+        ADD_FAILURE() << "OpenProcess: the stand-in opens processes for SYNCHRONIZE only, not inherited";
+    for (size_t i = 0; i < w.processes.size(); i++) {
+        if (!dwProcessId || ProcessId(i) != dwProcessId || (w.processes[i].bEnded && !HeldOpen(i)))
+            continue;
+        if (w.processes[i].bRefusesOpen) {
+            w.dwLastError = ERROR_ACCESS_DENIED;
+            return NULL;
+        }
+        w.openedProcesses.push_back(OpenedProcess{i});
+        return (HANDLE)(OPENED_HANDLE_BASE + (w.openedProcesses.size() - 1) * 4);
+    }
+    w.dwLastError = ERROR_INVALID_PARAMETER;
+    return NULL;
+}
+
+// Reached only through GetProcAddress on the kernel library.
+HANDLE WINAPI StandinCreateToolhelp32Snapshot(DWORD dwFlags, DWORD)
+{
+    World &w = W();
+    if (!(dwFlags & TH32CS_SNAPPROCESS))
+        ADD_FAILURE() << "CreateToolhelp32Snapshot without TH32CS_SNAPPROCESS lists no process";
+    if (w.bProcessListFails) {
+        w.dwLastError = ERROR_ACCESS_DENIED;
+        return INVALID_HANDLE_VALUE;
+    }
+    ProcessList l;
+    for (size_t i = 0; i < w.processes.size(); i++)
+        if (!w.processes[i].bEnded)
+            l.entries.emplace_back(ProcessId(i), w.processes[i].dwParentId);
+    w.processLists.push_back(l);
+    return (HANDLE)(LIST_HANDLE_BASE + (w.processLists.size() - 1) * 4);
+}
+
+static BOOL NextEntry(HANDLE hSnapshot, LPPROCESSENTRY32 lppe, bool bFirst)
+{
+    ProcessList *l = HandleIn(W().processLists, LIST_HANDLE_BASE, hSnapshot);
+    if (!l || !l->bOpen) {
+        ADD_FAILURE() << "Process32First or Process32Next on a handle that is not an open list";
+        W().dwLastError = ERROR_INVALID_HANDLE;
+        return FALSE;
+    }
+    // The platform refuses a structure that does not say it is whole.
+    if (lppe->dwSize < sizeof(PROCESSENTRY32)) {
+        W().dwLastError = ERROR_INSUFFICIENT_BUFFER;
+        return FALSE;
+    }
+    if (bFirst)
+        l->nNext = 0;
+    if (l->nNext >= l->entries.size()) {
+        W().dwLastError = ERROR_NO_MORE_FILES;
+        return FALSE;
+    }
+    memset((char *)lppe + sizeof(DWORD), 0, sizeof(*lppe) - sizeof(DWORD));
+    lppe->th32ProcessID = l->entries[l->nNext].first;
+    lppe->th32ParentProcessID = l->entries[l->nNext].second;
+    lppe->cntThreads = 1;
+    l->nNext++;
+    return TRUE;
+}
+
+BOOL WINAPI StandinProcess32First(HANDLE hSnapshot, LPPROCESSENTRY32 lppe) { return NextEntry(hSnapshot, lppe, true); }
+
+BOOL WINAPI StandinProcess32Next(HANDLE hSnapshot, LPPROCESSENTRY32 lppe) { return NextEntry(hSnapshot, lppe, false); }
+
+void fake::HoldMutex(const std::string &sName) { W().mutexes[sName]++; }
+
+HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName)
+{
+    World &w = W();
+    if (lpMutexAttributes || bInitialOwner || !lpName)
+        ADD_FAILURE() << "CreateMutexA: the stand-in makes named mutexes, owned by none, of default security";
+    std::string sName = lpName ? lpName : "";
+    if (sName.find('\\') != std::string::npos) {
+        w.dwLastError = ERROR_PATH_NOT_FOUND;
+        return NULL;
+    }
+    w.dwLastError = w.mutexes[sName]++ ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
+    w.mutexHandles.push_back(sName);
+    return (HANDLE)(MUTEX_HANDLE_BASE + (w.mutexHandles.size() - 1) * 4);
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject)
+{
+    if (ProcessList *l = HandleIn(W().processLists, LIST_HANDLE_BASE, hObject)) {
+        if (l->bOpen) {
+            l->bOpen = false;
+            return TRUE;
+        }
+    }
+    if (std::string *n = HandleIn(W().mutexHandles, MUTEX_HANDLE_BASE, hObject)) {
+        if (!n->empty()) {
+            W().mutexes[*n]--;
+            n->clear();
+            return TRUE;
+        }
+    }
+    if (OpenedProcess *o = HandleIn(W().openedProcesses, OPENED_HANDLE_BASE, hObject)) {
+        if (o->bOpen) {
+            o->bOpen = false;
+            return TRUE;
+        }
+    }
+    bool bThread;
+    Process *p = (uintptr_t)hObject >= OPENED_HANDLE_BASE ? nullptr : ProcessOf(hObject, &bThread);
     if (!p) {
         ADD_FAILURE() << "CloseHandle on a handle that is not open";
         W().dwLastError = ERROR_INVALID_HANDLE;

@@ -99,6 +99,25 @@ struct Process {
     bool bEnded = false;
     bool bProcessOpen = true;
     bool bThreadOpen = true;     // a shell's start gives no thread handle
+    // Its id (0: that of its place, 0x100 + 4 * its index), and its
+    // parent's, as the process list names them.
+    DWORD dwId = 0;
+    DWORD dwParentId = 0;
+    bool bRefusesOpen = false;   // OpenProcess is denied (an elevated process)
+};
+
+// A handle that OpenProcess gave: the process it names, open until closed.
+struct OpenedProcess {
+    size_t nProcess;
+    bool bOpen = true;
+};
+
+// A list that CreateToolhelp32Snapshot took: (id, parent id) of each
+// process that ran then, and where Process32Next stands.
+struct ProcessList {
+    std::vector<std::pair<DWORD, DWORD>> entries;
+    size_t nNext = 0;
+    bool bOpen = true;
 };
 
 // A first-in first-out list on one vector. A std::deque allocates its
@@ -293,6 +312,13 @@ struct World {
     bool bStarveExpected = false;
     bool bStarved = false;                         // GetMessageA found nothing could ever come
     std::function<void(int nTick)> onTick;         // before each timer message is handed out
+    // MsgWaitForMultipleObjects, with nothing to report, lets time pass to
+    // the next tick: what onTick has happen before it (a process ends, a
+    // message comes) is answered first, then the timer's message is due
+    // and PeekMessageA hands it out. It reports only input that came after
+    // the last PeekMessageA, as the platform does.
+    bool bTickDue = false;
+    size_t nQueueAtPeek = 0;
     // Trace lines of the watcher, each as formatted; with bKeepTraces off
     // they are only handed to onTrace (the fuzz target runs thousands of
     // watches a second and reads none of them back).
@@ -312,6 +338,33 @@ struct World {
     std::vector<ShellExecuteCall> shellExecs;
     Fifo<UINT_PTR> shellCodes;                     // next results; 42 (started) when empty
     std::function<void(const ShellExecuteCall &)> onShellExecute;
+    // The process list (Toolhelp32: CreateToolhelp32Snapshot, Process32First
+    // and Process32Next, found in the kernel library only where
+    // bKernelHasToolhelp: Windows NT 4.0 lacks them) names the processes
+    // that have not ended, in start order. OpenProcess opens a process that
+    // has not ended, or one that has while a handle on it is still open,
+    // as the platform keeps its object; any other id fails with
+    // ERROR_INVALID_PARAMETER, one that refuses with ERROR_ACCESS_DENIED.
+    // An id goes to a new process (AddProcess) only once no handle on the
+    // ended one that had it is open. Every wait on such a handle, and each
+    // one's CloseHandle, goes by the same rules as for the started ones.
+    bool bKernelHasToolhelp = true;
+    bool bProcessListFails = false;                // CreateToolhelp32Snapshot fails
+    std::vector<ProcessList> processLists;
+    std::vector<OpenedProcess> openedProcesses;
+    std::vector<DWORD> processOpens;               // the ids OpenProcess was asked for
+    std::function<void(DWORD dwId)> onOpenProcess; // before OpenProcess looks for the id
+    // Named mutexes: the number of open handles by name (a test holds a
+    // name for another program, as HoldMutex does). A name with a
+    // backslash is refused (ERROR_PATH_NOT_FOUND: no such namespace).
+    std::map<std::string, int> mutexes;
+    std::vector<std::string> mutexHandles;         // the name of each handle CreateMutexA gave
+    // PostMessageA to a window of another program, and the windows
+    // SetForegroundWindow was called on (it refuses where bForegroundLocked).
+    std::vector<MSG> foreignPosts;
+    std::vector<HWND> foregrounds;
+    bool bForegroundLocked = false;
+
     // ShellExecuteExA (found where ShellExecuteA is) with SEE_MASK_NOCLOSEPROCESS
     // gives the handle of the process it started, unless the shell had
     // another program start it.
@@ -354,6 +407,12 @@ HWND AddForeignWindow(const std::string &sClass, const std::string &sTitle);
 // The process handle of processes[nIndex], and its end.
 HANDLE ProcessHandle(size_t nIndex);
 void EndProcess(size_t nIndex);
+DWORD ProcessId(size_t nIndex);
+// A process that another one started (no handle of it is the launcher's),
+// with a new id, or dwId where the test reuses one; its index.
+size_t AddProcess(DWORD dwParentId, DWORD dwId = 0);
+// A named mutex held by another program.
+void HoldMutex(const std::string &sName);
 void CloseForeignWindow(HWND hWnd);
 const Window *FindOwnWindow();
 HINSTANCE TestInstance();

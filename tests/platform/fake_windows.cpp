@@ -164,8 +164,20 @@ void WINAPI PostQuitMessage(int nExitCode)
     W().queue.push_back(m);
 }
 
+// A class given by its atom: only the boxes' (32770, "#32770") is known.
+static const char *ClassByAtom(LPCSTR lpClassName)
+{
+    if ((uintptr_t)lpClassName >= 0x10000)
+        return lpClassName;
+    if ((uintptr_t)lpClassName != 32770)
+        ADD_FAILURE() << "a window class by an atom the stand-in does not know: " << (uintptr_t)lpClassName;
+    return "#32770";
+}
+
 HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName)
 {
+    if (lpClassName)
+        lpClassName = ClassByAtom(lpClassName);
     for (const auto &w : W().windows) {
         if (!w.bAlive || w.hParent)
             continue;
@@ -265,4 +277,153 @@ BOOL WINAPI TranslateMessage(const MSG *) { return FALSE; }
 LRESULT WINAPI DispatchMessageA(const MSG *lpMsg)
 {
     return SendTo(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
+
+// What a wait reports: the first of the handles that is signalled, else
+// input that came since the last look at the queue (a due tick counts).
+static DWORD Ready(DWORD nCount, const HANDLE *pHandles, DWORD dwWakeMask)
+{
+    World &w = W();
+    for (DWORD i = 0; i < nCount; i++)
+        if (ProcessHandleState(pHandles[i]) == 1)
+            return WAIT_OBJECT_0 + i;
+    if (dwWakeMask && ((w.bTickDue && !w.timers.empty()) || w.queue.size() > w.nQueueAtPeek))
+        return WAIT_OBJECT_0 + nCount;
+    return WAIT_TIMEOUT;
+}
+
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE *pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
+                                       DWORD dwWakeMask)
+{
+    World &w = W();
+    if (nCount > MAXIMUM_WAIT_OBJECTS - 1 || (nCount && !pHandles)) {
+        w.dwLastError = ERROR_INVALID_PARAMETER;
+        return WAIT_FAILED;
+    }
+    // Windows 2000 refuses QS_RAWINPUT (0x400), 7 QS_TOUCH and QS_POINTER:
+    // only the kinds of input Windows 95 knows.
+    if (dwWakeMask & ~(DWORD)0xFF) {
+        ADD_FAILURE() << "MsgWaitForMultipleObjects: wake mask " << dwWakeMask << " has kinds of input older "
+                         "systems refuse";
+        w.dwLastError = ERROR_INVALID_PARAMETER;
+        return WAIT_FAILED;
+    }
+    if (fWaitAll)
+        ADD_FAILURE() << "MsgWaitForMultipleObjects: the stand-in waits for any of the handles only";
+    for (DWORD i = 0; i < nCount; i++) {
+        if (ProcessHandleState(pHandles[i]) < 0) {
+            ADD_FAILURE() << "MsgWaitForMultipleObjects on a handle that is not an open process handle";
+            w.dwLastError = ERROR_INVALID_HANDLE;
+            return WAIT_FAILED;
+        }
+    }
+    for (;;) {
+        DWORD dwReady = Ready(nCount, pHandles, dwWakeMask);
+        if (dwReady != WAIT_TIMEOUT || dwMilliseconds == 0)
+            return dwReady;
+        if (dwMilliseconds != INFINITE)
+            ADD_FAILURE() << "MsgWaitForMultipleObjects: the stand-in waits no time or without end";
+        // Nothing yet: time passes to the next tick. Without a timer
+        // nothing can ever come (the processes end only in a test's ticks).
+        if (w.timers.empty() || !dwWakeMask) {
+            w.bStarved = true;
+            if (!w.bStarveExpected)
+                ADD_FAILURE() << "MsgWaitForMultipleObjects: no timer runs, so nothing can ever come; the "
+                                 "real program would wait here forever";
+            return WAIT_FAILED;
+        }
+        if (w.nTicksDelivered >= (w.nMaxTicks ? w.nMaxTicks : kTickGuard)) {
+            w.bStopped = true;
+            if (!w.nMaxTicks)
+                ADD_FAILURE() << "MsgWaitForMultipleObjects: the watch still runs after " << kTickGuard << " ticks";
+            return WAIT_FAILED;
+        }
+        w.bTickDue = true;
+        if (w.onTick)
+            w.onTick(w.nTicksDelivered + 1);
+    }
+}
+
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
+{
+    World &w = W();
+    if (hWnd || wMsgFilterMin || wMsgFilterMax || wRemoveMsg != PM_REMOVE)
+        ADD_FAILURE() << "PeekMessageA: the stand-in takes the whole queue's next message only";
+    if (w.queue.empty()) {
+        w.nQueueAtPeek = 0;
+        if (!w.bTickDue || w.timers.empty()) {
+            w.bTickDue = false;   // (a timer killed takes its due message along)
+            return FALSE;
+        }
+        // The timer's message comes after every posted one, as the
+        // platform makes it only when the queue is empty.
+        w.bTickDue = false;
+        const Timer t = w.timers.front();
+        w.nClockMs += t.uElapse;
+        w.nTicksDelivered++;
+        MSG m{};
+        m.hwnd = t.hWnd;
+        m.message = WM_TIMER;
+        m.wParam = t.uId;
+        m.lParam = (LPARAM)t.pfn;
+        m.time = (DWORD)w.nClockMs;
+        *lpMsg = m;
+        return TRUE;
+    }
+    *lpMsg = w.queue.front();
+    w.queue.pop_front();
+    w.nQueueAtPeek = w.queue.size();
+    return TRUE;
+}
+
+BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    Window *pw = FindWindowRecord(hWnd);
+    if (!pw) {
+        W().dwLastError = ERROR_INVALID_WINDOW_HANDLE;
+        return FALSE;
+    }
+    MSG m{};
+    m.hwnd = hWnd;
+    m.message = Msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = (DWORD)W().nClockMs;
+    if (pw->pfnProc)
+        W().queue.push_back(m);
+    else
+        W().foreignPosts.push_back(m);
+    return TRUE;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd)
+{
+    if (!FindWindowRecord(hWnd) || W().bForegroundLocked)
+        return FALSE;
+    W().foregrounds.push_back(hWnd);
+    return TRUE;
+}
+
+// Top-level windows only, after hWndChildAfter in the order of their making.
+HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow)
+{
+    if (hWndParent)
+        ADD_FAILURE() << "FindWindowExA: the stand-in looks among top-level windows only";
+    if (lpszClass)
+        lpszClass = ClassByAtom(lpszClass);
+    bool bAfter = hWndChildAfter == NULL;
+    for (const auto &w : W().windows) {
+        if (!bAfter) {
+            bAfter = w.hWnd == hWndChildAfter;
+            continue;
+        }
+        if (!w.bAlive || w.hParent)
+            continue;
+        if (lpszClass && !SameText(w.sClass, lpszClass))
+            continue;
+        if (lpszWindow && !SameText(w.sTitle, lpszWindow))
+            continue;
+        return w.hWnd;
+    }
+    return NULL;
 }

@@ -231,5 +231,31 @@ static const struct WinExecCase kCreateProcessCases[] = {
 #define PROBE_WAIT_CLOSED 0xFFFFFFFFu /* WAIT_FAILED */
 #define PROBE_WAIT_CLOSED_ERROR 6u    /* ERROR_INVALID_HANDLE */
 
+/* The calls the watch makes on the installer's family and the launcher's
+ * mutex. A named mutex made anew, then the same name again, then a name
+ * with a backslash in it (a namespace that is not there): the last error
+ * after each, the first two giving a handle, the third none. */
+#define PROBE_MUTEX_NAME "QorpdfCDWClassProbe1F2E3D4C1A"
+#define PROBE_MUTEX_NEW_ERROR 0u         /* ERROR_SUCCESS */
+#define PROBE_MUTEX_AGAIN_ERROR 183u     /* ERROR_ALREADY_EXISTS */
+#define PROBE_MUTEX_BACKSLASH_ERROR 3u   /* ERROR_PATH_NOT_FOUND */
+/* OpenProcess(SYNCHRONIZE) of id 0 (the last error); of a started process
+ * that has ended while its handle is still open (it opens). (Once every
+ * handle on it is closed, Wine still opens it for a while; the stand-in
+ * refuses it there, as Windows frees the process then.) */
+#define PROBE_OPEN_ID0_ERROR 87u         /* ERROR_INVALID_PARAMETER */
+/* MsgWaitForMultipleObjects without waiting and without input (mask 0) on
+ * a process that runs and on one that has ended, and on 64 handles (one
+ * more than it takes): the answers, the last error after the last. */
+#define PROBE_MSGWAIT_RUNNING 0x102u     /* WAIT_TIMEOUT */
+#define PROBE_MSGWAIT_ENDED 0u           /* WAIT_OBJECT_0 */
+#define PROBE_MSGWAIT_TOO_MANY_ERROR 87u /* ERROR_INVALID_PARAMETER */
+/* Process32First with a structure whose dwSize is 0: refused, with this
+ * last error; with its whole size, the list names a process started by
+ * this one with this one's id as its parent. */
+#define PROBE_LIST_SMALL_ERROR 122u      /* ERROR_INSUFFICIENT_BUFFER */
+/* PostMessageA to a window that is not there: refused, this last error. */
+#define PROBE_POST_NO_WINDOW_ERROR 1400u /* ERROR_INVALID_WINDOW_HANDLE */
+
 #endif /* RC_INVOKED */
 #endif

@@ -10,6 +10,7 @@
  * code 0 when every case agrees, 1 when one does not, 2 on a wrong call.
  */
 #include <windows.h>
+#include <tlhelp32.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -326,6 +327,114 @@ static void ProgramStarts(const char *szFolder)
     }
 }
 
+typedef HANDLE (WINAPI *PFN_SNAPSHOT)(DWORD, DWORD);
+typedef BOOL (WINAPI *PFN_PROCESS32)(HANDLE, PROCESSENTRY32 *);
+
+/* Whether the process list names dwId with dwParent as its parent. */
+static int ListNames(PFN_SNAPSHOT pfnSnapshot, PFN_PROCESS32 pfnFirst, PFN_PROCESS32 pfnNext, DWORD dwId,
+                     DWORD dwParent)
+{
+    PROCESSENTRY32 pe;
+    HANDLE hList = pfnSnapshot(TH32CS_SNAPPROCESS, 0);
+    BOOL bMore;
+    int bFound = 0;
+
+    if (hList == INVALID_HANDLE_VALUE)
+        return 0;
+    pe.dwSize = sizeof pe;
+    for (bMore = pfnFirst(hList, &pe); bMore; bMore = pfnNext(hList, &pe))
+        bFound |= pe.th32ProcessID == dwId && pe.th32ParentProcessID == dwParent;
+    CloseHandle(hList);
+    return bFound;
+}
+
+static void FamilyCalls(void)
+{
+    STARTUPINFOA si;
+    PROCESS_INFORMATION pi;
+    HANDLE hMutex, hAgain, hOpened, rgh[64];
+    HANDLE hRead, hWrite;
+    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
+    char szSelf[MAX_PATH], szCmd[MAX_PATH + 32];
+    HMODULE hKernel = GetModuleHandleA("KERNEL32.DLL");
+    PFN_SNAPSHOT pfnSnapshot = (PFN_SNAPSHOT)(void (*)(void))GetProcAddress(hKernel, "CreateToolhelp32Snapshot");
+    PFN_PROCESS32 pfnFirst = (PFN_PROCESS32)(void (*)(void))GetProcAddress(hKernel, "Process32First");
+    PFN_PROCESS32 pfnNext = (PFN_PROCESS32)(void (*)(void))GetProcAddress(hKernel, "Process32Next");
+    PROCESSENTRY32 pe;
+    HANDLE hList;
+    DWORD dwId;
+    int i;
+
+    SetLastError(1234);
+    hMutex = CreateMutexA(NULL, FALSE, PROBE_MUTEX_NAME);
+    Expect("CreateMutexA", "a new name", hMutex ? GetLastError() : 0xFFFFFFFFu, PROBE_MUTEX_NEW_ERROR);
+    hAgain = CreateMutexA(NULL, FALSE, PROBE_MUTEX_NAME);
+    Expect("CreateMutexA", "the same name again", hAgain ? GetLastError() : 0xFFFFFFFFu, PROBE_MUTEX_AGAIN_ERROR);
+    Check(CreateMutexA(NULL, FALSE, "Qorpdf\\Probe") == NULL, "CreateMutexA", "a name with a backslash", "a handle");
+    Expect("CreateMutexA", "a name with a backslash, last error", GetLastError(), PROBE_MUTEX_BACKSLASH_ERROR);
+    CloseHandle(hAgain);
+    CloseHandle(hMutex);
+
+    SetLastError(0);
+    Check(OpenProcess(SYNCHRONIZE, FALSE, 0) == NULL, "OpenProcess", "id 0", "a handle");
+    Expect("OpenProcess", "id 0, last error", GetLastError(), PROBE_OPEN_ID0_ERROR);
+
+    /* This very program again, waiting for a line on its input. */
+    GetModuleFileNameA(NULL, szSelf, sizeof szSelf);
+    snprintf(szCmd, sizeof szCmd, "\"%s\" --wait-for-input", szSelf);
+    if (!CreatePipe(&hRead, &hWrite, &sa, 0)) {
+        Check(0, "OpenProcess", "a pipe for the started process", "none");
+        return;
+    }
+    SetHandleInformation(hWrite, HANDLE_FLAG_INHERIT, 0);
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = hRead;
+    si.hStdOutput = si.hStdError = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!CreateProcessA(NULL, szCmd, NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) {
+        Check(0, "OpenProcess", "this program again", "not started");
+        return;
+    }
+    CloseHandle(hRead);
+    CloseHandle(pi.hThread);
+    dwId = pi.dwProcessId;
+    Check(pfnSnapshot && pfnFirst && pfnNext, "CreateToolhelp32Snapshot", "found in the kernel", "missing");
+    if (pfnSnapshot && pfnFirst && pfnNext) {
+        hList = pfnSnapshot(TH32CS_SNAPPROCESS, 0);
+        pe.dwSize = 0;
+        SetLastError(0);
+        Check(!pfnFirst(hList, &pe), "Process32First", "dwSize 0", "an entry");
+        Expect("Process32First", "dwSize 0, last error", GetLastError(), PROBE_LIST_SMALL_ERROR);
+        CloseHandle(hList);
+        Check(ListNames(pfnSnapshot, pfnFirst, pfnNext, dwId, GetCurrentProcessId()), "Process32Next",
+              "the child with this program as its parent", "not listed");
+    }
+    hOpened = OpenProcess(SYNCHRONIZE, FALSE, dwId);
+    Check(hOpened != NULL, "OpenProcess", "a running child", "none");
+    Expect("MsgWaitForMultipleObjects", "running, no wait", MsgWaitForMultipleObjects(1, &hOpened, FALSE, 0, 0),
+           PROBE_MSGWAIT_RUNNING);
+    for (i = 0; i < 64; i++)
+        rgh[i] = hOpened;
+    SetLastError(0);
+    Expect("MsgWaitForMultipleObjects", "64 handles", MsgWaitForMultipleObjects(64, rgh, FALSE, 0, 0), WAIT_FAILED);
+    Expect("MsgWaitForMultipleObjects", "64 handles, last error", GetLastError(), PROBE_MSGWAIT_TOO_MANY_ERROR);
+    CloseHandle(hWrite);
+    WaitForSingleObject(pi.hProcess, 20000);
+    Expect("MsgWaitForMultipleObjects", "ended, no wait", MsgWaitForMultipleObjects(1, &hOpened, FALSE, 0, 0),
+           PROBE_MSGWAIT_ENDED);
+    CloseHandle(hOpened);
+    hOpened = OpenProcess(SYNCHRONIZE, FALSE, dwId);
+    Check(hOpened != NULL, "OpenProcess", "an ended child whose handle is held", "none");
+    if (hOpened)
+        CloseHandle(hOpened);
+    CloseHandle(pi.hProcess);
+
+    SetLastError(0);
+    Check(!PostMessageA((HWND)(ULONG_PTR)0x7FFF0, WM_APP, 0, 0), "PostMessageA", "no such window", "posted");
+    Expect("PostMessageA", "no such window, last error", GetLastError(), PROBE_POST_NO_WINDOW_ERROR);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 2 && strcmp(argv[1], "--wait-for-input") == 0) {
@@ -345,6 +454,7 @@ int main(int argc, char **argv)
     WideCalls();
     CharSteps();
     ProgramStarts(argv[1]);
+    FamilyCalls();
     printf("%d disagreement(s)\n", g_nFailed);
     return g_nFailed ? 1 : 0;
 }
