@@ -361,7 +361,8 @@ def timeline(path):
     every process descended from the one the launcher started (None: not
     ended, or not known: a descendant the recorder lists among the
     launcher's programs ("cmd") has no "proc" line, so its end is not
-    recorded), cmd: {pid: when the program of that id was first seen}}."""
+    recorded), untracked: the files of such descendants, cmd: {pid: when
+    the program of that id was first seen}}."""
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
             lines = [line.rstrip("\n").split("\t") for line in f]
@@ -369,7 +370,7 @@ def timeline(path):
         lines = []
     start, running, ended, first = None, 0, None, None
     out = {"watch": None, "ended": None, "stop": None, "lexit": None, "runs": None, "over": None, "cmd": {}}
-    procs, children = set(), {}
+    procs, children, images = set(), {}, {}
     raw = {}
     for f in lines:
         if len(f) < 2 or not f[1].isdigit():
@@ -397,8 +398,11 @@ def timeline(path):
         elif f[0] == "cmd" and len(f) >= 4:
             out["cmd"].setdefault(f[2], t)
             children.setdefault(f[3], set()).add(f[2])
+            images.setdefault(f[2], unescape(f[4]) if len(f) >= 5 else "")
     raw["ended"] = ended
-    if ended is not None and family_recorded(first, children, procs):
+    untracked = family_untracked(first, children, procs)
+    out["untracked"] = sorted({re.split(r"[\\/]", images.get(pid, ""))[-1] or pid for pid in untracked})
+    if ended is not None and not untracked:
         raw["over"] = ended
     start = start or 0.0
     for k, v in raw.items():
@@ -407,20 +411,20 @@ def timeline(path):
     return out
 
 
-def family_recorded(first, children, procs):
-    """Whether every descendant of the process first (by the parent ids of
-    the recorder's "proc" and "cmd" lines) has "proc" and "exit" lines of
-    its own."""
-    todo, seen = [first], set()
+def family_untracked(first, children, procs):
+    """The descendants of the process first (by the parent ids of the
+    recorder's "proc" and "cmd" lines) that have no "proc" line, so no
+    "exit" line either."""
+    todo, seen, out = [first], set(), []
     while todo:
         pid = todo.pop()
         for child in children.get(pid, ()):
             if child not in seen and child != pid:
-                if child not in procs:
-                    return False
                 seen.add(child)
                 todo.append(child)
-    return True
+                if child not in procs:
+                    out.append(child)
+    return out
 
 
 def present_at(rows, t, test):

@@ -398,6 +398,10 @@ def installer_seen(windows, end, launcher, watched, tl, stopped, doc_at, install
     over = tl["over"]
     base["at_family_end"] = over is not None and installerwindows.gone_at(
         windows, end, version, cls, wnd1, wnd2, over, over, package) == over
+    # The programs of the family whose end the recorder does not see (the
+    # reader the installer put in place and opened): while they run the
+    # family runs, and a launcher that never saw the installer waits.
+    base["family_runs_on"] = tl["untracked"]
     if tl["watch"] is None:
         # No watch window seen (the launcher ended before it made one):
         # the recorded windows alone tell.
@@ -491,6 +495,9 @@ def waited_on(seen, end, installed):
     else:
         reason = "the launcher never saw the installer: none of its windows is what it watches for (%s)" % \
             seen["watched_by"]
+        if seen.get("family_runs_on"):
+            reason += ("; and what the installer started, %s, keeps the installer's family from ending while it "
+                       "runs" % ", ".join(seen["family_runs_on"]))
     after = round(at - end, 1)
     return when(kind, "%s (%s after the installer's end; the road ended before then)" % (what, clock(after)),
                 after, after > LATE, reason)

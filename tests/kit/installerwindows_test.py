@@ -152,19 +152,22 @@ class FamilysEnd(unittest.TestCase):
         proc = "proc\t1000\t288\t208\tsetup.exe\nproc\t1200\t296\t288\tsetup.tmp\n"
         ends = "exit\t9000\t296\texit\t9100\t288\nstop\t12000\n".replace("\texit", "\nexit")
         helper = "cmd\t1300\t304\t296\tC:\\\\Program Files\\\\App\\\\app.exe\t\"app.exe\"\n"
-        # recorder's lines, the family's end (s from the installer's start)
+        # recorder's lines, the family's end (s from the installer's start), the programs of the family whose
+        # end is not recorded
         cases = [
-            ("every descendant recorded", proc + ends, 8.1),
-            ("a descendant whose end is not recorded", proc + helper + ends, None),
+            ("every descendant recorded", proc + ends, 8.1, []),
+            ("a descendant whose end is not recorded", proc + helper + ends, None, ["app.exe"]),
             ("a program of the launcher's outside the family", proc + helper.replace("\t296\t", "\t208\t") + ends,
-             8.1),
-            ("the family still running at the road's end", proc + "exit\t9000\t296\nstop\t12000\n", None),
+             8.1, []),
+            ("the family still running at the road's end", proc + "exit\t9000\t296\nstop\t12000\n", None, []),
         ]
-        for name, text, over in cases:
+        for name, text, over, untracked in cases:
             with self.subTest(name), tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
                 f.write(text)
             try:
-                self.assertEqual(iw.timeline(f.name)["over"], over)
+                tl = iw.timeline(f.name)
+                self.assertEqual((tl["over"], tl["untracked"]), (over, untracked))
+                self.assertEqual(tl["runs"], 8.1 if "9100\t288" in text else None)
             finally:
                 os.unlink(f.name)
 

@@ -400,6 +400,12 @@ class LaunchersOwnTime(unittest.TestCase):
         self.assertIn("the document opens at a cyclic check, 3 min 20 s after its watch began, later than 30 s "
                       "after the installer's end: the installer's windows went between two", found[0][2])
         self.assertEqual(road["installer"]["found"], [])
+        # Never seen, and the family runs on: the program it started is why
+        # the launcher waits.
+        road, _ = self.collect(self.untracked(3000, None), "launcher-waits", {"Class": "InstallShield_Win"})
+        self.assertEqual(road["document_when"]["reason"], "the launcher never saw the installer: none of its "
+                         "windows is what it watches for (Class=InstallShield_Win); and what the installer "
+                         "started, helper.exe, keeps the installer's family from ending while it runs")
         road, _ = self.collect(self.inno(18300, 21000), "none", {"Class": "TWizardForm"})
         self.assertEqual(road["document_when"]["text"], "at the installer's end (3 s after it)")
         self.assertEqual(road["installer"]["found"], [5.1, 10.1, 15.1])

@@ -613,10 +613,12 @@ fi
 # Reader Setup: Installation Folder", then ": Installing" and ":
 # Completed"), that installs a real reader (SumatraPDF under Acrobat's
 # name), registers its application path and starts it, as many installers
-# start what they installed: it stays open after the installer has ended,
-# and is no part of the installer's (the road ends with the installer, not
-# at its bound, and its windows are none of the installer's). The roads press its default buttons (Install, Close) to
-# its end, and every page is in the report. Its windows are dialogs of
+# start what they installed: it stays open after the installer has ended.
+# The road ends with the installer, not at its bound, and its windows are
+# none of the installer's; but the launcher counts it among the
+# installer's processes (its family), which do not end while it runs. The
+# roads press its default buttons (Install, Close) to its end, and every
+# page is in the report. Its windows are dialogs of
 # class #32770: the report proposes a title, never the class, and only the
 # last page's, the one still up when the installer ends; written into the
 # settings, with the Version that titles need, every installer road
@@ -706,9 +708,11 @@ nsis_box_roads() {
     "$(grep -c "^- Outcome: .*the road was ended at its bound: the installer was still running 60 s after its start (it never ends, or waits for an answer the kit does not give), and was ended with the launcher; nothing is known of the installer's end" \
       "$work/out/NSIS installer: a box to tick/report.md")|$(grep -c '^- The road was ended at its bound, .* the kit concludes nothing about the installer.s end' \
       "$work/out/NSIS installer: a box to tick/report.md")|$(findings_of "$work/out/NSIS installer: a box to tick/report.md" | grep -c .)"
-  expect_eq "NSIS installer: a licence to accept: ticked on each installer road, pressed through, the document at the installer's end" "2|2" \
+  # Its settings do not see the wizard, and the reader it opened keeps its
+  # family from ending: the launcher waits for its cyclic check.
+  expect_eq "NSIS installer: a licence to accept: ticked on each installer road, pressed through, the document at the cyclic check, and why" "2|2" \
     "$(grep -c '^- Outcome: .*the licence was accepted (ticked "I accept the terms of the License Agreement"); its pages were pressed through (Next >, Install, Close)' \
-      "$work/out/NSIS installer: a licence to accept/report.md")|$(grep -c "^- Document opened: yes, in AcroRd32.exe, put in place by the installer, at the installer's end" \
+      "$work/out/NSIS installer: a licence to accept/report.md")|$(grep -c "^- Document opened: unknown; it would open at a cyclic check, .* because the launcher never saw the installer: .*; and what the installer started, AcroRd32\.exe, keeps the installer's family from ending while it runs" \
       "$work/out/NSIS installer: a licence to accept/report.md")"
 }
 if selected installers "NSIS installer"; then
