@@ -58,6 +58,7 @@
  * window shows no page; 2 bad use.
  */
 #include "runlog.h"
+#include "capture.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -155,41 +156,19 @@ static double color_share(HWND w, DWORD rgb)
 {
     RECT r;
     POINT o = { 0, 0 };
-    HDC screen, mem;
-    HBITMAP bmp, old;
-    BITMAPINFO bi;
-    static DWORD px[2048 * 2048];
-    int cx, cy, i, white = 0, got = 0;
+    DWORD *px;
+    int cx, cy, i, white = 0;
     if (!GetClientRect(w, &r) || !ClientToScreen(w, &o))
         return 0;
     cx = r.right < 2048 ? r.right : 2048;
     cy = r.bottom < 2048 ? r.bottom : 2048;
-    if (cx < 16 || cy < 16 || !(screen = GetDC(NULL)))
+    if (cx < 16 || cy < 16 || !(px = capture_screen(o.x, o.y, cx, cy)))
         return 0;
-    mem = CreateCompatibleDC(screen);
-    bmp = CreateCompatibleBitmap(screen, cx, cy);
-    old = SelectObject(mem, bmp);
-    if (BitBlt(mem, 0, 0, cx, cy, screen, o.x, o.y, SRCCOPY)) {
-        memset(&bi, 0, sizeof bi);
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = cx;
-        bi.bmiHeader.biHeight = -cy;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        SelectObject(mem, old);
-        got = GetDIBits(mem, bmp, 0, (UINT)cy, px, &bi, DIB_RGB_COLORS) == cy;
-    } else {
-        SelectObject(mem, old);
-    }
-    if (got)
-        for (i = 0; i < cx * cy; i++)
-            if ((px[i] & 0xFFFFFF) == rgb)
-                white++;
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(NULL, screen);
-    return got ? (double)white / (cx * cy) : 0;
+    for (i = 0; i < cx * cy; i++)
+        if ((px[i] & 0xFFFFFF) == rgb)
+            white++;
+    free(px);
+    return (double)white / (cx * cy);
 }
 
 
@@ -197,22 +176,13 @@ static double color_share(HWND w, DWORD rgb)
  * for it; the deadline's end goes on without one. */
 static void shoot(HWND w, const char *dir, const char *name)
 {
-    char path[MAX_PATH], png[MAX_PATH], rect[64];
+    wchar_t wdir[MAX_PATH], wname[64];
     RECT r;
-    HANDLE h;
-    DWORD n;
     if (!dir || !GetWindowRect(w, &r))
         return;
-    snprintf(png, sizeof png, "%s\\%s.png", dir, name);
-    snprintf(path, sizeof path, "%s\\%s.rect", dir, name);
-    snprintf(rect, sizeof rect, "%ldx%ld+%ld+%ld", r.right - r.left, r.bottom - r.top, r.left, r.top);
-    h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    WriteFile(h, rect, (DWORD)strlen(rect), &n, NULL);
-    CloseHandle(h);
-    while (GetFileAttributesA(png) == INVALID_FILE_ATTRIBUTES && in_time())
-        Sleep(POLL_MS);
+    MultiByteToWideChar(CP_ACP, 0, dir, -1, wdir, MAX_PATH);
+    MultiByteToWideChar(CP_ACP, 0, name, -1, wname, 64);
+    capture_request(wdir, wname, &r, in_time() ? g_limit - (GetTickCount() - g_start) : 0);
 }
 
 /* ------------------------------------------------------------ commands -- */

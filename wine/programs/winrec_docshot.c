@@ -4,15 +4,15 @@
  * shows the document: a visible top-level window of a program of the
  * launcher's whose command line names NAME (the document's file name), or
  * of one it started, waiting up to DOC_WAIT_MS for one whose title names
- * the document.  Once its picture holds still, it writes
- * DIR\document.rect (WxH+X+Y) and waits for the harness to leave
- * DIR\document.png beside it (the box driver's way, boxdrv.c), and writes
- * the "docshot" line.
+ * the document.  Once its picture holds still, it asks the harness for
+ * its shot, DIR\document.png (capture.h), and writes the "docshot" line.
  */
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
+#include "capture.h"
 #include "escape.h"
 #include "winrec.h"
 
@@ -73,30 +73,14 @@ static BOOL CALLBACK find_doc_window(HWND w, LPARAM lp)
 /* A checksum of what the screen shows in the rectangle. */
 static DWORD picture_sum(const RECT *r)
 {
-    HDC scr = GetDC(NULL), mem = CreateCompatibleDC(scr);
     int w = r->right - r->left, h = r->bottom - r->top, i;
-    HBITMAP bmp;
-    BITMAPINFO bi;
-    DWORD *px, sum = 0;
+    DWORD *px = capture_screen(r->left, r->top, w, h), sum = 0;
 
-    memset(&bi, 0, sizeof bi);
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bmp = CreateDIBSection(scr, &bi, DIB_RGB_COLORS, (void **)&px, NULL, 0);
-    if (bmp) {
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, w, h, scr, r->left, r->top, SRCCOPY);
-        GdiFlush();
+    if (px) {
         for (i = 0; i < w * h; i++)
             sum = sum * 31 + px[i];
-        SelectObject(mem, old);
-        DeleteObject(bmp);
+        free(px);
     }
-    DeleteDC(mem);
-    ReleaseDC(NULL, scr);
     return sum;
 }
 
@@ -104,9 +88,8 @@ void document_shot(const WCHAR *shots)
 {
     struct docwin d;
     DWORD start = GetTickCount(), pid = 0, last = 0, sum;
-    WCHAR path[MAX_PATH], title[TEXT_CAP];
+    WCHAR title[TEXT_CAP];
     RECT r;
-    FILE *f;
     int i, same = 0;
 
     for (;;) {
@@ -138,15 +121,8 @@ void document_shot(const WCHAR *shots)
             last = sum;
             Sleep(200);
         }
-        swprintf(path, MAX_PATH, L"%ls\\document.rect", shots);
-        if (r.right > r.left && r.bottom > r.top && (f = _wfopen(path, L"wb"))) {
-            fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
-            fclose(f);
-            swprintf(path, MAX_PATH, L"%ls\\document.png", shots);
-            start = GetTickCount();
-            while (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES && GetTickCount() - start < SHOT_WAIT_MS)
-                Sleep(50);
-        }
+        if (r.right > r.left && r.bottom > r.top)
+            capture_request(shots, L"document", &r, SHOT_WAIT_MS);
         GetWindowThreadProcessId(d.named, &pid);
         title[0] = 0;
         GetWindowTextW(d.named, title, TEXT_CAP);
