@@ -82,7 +82,7 @@ stale "$out/installer.exe" "$src/installer.c" "$src/runlog.h" &&
 stale "$out/boxdrv.exe" "$src/boxdrv.c" "$src/capture.h" "$src/escape.h" &&
   build_console "$aside/boxdrv.exe" "$src/boxdrv.c" -lgdi32 -luser32
 winrec=("$src/winrec.c" "$src/winrec_press.c" "$src/winrec_docshot.c")
-stale "$out/winrec.exe" "${winrec[@]}" "$src/winrec.h" "$src/capture.h" "$src/escape.h" &&
+stale "$out/winrec.exe" "${winrec[@]}" "$src/winrec.h" "$src/presser.h" "$src/capture.h" "$src/escape.h" &&
   build_console "$aside/winrec.exe" "${winrec[@]}" -lgdi32 -luser32
 # osver reads what the launcher reads: built for its platform.
 stale "$out/osver.exe" "$src/osver.c" &&

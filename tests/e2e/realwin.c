@@ -59,6 +59,7 @@
  */
 #include "runlog.h"
 #include "capture.h"
+#include "presser.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -227,29 +228,18 @@ typedef struct {
     int forward;       /* enabled push buttons that are neither Back nor Cancel */
 } Choice;
 
-/* A box that accepts (a licence's "I accept ..."), never one that declines. */
-static int accepts(const char *text)
-{
-    char low[256];
-    int i;
-    for (i = 0; text[i] && i < 255; i++)
-        low[i] = (char)(text[i] >= 'A' && text[i] <= 'Z' ? text[i] + 32 : text[i]);
-    low[i] = 0;
-    return strstr(low, "accept") && !strstr(low, "not") && !strstr(low, "decline") && !strstr(low, "n't");
-}
-
 static BOOL CALLBACK choose_child(HWND w, LPARAM lp)
 {
     Choice *c = (Choice *)lp;
     char cls[64], text[256];
     LONG type;
+    /* A licence's box that accepts, never one that declines (presser.h). */
+    if (!c->accept && presser_licence_box(w))
+        c->accept = w;
     if (!IsWindowVisible(w) || !IsWindowEnabled(w) || !GetClassNameA(w, cls, sizeof cls) || lstrcmpiA(cls, "Button"))
         return TRUE;
     button_text(w, text, sizeof text);
     type = GetWindowLongA(w, GWL_STYLE) & BS_TYPEMASK;
-    if ((type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) && accepts(text) &&
-        SendMessageA(w, BM_GETCHECK, 0, 0) != BST_CHECKED && !c->accept)
-        c->accept = w;
     if ((type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) || !text[0])
         return TRUE;
     if (c->want && !strcmp(text, c->want) && !c->named)

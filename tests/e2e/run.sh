@@ -198,7 +198,7 @@ if [ "$NEED_REAL" = 1 ]; then
   # Made aside and renamed into place: another run may be reading them.
   aside=$(mktemp -d "$TOOLS/.real.XXXXXX") || wine_die "cannot make a folder in $TOOLS"
   page_pdf "$aside/page.pdf" && mv -f "$aside/page.pdf" "$TOOLS/page.pdf" || wine_die "cannot write $TOOLS/page.pdf"
-  if wine_stale "$TOOLS/realwin.exe" "$HERE/realwin.c" "$ROOT/wine/programs/"{runlog,capture}.h; then
+  if wine_stale "$TOOLS/realwin.exe" "$HERE/realwin.c" "$ROOT/wine/programs/"{runlog,capture,presser}.h; then
     "${E2E_CC:-x86_64-w64-mingw32-gcc}" -O2 -Wall -Wextra -Wno-unused-parameter -static -s \
       -I"$ROOT/wine/programs" -o "$aside/realwin.exe" "$HERE/realwin.c" -lgdi32 &&
       mv -f "$aside/realwin.exe" "$TOOLS/realwin.exe" || { rm -rf "$aside"; wine_die "building realwin.exe failed"; }

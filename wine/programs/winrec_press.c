@@ -18,7 +18,8 @@
  * A page whose default button cannot be pressed yet waits for a choice.
  * When that choice is a licence's, the user who accepts it ticks the box
  * (or the option) whose text accepts it ("I accept the terms...", "I
- * agree"), as a click does (BM_CLICK), once the page has been up HOLD_MS;
+ * agree": presser.h, the rule the end-to-end suite's presser follows too),
+ * as a click does (BM_CLICK), once the page has been up HOLD_MS;
  * the default button is pressed HOLD_MS later.  A box whose text declines
  * ("I do not accept") is never ticked, and no other choice is made: such a
  * page waits, as for its user.
@@ -27,29 +28,15 @@
 #include <string.h>
 #include <wchar.h>
 #include "escape.h"
+#include "presser.h"
 #include "winrec.h"
 
 DWORD g_hold;
 int g_presses = 20;
 
-static int usable(HWND b)
-{
-    return b && IsWindowVisible(b) && IsWindowEnabled(b);
-}
-
-/* What a control answers to WM_GETDLGCODE: how a dialog's keyboard
- * handling takes it; 0 when it does not answer in time. */
-static UINT dlg_code(HWND w)
-{
-    DWORD_PTR r = 0;
-    if (!SendMessageTimeoutW(w, WM_GETDLGCODE, 0, 0, SMTO_ABORTIFHUNG, 1000, &r))
-        return 0;
-    return (UINT)r;
-}
-
 static BOOL CALLBACK find_defpush(HWND w, LPARAM lp)
 {
-    if (usable(w) && (dlg_code(w) & DLGC_DEFPUSHBUTTON)) {
+    if (presser_usable(w) && (presser_dlg_code(w) & DLGC_DEFPUSHBUTTON)) {
         *(HWND *)lp = w;
         return FALSE;
     }
@@ -59,14 +46,10 @@ static BOOL CALLBACK find_defpush(HWND w, LPARAM lp)
 /* A button's text without its access key's "&", lower-cased. */
 static void button_word(HWND b, WCHAR *low, int cap)
 {
-    WCHAR text[TEXT_CAP], *s, *d;
+    WCHAR text[TEXT_CAP];
     text[0] = 0;
     GetWindowTextW(b, text, TEXT_CAP);
-    for (s = text, d = low; *s && d < low + cap - 1; s++)
-        if (*s != L'&')
-            *d++ = *s;
-    *d = 0;
-    CharLowerW(low);
+    presser_words(text, low, cap);
 }
 
 /* A button that cancels or goes back is never a user's "accept every
@@ -98,7 +81,7 @@ static BOOL CALLBACK find_forward(HWND w, LPARAM lp)
     static const WCHAR *const words[] = { L"install", L"next", L"next >", L"finish", L"ok" };
     WCHAR low[TEXT_CAP];
     size_t i;
-    if (!usable(w) || !(dlg_code(w) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+    if (!presser_usable(w) || !(presser_dlg_code(w) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
         return TRUE;
     button_word(w, low, TEXT_CAP);
     for (i = 0; i < sizeof words / sizeof words[0]; i++)
@@ -125,7 +108,7 @@ static HWND default_button(HWND w)
         SendMessageTimeoutW(w, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 1000, &r) &&
         HIWORD(r) == DC_HASDEFID) {
         b = GetDlgItem(w, LOWORD(r));
-        if (usable(b))
+        if (presser_usable(b))
             return b;
     }
     b = NULL;
@@ -139,57 +122,18 @@ static HWND default_button(HWND w)
     memset(&gti, 0, sizeof gti);
     gti.cbSize = sizeof gti;
     if (GetGUIThreadInfo(GetWindowThreadProcessId(w, NULL), &gti) && gti.hwndFocus &&
-        IsChild(w, gti.hwndFocus) && usable(gti.hwndFocus) &&
-        (dlg_code(gti.hwndFocus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && !cancels(gti.hwndFocus))
+        IsChild(w, gti.hwndFocus) && presser_usable(gti.hwndFocus) &&
+        (presser_dlg_code(gti.hwndFocus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && !cancels(gti.hwndFocus))
         return gti.hwndFocus;
     return NULL;
-}
-
-/* Whether a box's text accepts a licence and does not decline it. */
-static int accepts(const WCHAR *text)
-{
-    static const WCHAR *const yes[] = { L"accept", L"agree" };
-    static const WCHAR *const no[] = { L"not ", L"n't", L"decline", L"refuse", L"reject", L"disagree" };
-    WCHAR low[TEXT_CAP], *s, *d;
-    int i, ok = 0;
-    /* Without the "&" of its access key: "I &accept" reads "I accept". */
-    for (s = (WCHAR *)text, d = low; *s && d < low + TEXT_CAP - 1; s++)
-        if (*s != L'&')
-            *d++ = *s;
-    *d = 0;
-    CharLowerW(low);
-    for (i = 0; i < 2; i++)
-        ok |= wcsstr(low, yes[i]) != NULL;
-    for (i = 0; i < 6; i++)
-        if (wcsstr(low, no[i]))
-            return 0;
-    return ok;
-}
-
-static BOOL CALLBACK find_accept(HWND c, LPARAM lp)
-{
-    WCHAR text[TEXT_CAP];
-    LONG type = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
-    DWORD_PTR state = 0;
-    if (!usable(c) || !(dlg_code(c) & DLGC_BUTTON) ||
-        (type != BS_CHECKBOX && type != BS_AUTOCHECKBOX && type != BS_RADIOBUTTON && type != BS_AUTORADIOBUTTON))
-        return TRUE;
-    text[0] = 0;
-    GetWindowTextW(c, text, TEXT_CAP);
-    if (!accepts(text) ||
-        !SendMessageTimeoutW(c, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 1000, &state) || state == BST_CHECKED)
-        return TRUE;
-    *(HWND *)lp = c;
-    return FALSE;
 }
 
 /* A page that waits for its licence to be accepted: its accepting box ticked. */
 static int tick_licence(Win *w)
 {
-    HWND c = NULL;
+    HWND c = presser_licence(w->hwnd);
     WCHAR text[TEXT_CAP];
     DWORD_PTR r;
-    EnumChildWindows(w->hwnd, find_accept, (LPARAM)&c);
     if (!c)
         return 0;
     text[0] = 0;
