@@ -6,6 +6,9 @@
  *   realwin.exe wizard CLASS MS [SHOTDIR|- [READ_MS]]
  *   realwin.exe giveup CLASS MS [SHOTDIR|- [READ_MS]]
  *   realwin.exe viewer CLASS TEXT MS [SHOTDIR]
+ *   realwin.exe follow NAME WATCHCLASS STOPFILE MS
+ *   realwin.exe front CLASS TEXT
+ *   realwin.exe press CLASS TEXT ID
  *
  * wait    waits for a visible top-level window of class CLASS and prints
  *         "found title=TITLE"
@@ -47,6 +50,25 @@
  *         (SHOTDIR\viewer.png), then closes it (WM_CLOSE) and waits until
  *         its process has ended.
  *
+ * follow  follows the launcher (the first process of file NAME seen whose
+ *         parent is not of that name: a bootstrapper may bear its name)
+ *         and every process started from it, its children's children
+ *         too, from a list of the processes taken every 5 ms, until
+ *         STOPFILE exists ("following" once it has begun); then prints
+ *         one line a process,
+ *         "proc=ID PARENT CREATED ENDED FILE" (the platform's own times
+ *         of its start and end, ENDED "-" while it runs), the launcher
+ *         first, each other process after its parent, then "watch=SECONDS"
+ *         when a window of WATCHCLASS was first seen and "watch-gone=" when
+ *         it had gone (or "-"), and "second=CREATED ENDED" for each other
+ *         launcher of that name.  A process handle is held from the moment
+ *         it is seen, so its times are still there after its end.
+ * front   prints "front class=CLASS title=TITLE" of the window in front;
+ *         succeeds when it is a window of CLASS whose title holds TEXT
+ * press   posts a press of the button ID (1 OK, 2 Cancel ...) to the
+ *         top-level window of CLASS whose title holds TEXT, as a click
+ *         does
+ *
  * Every wait ends as soon as its event is there; MS is the deadline of the
  * whole command.  A photograph is asked of the suite's shot server (see
  * wine/wine.sh, wine_shot_server): DIR\NAME.rect holds the window's
@@ -60,6 +82,7 @@
 #include "runlog.h"
 #include "capture.h"
 #include "presser.h"
+#include <tlhelp32.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -494,6 +517,137 @@ static int show_viewer(const char *cls, const char *text, const char *shots)
     return 0;
 }
 
+/* ------------------------------------------------------------ follow -- */
+
+#define FOLLOW_CAP 256
+#define FOLLOW_POLL_MS 5
+
+typedef struct {
+    DWORD id, parent;
+    HANDLE h;
+    char exe[MAX_PATH];
+    int launcher; /* 1 the launcher, 2 another launcher, 0 its descendant */
+} Followed;
+
+static Followed g_fol[FOLLOW_CAP];
+static int g_nfol;
+
+static int followed(DWORD id)
+{
+    int i;
+    for (i = 0; i < g_nfol; i++)
+        if (g_fol[i].id == id)
+            return i;
+    return -1;
+}
+
+static void print_time(const FILETIME *ft)
+{
+    ULONGLONG ms = ((((ULONGLONG)ft->dwHighDateTime << 32) | ft->dwLowDateTime) - 116444736000000000ULL) / 10000;
+    printf("%llu.%03llu", ms / 1000, ms % 1000);
+}
+
+/* The process's start and end as the platform keeps them; "-" for an end
+ * not yet there. */
+static void print_times(HANDLE h)
+{
+    FILETIME c, e, k, u;
+    if (!h || !GetProcessTimes(h, &c, &e, &k, &u)) {
+        printf("- -");
+        return;
+    }
+    print_time(&c);
+    printf(" ");
+    if (WaitForSingleObject(h, 0) == WAIT_OBJECT_0)
+        print_time(&e);
+    else
+        printf("-");
+}
+
+static void now_seconds(char *out, int cap)
+{
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    ULONGLONG ms = ((((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime) - 116444736000000000ULL) / 10000;
+    snprintf(out, cap, "%llu.%03llu", ms / 1000, ms % 1000);
+}
+
+static int follow(const char *name, const char *watchcls, const char *stop)
+{
+    PROCESSENTRY32 pe;
+    HANDLE snap;
+    char watch[32] = "-", watchGone[32] = "-";
+    int i, j, any, parent, launcher = -1;
+
+    printf("following\n");
+    fflush(stdout);
+    while (in_time() && GetFileAttributesA(stop) == INVALID_FILE_ATTRIBUTES) {
+        snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        pe.dwSize = sizeof pe;
+        if (snap != INVALID_HANDLE_VALUE) {
+            /* Twice over the list: a child may come before its parent. */
+            for (j = 0; j < 2; j++) {
+                for (any = Process32First(snap, &pe); any; any = Process32Next(snap, &pe)) {
+                    /* A process just started may be listed before its
+                     * file's name is known. */
+                    if ((i = followed(pe.th32ProcessID)) >= 0 && !g_fol[i].exe[0])
+                        lstrcpynA(g_fol[i].exe, pe.szExeFile, MAX_PATH);
+                    if (i >= 0 || g_nfol >= FOLLOW_CAP)
+                        continue;
+                    parent = followed(pe.th32ParentProcessID);
+                    if (!lstrcmpiA(pe.szExeFile, name) && (parent < 0 || lstrcmpiA(g_fol[parent].exe, name)))
+                        i = launcher < 0 ? 1 : 2;
+                    else if (parent >= 0 && g_fol[parent].launcher != 2)
+                        i = 0;
+                    else
+                        continue;
+                    g_fol[g_nfol].id = pe.th32ProcessID;
+                    g_fol[g_nfol].parent = pe.th32ParentProcessID;
+                    g_fol[g_nfol].launcher = i;
+                    g_fol[g_nfol].h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pe.th32ProcessID);
+                    lstrcpynA(g_fol[g_nfol].exe, pe.szExeFile, MAX_PATH);
+                    if (i == 1)
+                        launcher = g_nfol;
+                    g_nfol++;
+                }
+            }
+            CloseHandle(snap);
+        }
+        if (FindWindowA(watchcls, NULL)) {
+            if (watch[0] == '-')
+                now_seconds(watch, sizeof watch);
+        } else if (watch[0] != '-' && watchGone[0] == '-') {
+            now_seconds(watchGone, sizeof watchGone);
+        }
+        Sleep(FOLLOW_POLL_MS);
+    }
+    for (i = 0; i < g_nfol; i++) {
+        if (g_fol[i].launcher == 2) {
+            printf("second=");
+            print_times(g_fol[i].h);
+            printf("\n");
+            continue;
+        }
+        printf("proc=%lu %lu ", g_fol[i].id, g_fol[i].parent);
+        print_times(g_fol[i].h);
+        printf(" %s\n", g_fol[i].exe[0] ? g_fol[i].exe : "?");
+    }
+    printf("watch=%s\nwatch-gone=%s\n", watch, watchGone);
+    fflush(stdout);
+    return 0;
+}
+
+static int press_button(const char *cls, const char *text, int id)
+{
+    HWND w = wait_top(cls, text);
+    if (!w) {
+        fprintf(stderr, "realwin: no window of class %s with \"%s\" in its title\n", cls, text);
+        return 1;
+    }
+    PostMessageA(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(w, id));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     HWND w;
@@ -526,9 +680,31 @@ int main(int argc, char **argv)
         g_limit = (DWORD)atoi(argv[4]);
         return show_viewer(argv[2], argv[3], argc > 5 ? argv[5] : NULL);
     }
+    if (argc == 6 && !strcmp(argv[1], "follow")) {
+        g_limit = (DWORD)atoi(argv[5]);
+        return follow(argv[2], argv[3], argv[4]);
+    }
+    if (argc == 4 && !strcmp(argv[1], "front")) {
+        char cls[256];
+        w = GetForegroundWindow();
+        cls[0] = title[0] = 0;
+        if (w) {
+            GetClassNameA(w, cls, sizeof cls);
+            GetWindowTextA(w, title, sizeof title);
+        }
+        printf("front class=%s title=%s\n", cls, title);
+        return !(w && !strcmp(cls, argv[2]) && strstr(title, argv[3]));
+    }
+    if (argc == 5 && !strcmp(argv[1], "press")) {
+        g_limit = 10000;
+        return press_button(argv[2], argv[3], atoi(argv[4]));
+    }
     fprintf(stderr, "usage: realwin wait CLASS MS\n"
                     "       realwin absent CLASS\n"
                     "       realwin wizard|giveup CLASS MS [SHOTDIR|- [READ_MS]]\n"
-                    "       realwin viewer CLASS TEXT MS [SHOTDIR]\n");
+                    "       realwin viewer CLASS TEXT MS [SHOTDIR]\n"
+                    "       realwin follow NAME WATCHCLASS STOPFILE MS\n"
+                    "       realwin front CLASS TEXT\n"
+                    "       realwin press CLASS TEXT ID\n");
     return 2;
 }
