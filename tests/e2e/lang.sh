@@ -247,7 +247,8 @@ WATCH_SEEN="found title=$WATCH_TITLE visible=0"
 #                           code 0 within the deadline
 #   outsider WINPATH        start the installer stand-in at WINPATH (put
 #                           and cfg it) from outside the launcher, as a
-#                           program no launcher started; wait until its
+#                           program no launcher started, with the one
+#                           argument "outsider"; wait until its
 #                           windows are up (a second installer-shown)
 #   outsider_release        that stand-in ends; waits for its end
 #   front CLASS TEXT        the window in front is one of CLASS whose title
@@ -499,7 +500,7 @@ run_step() {
     outsider)
       local n0
       n0=$(events_now | grep -c '^installer-shown|')
-      ( cd "$(dirname "$(unixpath "$1")")" && E2E_RELEASE=$(wine_winpath "$S/release-outsider") exec timeout -k 5 "$((LIMIT + 120))" "$WINE" "$1" ) >"$S/outsider.out" 2>&1 &
+      ( cd "$(dirname "$(unixpath "$1")")" && E2E_RELEASE=$(wine_winpath "$S/release-outsider") exec timeout -k 5 "$((LIMIT + 120))" "$WINE" "$1" outsider ) >"$S/outsider.out" 2>&1 &
       OUTSIDER_PID=$!
       wine_wait_until "$DEADLINE" eval '[ "$(events_now | grep -c "^installer-shown|")" -gt '"$n0"' ]' ||
         fail "step outsider $1: its windows did not show within $DEADLINE s" ;;

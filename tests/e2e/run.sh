@@ -538,6 +538,8 @@ check_order() {
       if (n == 0) { print "FAIL the launcher was not seen"; exit }
       if (watch == "-" || watch == "") { print "FAIL no watch window was seen"; exit }
       L = id[1]
+      # A launcher that runs as its own child (seen on win32) is that child.
+      for (i = 2; i <= n; i++) if (par[i] == L && exe[i] == exe[1]) L = id[i]
       # The launcher'"'"'s children: the first is the installer, the last the viewer.
       for (i = 2; i <= n; i++) if (par[i] == L) { if (root == "" || cr[i] < cr[root]) root = i; if (last == "" || cr[i] >= cr[last]) last = i }
       if (root == "" || last == root) { print "FAIL the launcher started no program after its installer"; exit }
@@ -612,6 +614,8 @@ run_scenario() {
   ln -sfn "$DISC" "$PFX/dosdevices/d:"
   export WINEPREFIX=$PFX LANG=$LOCALE E2E_LOG E2E_RELEASE
   if [ -n "$REPORT_DOCUMENT" ]; then export E2E_DOCUMENT=1; else unset E2E_DOCUMENT; fi
+  # A followed launcher's reader stand-in stays long enough to be seen.
+  if [ -n "$FOLLOW" ]; then export E2E_LINGER=1; else unset E2E_LINGER; fi
   E2E_LOG=$(wine_winpath "$EVLOG")
   E2E_RELEASE=$(wine_winpath "$RELEASE")
 

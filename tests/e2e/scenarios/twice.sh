@@ -44,7 +44,7 @@ twice_row() { # twice_row PHASE
       step wait_event installer-shown
       step release
       step wait_event reader
-      event installer "\"$OUTSIDER\""
+      event installer "\"$OUTSIDER\" outsider"
       event installer-shown "class=E2EOtherSetup title=Reader Setup"
       event installer-exit "" ;;
     watching)
@@ -77,7 +77,7 @@ twice_row() { # twice_row PHASE
       step wait_event reader
       event installer "\"D:\\$INST\""
       event installer-shown "class=InstallShield_Win title=Reader Setup"
-      event installer "\"$OUTSIDER\""
+      event installer "\"$OUTSIDER\" outsider"
       event installer-shown "class=InstallShield_Win title=Other Setup"
       event installer-registered "$R_NEW"
       event installer-exit ""
