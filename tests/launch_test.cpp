@@ -768,8 +768,19 @@ protected:
         EXPECT_EQ(1u, fake::W().boxes.size());
         EXPECT_EQ(1u, nMutexesAtBox) << "the mutex comes before anything is shown";
         EXPECT_EQ(1u, fake::W().mutexHandles.size());
+        dwHash = LauncherSettings.dwFolderHash;
         return fake::W().mutexHandles.empty() ? "" : fake::W().mutexHandles[0];
     }
+
+    // A watch window of another launcher, of the folder of that hash.
+    HWND WatchWindow(DWORD dwFolderHash)
+    {
+        HWND h = fake::AddForeignWindow("QorpdfCDWClass", "corvane setup");
+        fake::W().windows.back().lUserData = (LONG)dwFolderHash;
+        return h;
+    }
+
+    DWORD dwHash = 0;   // the folder's of the last first start
 };
 
 TEST_F(SecondLaunch, MutexIsNamedAfterTheFolder)
@@ -802,11 +813,11 @@ TEST_P(SecondLaunchPhases, ShowsAndStartsNothingAndHandsOver)
     HWND hWatch = NULL;
     // The first's box, with the caption this start would show, or its
     // watch window; at the end, neither. Another disc's watch is there too.
-    HWND hOtherWatch = fake::AddForeignWindow("QorpdfCDWClass", "corvane setup");
+    HWND hOtherWatch = WatchWindow(dwHash ^ 0x100);
     if (GetParam().phase == ASKING)
         hBox = fake::AddForeignWindow("#32770", "Corvane Setup");
     if (GetParam().phase == WATCHING)
-        hWatch = fake::AddForeignWindow("QorpdfCDWClass", "corvane setup");
+        hWatch = WatchWindow(dwHash);
     fake::W().strings[2] = "Corvane Setup";
 
     EXPECT_EQ(0, Run());
@@ -825,10 +836,9 @@ TEST_P(SecondLaunchPhases, ShowsAndStartsNothingAndHandsOver)
     if (hWatch)
         expected.push_back(hWatch);
     EXPECT_EQ(expected, posted);
-    // No watch window of its folder can be told from another's: the box
-    // comes to the front only where the first asks and no watch runs.
-    (void)hBox;
-    EXPECT_TRUE(fake::W().foregrounds.empty());
+    // The first's box comes to the front while it asks: no watch window of
+    // this folder runs.
+    EXPECT_EQ(hBox ? std::vector<HWND>{hBox} : std::vector<HWND>{}, fake::W().foregrounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(First, SecondLaunchPhases,
@@ -836,8 +846,8 @@ INSTANTIATE_TEST_SUITE_P(First, SecondLaunchPhases,
                                            SecondLaunchCase{"at_the_end", AT_THE_END}),
                          [](const auto &info) { return std::string(info.param.szName); });
 
-// With no watch window at all, the first is still asking: its box comes
-// to the front.
+// Where no watch window of its folder runs, the first is still asking:
+// its box comes to the front.
 TEST_F(SecondLaunch, BringsTheFirstsBoxToTheFront)
 {
     const std::string sName = FirstStartsMutex("D:\\SETUP.EXE");

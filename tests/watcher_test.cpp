@@ -93,6 +93,7 @@ TEST_F(Watcher, ClassAndWindowHaveTheirAttributes)
     EXPECT_EQ(nullptr, wc.lpszMenuName);
     EXPECT_STREQ("QorpdfCDWClass", wc.lpszClassName);
 
+    LauncherSettings.dwFolderHash = 0x5EC0ED;
     ASSERT_EQ(1, CreateWatchWindow(fake::TestInstance(), SW_SHOWNORMAL));
     const fake::Window *w = fake::FindOwnWindow();
     ASSERT_NE(nullptr, w);
@@ -108,6 +109,8 @@ TEST_F(Watcher, ClassAndWindowHaveTheirAttributes)
     EXPECT_EQ(nullptr, w->hMenu);
     EXPECT_EQ(nullptr, w->lpParam);
     EXPECT_EQ(fake::TestInstance(), w->hInstance);
+    // Its folder's hash, by which a second start tells its own watch.
+    EXPECT_EQ(0x5EC0ED, w->lUserData);
 
     // The timer runs as soon as the window exists.
     ASSERT_EQ(1u, fake::W().timers.size());

@@ -79,10 +79,11 @@ for kind in planted menu; do
 done
 stale "$out/installer.exe" "$src/installer.c" "$src/runlog.h" &&
   "$STANDIN_CC" "${CFLAGS[@]}" -mwindows -o "$aside/installer.exe" "$src/installer.c"
-stale "$out/boxdrv.exe" "$src/boxdrv.c" "$src/escape.h" &&
+stale "$out/boxdrv.exe" "$src/boxdrv.c" "$src/capture.h" "$src/escape.h" &&
   build_console "$aside/boxdrv.exe" "$src/boxdrv.c" -lgdi32 -luser32
-stale "$out/winrec.exe" "$src/winrec.c" "$src/escape.h" &&
-  build_console "$aside/winrec.exe" "$src/winrec.c" -lgdi32 -luser32
+winrec=("$src/winrec.c" "$src/winrec_press.c" "$src/winrec_docshot.c")
+stale "$out/winrec.exe" "${winrec[@]}" "$src/winrec.h" "$src/presser.h" "$src/capture.h" "$src/escape.h" &&
+  build_console "$aside/winrec.exe" "${winrec[@]}" -lgdi32 -luser32
 # osver reads what the launcher reads: built for its platform.
 stale "$out/osver.exe" "$src/osver.c" &&
   "$STANDIN_CC" "${CFLAGS[@]}" -o "$aside/osver.exe" "$src/osver.c"

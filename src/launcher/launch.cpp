@@ -50,9 +50,9 @@ static int InstallReader(void)
 // discs in two drives have two names. The kernel lets go of it when the
 // process ends.
 // The second start hands its moment to the first: every watch window is
-// told (each looks at once for its own folder's only); where none runs,
-// the first still asks, and its box comes to the front where the system
-// lets it.
+// told (each looks at once for its own folder's only); where none of this
+// folder's runs (each keeps the hash as its user data), the first still
+// asks, and its box comes to the front where the system lets it.
 static int IsSecondStart(void)
 {
     char szName[40];
@@ -70,7 +70,8 @@ static int IsSecondStart(void)
         return 0;
     while ((hWnd = FindWindowExA(NULL, hWnd, WATCH_CLASS_NAME, NULL)) != NULL) {
         PostMessageA(hWnd, WM_WATCH_LOOK, (WPARAM)dwHash, 0);
-        bWatched = 1;
+        if ((DWORD)GetWindowLongA(hWnd, GWL_USERDATA) == dwHash)
+            bWatched = 1;
     }
     if (!bWatched)
         BringPromptToFront(LauncherSettings.hInst, MSG_CAPTION);

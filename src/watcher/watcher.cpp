@@ -214,6 +214,8 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         wTimerCount = 0;
         wMissedLooks = 0;
         s_hWatch = hWnd;
+        // A second start of this folder's launcher knows its watch by it.
+        SetWindowLongA(hWnd, GWL_USERDATA, (LONG)LauncherSettings.dwFolderHash);
         InitFamily();
         SetDefaultWindowTitles();
         return 1;

@@ -13,6 +13,12 @@
 // Posted by a second start of the launcher to every watch window, wParam
 // the hash of its folder (LauncherSettings.dwFolderHash).
 #define WM_WATCH_LOOK     (WM_APP + 0x43)
+// The watch window's user data, its folder's hash: a 32-bit value, which
+// the 32-bit calls keep on 64-bit Windows too (whose headers name only
+// the pointer-sized form).
+#ifndef GWL_USERDATA
+#define GWL_USERDATA      (-21)
+#endif
 
 ATOM RegisterWatchClass(HINSTANCE hInst);
 int CreateWatchWindow(HINSTANCE hInst, int nCmdShow);

@@ -114,7 +114,8 @@ WATCH_SEEN="found title=$WATCH_TITLE visible=0"
 #   args ARG...                       command-line arguments of the launcher
 #   put VARIANT WINPATH               a stand-in at a C: or D: path; VARIANT is
 #                                     reader-45|reader-50|reader-60|reader-nover|
-#                                     planted|installer
+#                                     planted|installer, or launcher: a copy
+#                                     of the launcher (another disc's)
 #   text_file WINPATH LINE...         a text file of these lines (CRLF), e.g.
 #                                     another folder's settings
 #   cfg WINPATH KEY=VALUE...          the installer stand-in's settings
@@ -124,7 +125,10 @@ WATCH_SEEN="found title=$WATCH_TITLE visible=0"
 #                                     documents with (its shell\open command);
 #                                     - : none (Wine's own, winebrowser, removed)
 #   answers LIST                      button answers, e.g. ok,cancel
-#   box CAPTION TEXT ICON BUTTONS PRESSED   an expected box, in order
+#   box CAPTION TEXT ICON BUTTONS PRESSED [CLOSED]   an expected box, in
+#                                     order; CLOSED no: still up after the
+#                                     driver's answer (PRESSED none), default
+#                                     yes
 #   look flat|bevelled|-              the buttons of the boxes declared after
 #                                     it (default flat: the visual style;
 #                                     -: not compared)
@@ -146,6 +150,26 @@ WATCH_SEEN="found title=$WATCH_TITLE visible=0"
 #                                     bootstrapper setup.exe), msi-setup-nowait
 #                                     (setup-nowait.exe), acro-package
 #                                     (AcroReader.msi)
+#   follow                            follow the launcher's processes
+#                                     (realwin.exe follow): the family of the
+#                                     installer it started (its first child
+#                                     and theirs), the start of the program
+#                                     it started last (the viewer, the
+#                                     reader), the watch window's first
+#                                     showing (its ticks are TICK_MS apart
+#                                     from then) and the other launchers'
+#                                     starts; kept in follow.txt
+#   ends_by family|second             with follow: why the watch ended, told
+#                                     from the order of those events (the
+#                                     shipped file traces nothing): family,
+#                                     the last program started after the
+#                                     family's end and before the first tick
+#                                     after it (not at a tick); second, the
+#                                     same after the start of another
+#                                     launcher of the disc (its look at
+#                                     once); kept in order.txt, and the
+#                                     family's end -> that start in the
+#                                     closing table beside the road's time
 #   within SECONDS                    the document must be shown (step viewer
 #                                     or shown_event) within SECONDS of the
 #                                     launcher's start; the time it took goes
@@ -217,6 +241,19 @@ WATCH_SEEN="found title=$WATCH_TITLE visible=0"
 #                           (viewer.png in the results) and closed
 #   shown_event KIND        wait until KIND is logged (a reader stand-in
 #                           that got the document), by the time of within
+#   second_start [WINPATH]  start the launcher again (or the launcher at
+#                           WINPATH, from its folder) while the first runs,
+#                           and wait for its end: it must end with exit
+#                           code 0 within the deadline
+#   outsider WINPATH        start the installer stand-in at WINPATH (put
+#                           and cfg it) from outside the launcher, as a
+#                           program no launcher started, with the one
+#                           argument "outsider"; wait until its
+#                           windows are up (a second installer-shown)
+#   outsider_release        that stand-in ends; waits for its end
+#   front CLASS TEXT        the window in front is one of CLASS whose title
+#                           holds TEXT
+#   press CLASS TEXT ID     press button ID of that window, as a click
 # After the steps and the launcher's end the harness releases the installer
 # (if it still runs), stops the box driver and waits until every process of
 # the scenario's prefix has ended; only then are the boxes and the event log
@@ -233,7 +270,7 @@ reset_decl() {
   INI_LINES=() ARGS=() PUTS=() CFGS=() APPKEYS=() BOXES=() EVENTS=() STEPS=() ABSENT=() TEXT_FILES=()
   PDF_VIEWER="" WIN_VERSION="" BOX_CP1252=0 WITHIN=""
   PROGRAMS=() BOX_EXE=SETUP.EXE BOX_LOOK=flat REALS=()
-  LAUNCHER_NAME=SETUP.EXE START_SHORT=""
+  LAUNCHER_NAME=SETUP.EXE START_SHORT="" FOLLOW="" ENDS_BY=""
 }
 desc() { DESC=$*; }
 locale() { LOCALE=$1; }
@@ -254,7 +291,7 @@ answers() { ANSWERS=$1; }
 box() {
   local c=$1 t=$2
   if [ "$BOX_CP1252" = 1 ]; then c=$(in_cp1252 "$c") t=$(in_cp1252 "$t"); fi
-  BOXES+=("$BOX_EXE	none	$(esc "$c")	$(esc "$t")	$3	$4	$5	yes	$BOX_LOOK")
+  BOXES+=("$BOX_EXE	none	$(esc "$c")	$(esc "$t")	$3	$4	$5	${6:-yes}	$BOX_LOOK")
 }
 look() { BOX_LOOK=$1; }
 event() { EVENTS+=("$1|$2"); }
@@ -264,6 +301,8 @@ searched() { SEARCHED=$1; }
 ends() { ENDS=$1; }
 limit() { LIMIT=$(($1 * TIME_SCALE)); }
 within() { WITHIN=$(($1 * TIME_SCALE)); }
+follow() { FOLLOW=1; }
+ends_by() { ENDS_BY=$1; }
 program() { local s; printf -v s '%q ' "$@"; PROGRAMS+=("$s"); BOX_EXE=$1.exe; }
 windows() { WIN_VERSION=$1; }
 boxes_cp1252() { BOX_CP1252=1; }
@@ -450,6 +489,28 @@ run_step() {
       else
         fail "step viewer $1 $2: $(tr '\n' ' ' <"$S/realwin.err")"
       fi ;;
+    second_start)
+      local lwin=${1:-} rc
+      [ -n "$lwin" ] || lwin=$LWIN
+      ( cd "$(dirname "$(unixpath "$lwin" 2>/dev/null || echo "$LDIR/x")")" &&
+        exec timeout -k 5 "$DEADLINE" "$WINE" "$lwin" ) >>"$S/second.out" 2>&1
+      rc=$?
+      printf 'second start of %s: exit code %s\n' "$lwin" "$rc" >>"$OUT/second.txt"
+      [ "$rc" = 0 ] || fail "step second_start $lwin: exit code $rc, expected 0" ;;
+    outsider)
+      local n0
+      n0=$(events_now | grep -c '^installer-shown|')
+      ( cd "$(dirname "$(unixpath "$1")")" && E2E_RELEASE=$(wine_winpath "$S/release-outsider") exec timeout -k 5 "$((LIMIT + 120))" "$WINE" "$1" outsider ) >"$S/outsider.out" 2>&1 &
+      OUTSIDER_PID=$!
+      wine_wait_until "$DEADLINE" eval '[ "$(events_now | grep -c "^installer-shown|")" -gt '"$n0"' ]' ||
+        fail "step outsider $1: its windows did not show within $DEADLINE s" ;;
+    outsider_release)
+      : >"$S/release-outsider"
+      wine_wait_until "$DEADLINE" pid_ended "${OUTSIDER_PID:-0}" || fail "step outsider_release: it still runs $DEADLINE s later" ;;
+    front)
+      run_realwin front "$1" "$2" || fail "step front $1 $2: $out" ;;
+    press)
+      run_realwin press "$1" "$2" "$3" || fail "step press $1 $2 $3: $(tr '\n' ' ' <"$S/realwin.err")" ;;
     shown_event)
       local secs
       secs=$(shown_left "$DEADLINE")

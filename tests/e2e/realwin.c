@@ -6,6 +6,9 @@
  *   realwin.exe wizard CLASS MS [SHOTDIR|- [READ_MS]]
  *   realwin.exe giveup CLASS MS [SHOTDIR|- [READ_MS]]
  *   realwin.exe viewer CLASS TEXT MS [SHOTDIR]
+ *   realwin.exe follow NAME WATCHCLASS STOPFILE MS
+ *   realwin.exe front CLASS TEXT
+ *   realwin.exe press CLASS TEXT ID
  *
  * wait    waits for a visible top-level window of class CLASS and prints
  *         "found title=TITLE"
@@ -47,6 +50,25 @@
  *         (SHOTDIR\viewer.png), then closes it (WM_CLOSE) and waits until
  *         its process has ended.
  *
+ * follow  follows the launcher (the first process of file NAME seen whose
+ *         parent is not of that name: a bootstrapper may bear its name)
+ *         and every process started from it, its children's children
+ *         too, from a list of the processes taken every 5 ms, until
+ *         STOPFILE exists ("following" once it has begun); then prints
+ *         one line a process,
+ *         "proc=ID PARENT CREATED ENDED FILE" (the platform's own times
+ *         of its start and end, ENDED "-" while it runs), the launcher
+ *         first, each other process after its parent, then "watch=SECONDS"
+ *         when a window of WATCHCLASS was first seen and "watch-gone=" when
+ *         it had gone (or "-"), and "second=CREATED ENDED" for each other
+ *         launcher of that name.  A process handle is held from the moment
+ *         it is seen, so its times are still there after its end.
+ * front   prints "front class=CLASS title=TITLE" of the window in front;
+ *         succeeds when it is a window of CLASS whose title holds TEXT
+ * press   posts a press of the button ID (1 OK, 2 Cancel ...) to the
+ *         top-level window of CLASS whose title holds TEXT, as a click
+ *         does
+ *
  * Every wait ends as soon as its event is there; MS is the deadline of the
  * whole command.  A photograph is asked of the suite's shot server (see
  * wine/wine.sh, wine_shot_server): DIR\NAME.rect holds the window's
@@ -58,6 +80,9 @@
  * window shows no page; 2 bad use.
  */
 #include "runlog.h"
+#include "capture.h"
+#include "presser.h"
+#include <tlhelp32.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -155,41 +180,19 @@ static double color_share(HWND w, DWORD rgb)
 {
     RECT r;
     POINT o = { 0, 0 };
-    HDC screen, mem;
-    HBITMAP bmp, old;
-    BITMAPINFO bi;
-    static DWORD px[2048 * 2048];
-    int cx, cy, i, white = 0, got = 0;
+    DWORD *px;
+    int cx, cy, i, white = 0;
     if (!GetClientRect(w, &r) || !ClientToScreen(w, &o))
         return 0;
     cx = r.right < 2048 ? r.right : 2048;
     cy = r.bottom < 2048 ? r.bottom : 2048;
-    if (cx < 16 || cy < 16 || !(screen = GetDC(NULL)))
+    if (cx < 16 || cy < 16 || !(px = capture_screen(o.x, o.y, cx, cy)))
         return 0;
-    mem = CreateCompatibleDC(screen);
-    bmp = CreateCompatibleBitmap(screen, cx, cy);
-    old = SelectObject(mem, bmp);
-    if (BitBlt(mem, 0, 0, cx, cy, screen, o.x, o.y, SRCCOPY)) {
-        memset(&bi, 0, sizeof bi);
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = cx;
-        bi.bmiHeader.biHeight = -cy;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        SelectObject(mem, old);
-        got = GetDIBits(mem, bmp, 0, (UINT)cy, px, &bi, DIB_RGB_COLORS) == cy;
-    } else {
-        SelectObject(mem, old);
-    }
-    if (got)
-        for (i = 0; i < cx * cy; i++)
-            if ((px[i] & 0xFFFFFF) == rgb)
-                white++;
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(NULL, screen);
-    return got ? (double)white / (cx * cy) : 0;
+    for (i = 0; i < cx * cy; i++)
+        if ((px[i] & 0xFFFFFF) == rgb)
+            white++;
+    free(px);
+    return (double)white / (cx * cy);
 }
 
 
@@ -197,22 +200,13 @@ static double color_share(HWND w, DWORD rgb)
  * for it; the deadline's end goes on without one. */
 static void shoot(HWND w, const char *dir, const char *name)
 {
-    char path[MAX_PATH], png[MAX_PATH], rect[64];
+    wchar_t wdir[MAX_PATH], wname[64];
     RECT r;
-    HANDLE h;
-    DWORD n;
     if (!dir || !GetWindowRect(w, &r))
         return;
-    snprintf(png, sizeof png, "%s\\%s.png", dir, name);
-    snprintf(path, sizeof path, "%s\\%s.rect", dir, name);
-    snprintf(rect, sizeof rect, "%ldx%ld+%ld+%ld", r.right - r.left, r.bottom - r.top, r.left, r.top);
-    h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    WriteFile(h, rect, (DWORD)strlen(rect), &n, NULL);
-    CloseHandle(h);
-    while (GetFileAttributesA(png) == INVALID_FILE_ATTRIBUTES && in_time())
-        Sleep(POLL_MS);
+    MultiByteToWideChar(CP_ACP, 0, dir, -1, wdir, MAX_PATH);
+    MultiByteToWideChar(CP_ACP, 0, name, -1, wname, 64);
+    capture_request(wdir, wname, &r, in_time() ? g_limit - (GetTickCount() - g_start) : 0);
 }
 
 /* ------------------------------------------------------------ commands -- */
@@ -257,29 +251,18 @@ typedef struct {
     int forward;       /* enabled push buttons that are neither Back nor Cancel */
 } Choice;
 
-/* A box that accepts (a licence's "I accept ..."), never one that declines. */
-static int accepts(const char *text)
-{
-    char low[256];
-    int i;
-    for (i = 0; text[i] && i < 255; i++)
-        low[i] = (char)(text[i] >= 'A' && text[i] <= 'Z' ? text[i] + 32 : text[i]);
-    low[i] = 0;
-    return strstr(low, "accept") && !strstr(low, "not") && !strstr(low, "decline") && !strstr(low, "n't");
-}
-
 static BOOL CALLBACK choose_child(HWND w, LPARAM lp)
 {
     Choice *c = (Choice *)lp;
     char cls[64], text[256];
     LONG type;
+    /* A licence's box that accepts, never one that declines (presser.h). */
+    if (!c->accept && presser_licence_box(w))
+        c->accept = w;
     if (!IsWindowVisible(w) || !IsWindowEnabled(w) || !GetClassNameA(w, cls, sizeof cls) || lstrcmpiA(cls, "Button"))
         return TRUE;
     button_text(w, text, sizeof text);
     type = GetWindowLongA(w, GWL_STYLE) & BS_TYPEMASK;
-    if ((type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) && accepts(text) &&
-        SendMessageA(w, BM_GETCHECK, 0, 0) != BST_CHECKED && !c->accept)
-        c->accept = w;
     if ((type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) || !text[0])
         return TRUE;
     if (c->want && !strcmp(text, c->want) && !c->named)
@@ -534,6 +517,137 @@ static int show_viewer(const char *cls, const char *text, const char *shots)
     return 0;
 }
 
+/* ------------------------------------------------------------ follow -- */
+
+#define FOLLOW_CAP 256
+#define FOLLOW_POLL_MS 5
+
+typedef struct {
+    DWORD id, parent;
+    HANDLE h;
+    char exe[MAX_PATH];
+    int launcher; /* 1 the launcher, 2 another launcher, 0 its descendant */
+} Followed;
+
+static Followed g_fol[FOLLOW_CAP];
+static int g_nfol;
+
+static int followed(DWORD id)
+{
+    int i;
+    for (i = 0; i < g_nfol; i++)
+        if (g_fol[i].id == id)
+            return i;
+    return -1;
+}
+
+static void print_time(const FILETIME *ft)
+{
+    ULONGLONG ms = ((((ULONGLONG)ft->dwHighDateTime << 32) | ft->dwLowDateTime) - 116444736000000000ULL) / 10000;
+    printf("%llu.%03llu", ms / 1000, ms % 1000);
+}
+
+/* The process's start and end as the platform keeps them; "-" for an end
+ * not yet there. */
+static void print_times(HANDLE h)
+{
+    FILETIME c, e, k, u;
+    if (!h || !GetProcessTimes(h, &c, &e, &k, &u)) {
+        printf("- -");
+        return;
+    }
+    print_time(&c);
+    printf(" ");
+    if (WaitForSingleObject(h, 0) == WAIT_OBJECT_0)
+        print_time(&e);
+    else
+        printf("-");
+}
+
+static void now_seconds(char *out, int cap)
+{
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    ULONGLONG ms = ((((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime) - 116444736000000000ULL) / 10000;
+    snprintf(out, cap, "%llu.%03llu", ms / 1000, ms % 1000);
+}
+
+static int follow(const char *name, const char *watchcls, const char *stop)
+{
+    PROCESSENTRY32 pe;
+    HANDLE snap;
+    char watch[32] = "-", watchGone[32] = "-";
+    int i, j, any, parent, launcher = -1;
+
+    printf("following\n");
+    fflush(stdout);
+    while (in_time() && GetFileAttributesA(stop) == INVALID_FILE_ATTRIBUTES) {
+        snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        pe.dwSize = sizeof pe;
+        if (snap != INVALID_HANDLE_VALUE) {
+            /* Twice over the list: a child may come before its parent. */
+            for (j = 0; j < 2; j++) {
+                for (any = Process32First(snap, &pe); any; any = Process32Next(snap, &pe)) {
+                    /* A process just started may be listed before its
+                     * file's name is known. */
+                    if ((i = followed(pe.th32ProcessID)) >= 0 && !g_fol[i].exe[0])
+                        lstrcpynA(g_fol[i].exe, pe.szExeFile, MAX_PATH);
+                    if (i >= 0 || g_nfol >= FOLLOW_CAP)
+                        continue;
+                    parent = followed(pe.th32ParentProcessID);
+                    if (!lstrcmpiA(pe.szExeFile, name) && (parent < 0 || lstrcmpiA(g_fol[parent].exe, name)))
+                        i = launcher < 0 ? 1 : 2;
+                    else if (parent >= 0 && g_fol[parent].launcher != 2)
+                        i = 0;
+                    else
+                        continue;
+                    g_fol[g_nfol].id = pe.th32ProcessID;
+                    g_fol[g_nfol].parent = pe.th32ParentProcessID;
+                    g_fol[g_nfol].launcher = i;
+                    g_fol[g_nfol].h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pe.th32ProcessID);
+                    lstrcpynA(g_fol[g_nfol].exe, pe.szExeFile, MAX_PATH);
+                    if (i == 1)
+                        launcher = g_nfol;
+                    g_nfol++;
+                }
+            }
+            CloseHandle(snap);
+        }
+        if (FindWindowA(watchcls, NULL)) {
+            if (watch[0] == '-')
+                now_seconds(watch, sizeof watch);
+        } else if (watch[0] != '-' && watchGone[0] == '-') {
+            now_seconds(watchGone, sizeof watchGone);
+        }
+        Sleep(FOLLOW_POLL_MS);
+    }
+    for (i = 0; i < g_nfol; i++) {
+        if (g_fol[i].launcher == 2) {
+            printf("second=");
+            print_times(g_fol[i].h);
+            printf("\n");
+            continue;
+        }
+        printf("proc=%lu %lu ", g_fol[i].id, g_fol[i].parent);
+        print_times(g_fol[i].h);
+        printf(" %s\n", g_fol[i].exe[0] ? g_fol[i].exe : "?");
+    }
+    printf("watch=%s\nwatch-gone=%s\n", watch, watchGone);
+    fflush(stdout);
+    return 0;
+}
+
+static int press_button(const char *cls, const char *text, int id)
+{
+    HWND w = wait_top(cls, text);
+    if (!w) {
+        fprintf(stderr, "realwin: no window of class %s with \"%s\" in its title\n", cls, text);
+        return 1;
+    }
+    PostMessageA(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(w, id));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     HWND w;
@@ -566,9 +680,31 @@ int main(int argc, char **argv)
         g_limit = (DWORD)atoi(argv[4]);
         return show_viewer(argv[2], argv[3], argc > 5 ? argv[5] : NULL);
     }
+    if (argc == 6 && !strcmp(argv[1], "follow")) {
+        g_limit = (DWORD)atoi(argv[5]);
+        return follow(argv[2], argv[3], argv[4]);
+    }
+    if (argc == 4 && !strcmp(argv[1], "front")) {
+        char cls[256];
+        w = GetForegroundWindow();
+        cls[0] = title[0] = 0;
+        if (w) {
+            GetClassNameA(w, cls, sizeof cls);
+            GetWindowTextA(w, title, sizeof title);
+        }
+        printf("front class=%s title=%s\n", cls, title);
+        return !(w && !strcmp(cls, argv[2]) && strstr(title, argv[3]));
+    }
+    if (argc == 5 && !strcmp(argv[1], "press")) {
+        g_limit = 10000;
+        return press_button(argv[2], argv[3], atoi(argv[4]));
+    }
     fprintf(stderr, "usage: realwin wait CLASS MS\n"
                     "       realwin absent CLASS\n"
                     "       realwin wizard|giveup CLASS MS [SHOTDIR|- [READ_MS]]\n"
-                    "       realwin viewer CLASS TEXT MS [SHOTDIR]\n");
+                    "       realwin viewer CLASS TEXT MS [SHOTDIR]\n"
+                    "       realwin follow NAME WATCHCLASS STOPFILE MS\n"
+                    "       realwin front CLASS TEXT\n"
+                    "       realwin press CLASS TEXT ID\n");
     return 2;
 }

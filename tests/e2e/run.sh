@@ -119,7 +119,7 @@ wine_env clear-locale
 # shellcheck source=lang.sh
 . "$HERE/lang.sh"
 SCENARIOS=() REAL_SCENARIOS=()
-for f in boxdriver decision watch languages families folders dbcs real; do
+for f in boxdriver decision watch twice languages families folders dbcs real; do
   # shellcheck source=/dev/null
   . "$HERE/scenarios/$f.sh"
 done
@@ -198,11 +198,15 @@ if [ "$NEED_REAL" = 1 ]; then
   # Made aside and renamed into place: another run may be reading them.
   aside=$(mktemp -d "$TOOLS/.real.XXXXXX") || wine_die "cannot make a folder in $TOOLS"
   page_pdf "$aside/page.pdf" && mv -f "$aside/page.pdf" "$TOOLS/page.pdf" || wine_die "cannot write $TOOLS/page.pdf"
-  if wine_stale "$TOOLS/realwin.exe" "$HERE/realwin.c" "$ROOT/wine/programs/runlog.h"; then
-    "${E2E_CC:-x86_64-w64-mingw32-gcc}" -O2 -Wall -Wextra -Wno-unused-parameter -static -s \
-      -I"$ROOT/wine/programs" -o "$aside/realwin.exe" "$HERE/realwin.c" -lgdi32 &&
-      mv -f "$aside/realwin.exe" "$TOOLS/realwin.exe" || { rm -rf "$aside"; wine_die "building realwin.exe failed"; }
-  fi
+  rm -rf "$aside"
+fi
+# The suite's user of the real programs, who also follows the launcher's
+# processes and presses and reads its boxes: every scenario may need it.
+if wine_stale "$TOOLS/realwin.exe" "$HERE/realwin.c" "$ROOT/wine/programs/"{runlog,capture,presser}.h; then
+  aside=$(mktemp -d "$TOOLS/.real.XXXXXX") || wine_die "cannot make a folder in $TOOLS"
+  "${E2E_CC:-x86_64-w64-mingw32-gcc}" -O2 -Wall -Wextra -Wno-unused-parameter -static -s \
+    -I"$ROOT/wine/programs" -o "$aside/realwin.exe" "$HERE/realwin.c" -lgdi32 &&
+    mv -f "$aside/realwin.exe" "$TOOLS/realwin.exe" || { rm -rf "$aside"; wine_die "building realwin.exe failed"; }
   rm -rf "$aside"
 fi
 
@@ -300,7 +304,7 @@ lay_out() {
     variant=${p%%|*} wp=${p#*|}
     dst=$(unixpath "$wp") || { fail "bad path $wp"; continue; }
     mkdir -p "$(dirname "$dst")"
-    cp "$TOOLS/$variant.exe" "$dst"
+    if [ "$variant" = launcher ]; then cp "$SETUP_EXE" "$dst"; else cp "$TOOLS/$variant.exe" "$dst"; fi
   done
   for p in "${REALS[@]}"; do
     variant=${p%%|*} wp=${p#*|}
@@ -399,6 +403,14 @@ start_launcher() {
       printf '%s\n' "$lwin" >"$OUT/started-as.txt"
     fi
   fi
+  LWIN=$lwin
+  FOLLOW_PID=""
+  if [ -n "$FOLLOW" ]; then
+    timeout $((LIMIT + 300)) "$WINE" "$(wine_winpath "$TOOLS/realwin.exe")" follow "$LAUNCHER_NAME" "$WATCH_CLASS" \
+      "$(wine_winpath "$S/follow.stop")" $(((LIMIT + 240) * 1000)) >"$S/follow.out" 2>&1 &
+    FOLLOW_PID=$!
+    wine_wait_until 60 grep -qs '^following' "$S/follow.out" || fail "the launcher's follower did not start within 60 s"
+  fi
   STARTED=$(date +%s.%N)
   if [ ${#PROGRAMS[@]} -gt 0 ]; then
     (
@@ -447,7 +459,9 @@ await_launcher() {
 # then the log is complete.
 settle_prefix() {
   : >"$RELEASE"
+  : >"$S/release-outsider"
   : >"$STOP"
+  : >"$S/follow.stop"
   wine_wait_until 60 pid_ended "$DRV_PID" || fail "the box driver did not stop within 60 s"
   if ! wine_wait_server "$PFX" 120; then
     fail "Wine processes of the scenario still ran 120 s after its end"
@@ -455,6 +469,10 @@ settle_prefix() {
   fi
   kill "$DRV_PID" "$SHOT_PID" 2>/dev/null
   wait "$DRV_PID" "$SHOT_PID" 2>/dev/null
+  if [ -n "$FOLLOW_PID" ]; then
+    wait "$FOLLOW_PID" 2>/dev/null
+    tr -d '\r' <"$S/follow.out" >"$OUT/follow.txt"
+  fi
 
   if [ -n "$INO_PID" ]; then
     # The search happened before the processes ended; inotifywait reports
@@ -499,6 +517,54 @@ check_events() {
   if [ "${ev[*]:-}" != "${EXPECTED[*]:-}" ] || [ "${#ev[@]}" != "${#EXPECTED[@]}" ]; then
     fail "events differ:"$'\n'"      expected: $(printf '[%s] ' "${EXPECTED[@]}")"$'\n'"      got:      $(printf '[%s] ' "${ev[@]}")"
   fi
+}
+
+# Why the watch ended, from the order of what the follower saw (ends_by):
+# the program the launcher started last against the installer's family's
+# end (or another launcher's start) and the watch's ticks.  A start within
+# a quarter second before a tick cannot be told from one at that tick:
+# then only the tick after is bound.  Writes order.txt; the family's end -> that
+# start goes beside the road's time (road.txt).
+check_order() {
+  local res line
+  [ -n "$ENDS_BY" ] || return 0
+  [ -s "$OUT/follow.txt" ] || { fail "ends_by $ENDS_BY: the follower saw nothing"; return; }
+  res=$(LC_ALL=C awk -v by="$ENDS_BY" -v tick="$TICK_MS" '
+    function next_tick(t,  k) { k = int((t - watch) * 1000 / tick) + 1; return watch + k * tick / 1000 }
+    $1 ~ /^proc=/ { sub(/^proc=/, "", $1); n++; id[n] = $1; par[n] = $2; cr[n] = $3; en[n] = $4; exe[n] = $5; idx[$1] = n }
+    $1 ~ /^second=/ { sub(/^second=/, "", $1); if (second == "") second = $1 }
+    $1 ~ /^watch=/ { sub(/^watch=/, "", $1); watch = $1 }
+    END {
+      if (n == 0) { print "FAIL the launcher was not seen"; exit }
+      if (watch == "-" || watch == "") { print "FAIL no watch window was seen"; exit }
+      L = id[1]
+      # A launcher that runs as its own child (seen on win32) is that child.
+      for (i = 2; i <= n; i++) if (par[i] == L && exe[i] == exe[1]) L = id[i]
+      # The launcher'"'"'s children: the first is the installer, the last the viewer.
+      for (i = 2; i <= n; i++) if (par[i] == L) { if (root == "" || cr[i] < cr[root]) root = i; if (last == "" || cr[i] >= cr[last]) last = i }
+      if (root == "" || last == root) { print "FAIL the launcher started no program after its installer"; exit }
+      # The family: the installer and every process started from it.
+      fam[root] = 1; famend = en[root]; open = (en[root] == "-")
+      for (i = 2; i <= n; i++) if (i != root && par[i] in idx && fam[idx[par[i]]]) {
+        fam[i] = 1; if (en[i] == "-") open = 1; else if (en[i] > famend) famend = en[i] }
+      if (open) { print "FAIL the installer'"'"'s family still ran at the end"; exit }
+      v = cr[last]
+      from = famend
+      if (by == "second") { if (second == "") { print "FAIL no second launcher was seen"; exit } if (second > from) from = second }
+      nt = next_tick(from)
+      near = (nt - from < 0.25)
+      printf "the family ended at watch + %.3f s; %s started %.3f s after it", famend - watch, exe[last], v - famend
+      if (by == "second") printf ", %.3f s after the second start (watch + %.3f s)", v - second, second - watch
+      printf "; next tick at watch + %.3f s%s\n", nt - watch, near ? " (too near a tick to tell)" : ""
+      printf "SHARE %.2f\n", v - famend
+      if (v <= from) printf "FAIL %s started before %s\n", exe[last], by == "second" ? "the second start" : "the family ended"
+      else if (v >= nt && !near) printf "FAIL %s started at a tick (watch + %.3f s), not at once\n", exe[last], v - watch
+      else if (v >= nt + tick / 1000) printf "FAIL %s started at a later tick (watch + %.3f s)\n", exe[last], v - watch
+    }' "$OUT/follow.txt")
+  grep -q '^SHARE \|^FAIL ' <<<"$res" || res="FAIL the follower's record could not be read"
+  grep -v '^SHARE \|^FAIL ' <<<"$res" >"$OUT/order.txt"
+  [ ! -s "$OUT/road.txt" ] || printf '%s %s\n' "$(head -n1 "$OUT/road.txt" | cut -d' ' -f1)" "$(sed -n 's/^SHARE //p' <<<"$res")" >"$OUT/road.txt"
+  while IFS= read -r line; do fail "ends_by $ENDS_BY: ${line#FAIL }: $(head -n1 "$OUT/order.txt")"; done < <(grep '^FAIL ' <<<"$res")
 }
 
 # What was seen, into the results.
@@ -548,6 +614,8 @@ run_scenario() {
   ln -sfn "$DISC" "$PFX/dosdevices/d:"
   export WINEPREFIX=$PFX LANG=$LOCALE E2E_LOG E2E_RELEASE
   if [ -n "$REPORT_DOCUMENT" ]; then export E2E_DOCUMENT=1; else unset E2E_DOCUMENT; fi
+  # A followed launcher's reader stand-in stays long enough to be seen.
+  if [ -n "$FOLLOW" ]; then export E2E_LINGER=1; else unset E2E_LINGER; fi
   E2E_LOG=$(wine_winpath "$EVLOG")
   E2E_RELEASE=$(wine_winpath "$RELEASE")
 
@@ -569,6 +637,7 @@ run_scenario() {
   settle_prefix
   check_boxes
   check_events
+  check_order
   keep_results
 
   [ "$KEEP" = 1 ] || rm -rf "$S"
@@ -657,9 +726,11 @@ done
 # The real programs' roads: from the wizard's last window to the document.
 ROADS=""
 for n in "${SELECTED[@]}"; do
-  [ -s "$RESULTS/$n/road.txt" ] && ROADS+=$(printf '  %-28s %6s s' "$n" "$(cat "$RESULTS/$n/road.txt")")$'\n'
+  [ -s "$RESULTS/$n/road.txt" ] || continue
+  read -r r_doc r_share <"$RESULTS/$n/road.txt"
+  ROADS+=$(printf '  %-28s %6s s %9s' "$n" "$r_doc" "${r_share:+$r_share s}")$'\n'
 done
-[ -z "$ROADS" ] || printf "the wizard's last window -> the document:\n%s" "$ROADS"
+[ -z "$ROADS" ] || printf "the wizard's last window -> the document; the family's end -> the launcher's start of the viewer:\n%s" "$ROADS"
 wine_say "suite took $(( $(date +%s) - T0 )) s; results in $RESULTS"
 [ "$FAILED" -gt 0 ] && wine_say "failed: ${FAILED_NAMES[*]}"
 wine_say "$PASSED passed, $FAILED failed"

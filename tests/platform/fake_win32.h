@@ -59,6 +59,7 @@ struct Window {
     HMENU hMenu;
     LPVOID lpParam;
     bool bAlive;
+    LONG lUserData;           // GWL_USERDATA
 };
 
 struct Timer {

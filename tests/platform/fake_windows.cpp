@@ -427,3 +427,30 @@ HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass
     }
     return NULL;
 }
+
+// Only the value every window has room for: GWL_USERDATA.
+LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong)
+{
+    Window *pw = FindWindowRecord(hWnd);
+    if (nIndex != GWL_USERDATA)
+        ADD_FAILURE() << "SetWindowLongA: the stand-in keeps GWL_USERDATA only";
+    if (!pw) {
+        W().dwLastError = ERROR_INVALID_WINDOW_HANDLE;
+        return 0;
+    }
+    LONG lOld = pw->lUserData;
+    pw->lUserData = dwNewLong;
+    return lOld;
+}
+
+LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex)
+{
+    Window *pw = FindWindowRecord(hWnd);
+    if (nIndex != GWL_USERDATA)
+        ADD_FAILURE() << "GetWindowLongA: the stand-in keeps GWL_USERDATA only";
+    if (!pw) {
+        W().dwLastError = ERROR_INVALID_WINDOW_HANDLE;
+        return 0;
+    }
+    return pw->lUserData;
+}

@@ -54,6 +54,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
+#include "capture.h"
 #include "escape.h"
 
 #define MAX_SEEN 64
@@ -73,86 +74,30 @@ static int g_nanswers, g_nextAnswer;
 static HWND g_seen[MAX_SEEN];
 static int g_nseen, g_boxNo, g_activate;
 
-/* ---- output ------------------------------------------------------------ */
+/* ---- screen capture (the pixels: capture.h) ---------------------------- */
 
-
-/* ---- screen capture ---------------------------------------------------- */
-
-/* What is painted into a w x h memory bitmap.  For a screen copy the
- * painter copies from the screen; for an icon it fills the background and
- * draws the icon. */
-struct paint {
-    int x, y;        /* screen origin, for a screen copy */
-    HICON icon;      /* or the icon to draw ... */
-    COLORREF bg;     /* ... on this background */
+/* An icon drawn by this process at w x h on a solid background. */
+struct icon_paint {
+    HICON icon;
+    COLORREF bg;
 };
 
-static void paint_into(HDC mem, int w, int h, const struct paint *p)
+static BOOL paint_icon(HDC mem, int w, int h, const void *arg)
 {
+    const struct icon_paint *p = (const struct icon_paint *)arg;
     RECT r = { 0, 0, w, h };
-    HBRUSH br;
-    HDC scr;
+    HBRUSH br = CreateSolidBrush(p->bg);
 
-    if (!p->icon) {
-        scr = GetDC(NULL);
-        BitBlt(mem, 0, 0, w, h, scr, p->x, p->y, SRCCOPY);
-        ReleaseDC(NULL, scr);
-        return;
-    }
-    br = CreateSolidBrush(p->bg);
     FillRect(mem, &r, br);
     DeleteObject(br);
     DrawIconEx(mem, 0, 0, p->icon, 0, 0, 0, NULL, DI_NORMAL);
+    return TRUE;
 }
 
-/* Pixels of what the painter draws, as 32-bit BGRX, top-down; caller frees. */
-static DWORD *render(int w, int h, const struct paint *p)
-{
-    BITMAPINFO bi;
-    HDC scr, mem;
-    HBITMAP bmp, old;
-    void *bits = NULL;
-    DWORD *copy;
-
-    memset(&bi, 0, sizeof bi);
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    scr = GetDC(NULL);
-    mem = CreateCompatibleDC(scr);
-    bmp = CreateDIBSection(scr, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    ReleaseDC(NULL, scr);
-    if (!bmp) {
-        DeleteDC(mem);
-        return NULL;
-    }
-    old = SelectObject(mem, bmp);
-    paint_into(mem, w, h, p);
-    GdiFlush();
-    copy = malloc((size_t)w * h * 4);
-    if (copy)
-        memcpy(copy, bits, (size_t)w * h * 4);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    return copy;
-}
-
-/* Pixels of a screen rectangle. */
-static DWORD *grab(int x, int y, int w, int h)
-{
-    struct paint p = { x, y, NULL, 0 };
-    return render(w, h, &p);
-}
-
-/* An icon drawn by this process at w x h on a solid background. */
 static DWORD *render_icon(HICON icon, int w, int h, COLORREF bg)
 {
-    struct paint p = { 0, 0, icon, bg };
-    return render(w, h, &p);
+    struct icon_paint p = { icon, bg };
+    return capture_render(w, h, paint_icon, &p);
 }
 
 static int near_px(DWORD a, DWORD b, int tol)
@@ -190,7 +135,7 @@ static const wchar_t *identify_icon(HWND iconWnd)
     h = r.bottom - r.top;
     if (w <= 0 || h <= 0)
         return L"unknown";
-    screen = grab(r.left, r.top, w, h);
+    screen = capture_screen(r.left, r.top, w, h);
     if (!screen)
         return L"unknown";
     for (c = 0; c < (int)(sizeof cands / sizeof cands[0]); c++) {
@@ -241,7 +186,7 @@ static const wchar_t *button_look(HWND btn)
     if (w < 8 || h < 8)
         return L"unknown";
     /* one row above the button: the box's face beside its border */
-    px = grab(r.left, r.top - 1, w, h + 1);
+    px = capture_screen(r.left, r.top - 1, w, h + 1);
     if (!px)
         return L"unknown";
 #define PX(x, y) px[((y) + 1) * w + (x)]
@@ -328,8 +273,8 @@ static int caption_active(HWND box)
     wi.cbSize = sizeof wi;
     if (!GetWindowInfo(box, &wi))
         return 0;
-    px = grab(wi.rcWindow.left + (int)wi.cxWindowBorders + 1,
-              wi.rcWindow.top + (int)wi.cyWindowBorders + 1, 1, 1);
+    px = capture_screen(wi.rcWindow.left + (int)wi.cxWindowBorders + 1,
+                        wi.rcWindow.top + (int)wi.cyWindowBorders + 1, 1, 1);
     if (!px)
         return 0;
     /* the bitmap is BGRX, a COLORREF is RGB: compare channel by channel */
@@ -365,29 +310,16 @@ static void show_active(HWND box)
         Sleep(POLL_MS);
 }
 
-/* Screenshots are taken outside Wine (a screen grab from inside does not
- * show every part of another process's window): the driver writes the box's
- * screen rectangle to DIR\box<N>.rect as WxH+X+Y and waits up to 30 s for
- * the harness to leave DIR\box<N>.png beside it. */
+/* A screenshot of the box, asked of the harness as DIR\box<N>.png (see
+ * capture.h), waited for up to SHOT_WAIT_MS. */
 static void request_shot(HWND box, int no)
 {
     RECT r;
-    wchar_t path[MAX_PATH];
-    FILE *f;
-    DWORD start;
+    wchar_t name[32];
 
     GetWindowRect(box, &r);
-    swprintf(path, MAX_PATH, L"%ls\\box%d.rect", g_shots, no);
-    f = _wfopen(path, L"wb");
-    if (!f)
-        return;
-    fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
-    fclose(f);
-    swprintf(path, MAX_PATH, L"%ls\\box%d.png", g_shots, no);
-    start = GetTickCount();
-    while (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES &&
-           GetTickCount() - start < SHOT_WAIT_MS)
-        Sleep(POLL_MS);
+    swprintf(name, 32, L"box%d", no);
+    capture_request(g_shots, name, &r, SHOT_WAIT_MS);
 }
 
 /* ---- reading a box ----------------------------------------------------- */

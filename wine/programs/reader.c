@@ -4,7 +4,9 @@
  * Records its whole command line, exactly as the platform hands it over
  * (GetCommandLineA), as one "<kind>|<command line>" line of the event log
  * (see runlog.h: the file named by E2E_LOG, or else the program's own file
- * with ".log" added, so READER.EXE writes READER.EXE.log), and exits at once.
+ * with ".log" added, so READER.EXE writes READER.EXE.log), and exits at once
+ * (with E2E_LINGER set, a third of a second later: long enough for the
+ * suite's follower of processes to see it started).
  *
  * No C runtime, no USER32 and no window (built with -nostdlib, KERNEL32
  * only): a program start that waits for the new program to be idle for
@@ -83,5 +85,7 @@ void WinMainCRTStartup(void)
     e2e_log(E2E_KIND, GetCommandLineA());
     if (GetEnvironmentVariableA("E2E_DOCUMENT", flag, sizeof flag))
         log_document();
+    if (GetEnvironmentVariableA("E2E_LINGER", flag, sizeof flag))
+        Sleep(300);
     ExitProcess(0);
 }

@@ -14,84 +14,13 @@
  * recorder lists the top-level windows, as EnumWindows sees them (the same
  * windows FindWindow searches), and the processes (at every fifth look, and
  * at once when one has ended or a window of an unlisted one is there), and
- * writes to FILE, one line per event, fields separated by tabs, times in
- * milliseconds since the recorder started:
- *
- *   proc    TIME PID PARENT EXE       a process of the installer's is first seen
- *   exit    TIME PID                  it has ended
- *   show    TIME HWND PID VISIBLE CLASS TITLE
- *                                     a window of one of them is first seen, or
- *                                     has changed its class or title (the old
- *                                     one then gets a "gone" line first)
- *   visible TIME HWND                 a window first seen hidden is now visible
- *   gone    TIME HWND                 the window is gone
- *   press   TIME HWND ID TEXT         (--press) the window's default button,
- *                                     of control id ID and text TEXT, was
- *                                     pressed
- *   tick    TIME HWND ID TEXT         (--press) the box or option that
- *                                     accepts a licence, of control id ID
- *                                     and text TEXT, was ticked
- *   watch   TIME HWND                 (--watch) the launcher's window of
- *                                     class CLASS (its hidden watch
- *                                     window, whose timer makes its looks)
- *                                     is first seen
- *   unwatch TIME HWND                 that window is gone
- *   lexit   TIME PID                  (--parent) the launcher has ended
- *   cmd     TIME PID PARENT IMAGE CMDLINE
- *                                     (--parent) a program of the launcher's
- *                                     (the process named so, and every
- *                                     process started from it, and so on
- *                                     down) is first seen: its file and its
- *                                     whole command line, read from its
- *                                     process parameters (empty when it
- *                                     ended before they could be read)
- *   docshot TIME HWND PID TITLE       (--doc) at the stop, the window that
- *                                     shows the document, shot
- *   ready   TIME                      the first look is done: a program
- *                                     started from now on is seen (Wine's
- *                                     first list of processes takes long,
- *                                     and a launcher that starts a program
- *                                     and ends at once lives a moment only)
- *   stop    TIME                      the file FILE of --stop exists: the
- *                                     recorder ends after this line
+ * writes what it sees to FILE, one line per event (winrec.h lists them).
  *
  * With --press the recorder is also the installer's user who accepts every
- * default: a visible window of the installer's that has shown the same
- * class and title for HOLD_MS, and has a default push button that is
- * visible and enabled, gets that button pressed, as a click does
- * (WM_COMMAND with BN_CLICKED to the button's parent).  The default button
- * is the one Enter presses, whatever the framework draws its buttons with:
- * a dialog's DM_GETDEFID; else a control among the window's descendants
- * that answers WM_GETDLGCODE as the default push button (a BS_DEFPUSHBUTTON
- * of class Button, or of a class built on it, as Inno Setup's TNewButton
- * and Delphi's TButton are); else the button that has the focus.  A wizard whose
- * title stays the same from page to page is pressed again HOLD_MS after
- * each press.  At most N presses in all (default 20); a page without an
- * enabled default button waits for the user, as it would.  HOLD_MS longer
- * than the launcher's 5-second look lets the launcher see every page;
- * HOLD_MS 0 presses each page as soon as it can be pressed.
- *
- * A page whose default button cannot be pressed yet waits for a choice.
- * When that choice is a licence's, the user who accepts it ticks the box
- * (or the option) whose text accepts it ("I accept the terms...", "I
- * agree"), as a click does (BM_CLICK), once the page has been up HOLD_MS;
- * the default button is pressed HOLD_MS later.  A box whose text declines
- * ("I do not accept") is never ticked, and no other choice is made: such a
- * page waits, as for its user.
- *
- * With --doc and --shots, once the stop file is there, the recorder looks
- * for the window that shows the document: a visible top-level window of a
- * program of the launcher's whose command line names NAME (the document's
- * file name), or of one it started, waiting up to DOC_WAIT_MS for one
- * whose title names the document.  Once its picture holds still, it writes
- * DIR\document.rect (WxH+X+Y) and waits for the harness to leave
- * DIR\document.png beside it (the box driver's way, boxdrv.c).  Then it
- * ends every program of the launcher's still running but the installer's
- * own: a real viewer stays open until its user closes it.
- *
- * Texts are UTF-8, with tab, line break, carriage return and backslash
- * written as \t \n \r \\.  Each line is flushed as it is written, so a
- * recorder that is killed leaves every line up to then.
+ * default (winrec_press.c); with --doc and --shots, at the stop, it has the
+ * window that shows the document shot (winrec_docshot.c).  With --parent,
+ * it then ends every program of the launcher's still running but the
+ * installer's own: a real viewer stays open until its user closes it.
  *
  * Exit code: 0 stopped by the stop file; 2 bad use or FILE cannot be made.
  */
@@ -102,46 +31,22 @@
 #include <string.h>
 #include <wchar.h>
 #include "escape.h"
+#include "winrec.h"
 
-#define MAX_PROCS 1024
-#define MAX_WINS  1024
-#define TEXT_CAP  512
-
-typedef struct {
-    DWORD pid, parent;
-    int family, alive, seen;
-    int launched; /* a program of the launcher's: 1, 0, or -1 undecided */
-    int ondoc;    /* its command line names the document */
-    int pending;  /* its "cmd" line waits: it was caught being made, without a name or command line yet */
-    ULONGLONG created;
-    HANDLE wait; /* signalled when the process ends; NULL when it cannot be opened */
-    WCHAR exe[MAX_PATH];
-} Proc;
-
-typedef struct {
-    HWND hwnd;
-    DWORD pid;
-    DWORD since; /* shown, or last pressed: the hold is counted from then */
-    int visible, present;
-    WCHAR cls[TEXT_CAP], title[TEXT_CAP];
-} Win;
-
-static Proc g_procs[MAX_PROCS];
-static int g_nprocs;
+Proc g_procs[MAX_PROCS];
+int g_nprocs;
 static Win g_wins[MAX_WINS];
 static int g_nwins;
-static FILE *g_out;
+FILE *g_out;
 static DWORD g_start;
 static const WCHAR *g_exe, *g_parent;
 static const WCHAR *g_doc, *g_shots;
 static int g_pressing;        /* --press given: the recorder presses pages */
-static DWORD g_hold;          /* --press: how long a page stays up first */
 static const WCHAR *g_watch;  /* --watch: the class of the launcher's watch window */
 static HWND g_watch_hwnd;     /* that window, while it is there */
 static int g_watch_seen;
-static int g_presses = 20;    /* --presses: what is left of them */
 
-static DWORD now_ms(void) { return GetTickCount() - g_start; }
+DWORD now_ms(void) { return GetTickCount() - g_start; }
 
 /* The list of processes is Wine's costliest answer (its server reads every
  * thread's times), so it is taken every PROC_EVERY looks, and at once when a
@@ -162,7 +67,7 @@ static int g_launcher_seen;
 static ULONGLONG g_start_time;
 
 
-static Proc *find_proc(DWORD pid)
+Proc *find_proc(DWORD pid)
 {
     int i;
     for (i = 0; i < g_nprocs; i++)
@@ -257,7 +162,7 @@ static int command_line(HANDLE h, WCHAR *out, DWORD cap)
     return 1;
 }
 
-static int names_doc(const WCHAR *cmd)
+int names_doc(const WCHAR *cmd)
 {
     static WCHAR low[32768], doc[MAX_PATH];
     if (!g_doc)
@@ -345,7 +250,7 @@ static int installer_place(DWORD pid)
 /* Lists the processes: new ones of the installer's get a "proc" line, ended
  * ones an "exit" line.  Process ids are reused at once, so a process is
  * known by its id, parent, file and creation time together. */
-static void scan_processes(void)
+void scan_processes(void)
 {
     HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32W pe;
@@ -542,200 +447,6 @@ static BOOL CALLBACK visit(HWND hwnd, LPARAM lp)
     return TRUE;
 }
 
-static int usable(HWND b)
-{
-    return b && IsWindowVisible(b) && IsWindowEnabled(b);
-}
-
-/* What a control answers to WM_GETDLGCODE: how a dialog's keyboard
- * handling takes it; 0 when it does not answer in time. */
-static UINT dlg_code(HWND w)
-{
-    DWORD_PTR r = 0;
-    if (!SendMessageTimeoutW(w, WM_GETDLGCODE, 0, 0, SMTO_ABORTIFHUNG, 1000, &r))
-        return 0;
-    return (UINT)r;
-}
-
-static BOOL CALLBACK find_defpush(HWND w, LPARAM lp)
-{
-    if (usable(w) && (dlg_code(w) & DLGC_DEFPUSHBUTTON)) {
-        *(HWND *)lp = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-/* A button's text without its access key's "&", lower-cased. */
-static void button_word(HWND b, WCHAR *low, int cap)
-{
-    WCHAR text[TEXT_CAP], *s, *d;
-    text[0] = 0;
-    GetWindowTextW(b, text, TEXT_CAP);
-    for (s = text, d = low; *s && d < low + cap - 1; s++)
-        if (*s != L'&')
-            *d++ = *s;
-    *d = 0;
-    CharLowerW(low);
-}
-
-/* A button that cancels or goes back is never a user's "accept every
- * default": a progress page's only button is Cancel, and Windows
- * Installer makes it that page's default. */
-static int cancels(HWND b)
-{
-    static const WCHAR *const words[] = { L"cancel", L"abbrechen", L"annuler", L"annulla", L"cancelar",
-        L"annuleren", L"avbryt", L"annuller", L"peruuta", L"anuluj", L"m\u00e9gse", L"zru\u0161it",
-        L"\u043e\u0442\u043c\u0435\u043d\u0430", L"\u30ad\u30e3\u30f3\u30bb\u30eb", L"\u53d6\u6d88",
-        L"\ucde8\uc18c", L"< back", L"back", L"no" };
-    WCHAR low[TEXT_CAP];
-    size_t i;
-    if (GetDlgCtrlID(b) == IDCANCEL)
-        return 1;
-    button_word(b, low, TEXT_CAP);
-    for (i = 0; i < sizeof words / sizeof words[0]; i++)
-        if (!wcscmp(low, words[i]))
-            return 1;
-    return 0;
-}
-
-/* Windows Installer's dialogs (class MsiDialogCloseClass): Enter presses
- * the dialog's Control_Default, which Wine does not mark as a default push
- * button. The one a user accepting every default presses is the page's
- * forward button: Install, Next, Finish or OK. */
-static BOOL CALLBACK find_forward(HWND w, LPARAM lp)
-{
-    static const WCHAR *const words[] = { L"install", L"next", L"next >", L"finish", L"ok" };
-    WCHAR low[TEXT_CAP];
-    size_t i;
-    if (!usable(w) || !(dlg_code(w) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
-        return TRUE;
-    button_word(w, low, TEXT_CAP);
-    for (i = 0; i < sizeof words / sizeof words[0]; i++)
-        if (!wcscmp(low, words[i])) {
-            *(HWND *)lp = w;
-            return FALSE;
-        }
-    return TRUE;
-}
-
-/* The button a user pressing Enter would press: a dialog's default id;
- * else the control among the window's descendants that says it is the
- * default push button (whatever its class: Button, or a class built on it
- * such as Inno Setup's TNewButton); else the push button that has the
- * focus.  NULL when there is none that can be pressed now. */
-static HWND default_button(HWND w)
-{
-    WCHAR cls[32];
-    DWORD_PTR r = 0;
-    HWND b = NULL;
-    GUITHREADINFO gti;
-
-    if (GetClassNameW(w, cls, 32) && !wcscmp(cls, L"#32770") &&
-        SendMessageTimeoutW(w, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 1000, &r) &&
-        HIWORD(r) == DC_HASDEFID) {
-        b = GetDlgItem(w, LOWORD(r));
-        if (usable(b))
-            return b;
-    }
-    b = NULL;
-    EnumChildWindows(w, find_defpush, (LPARAM)&b);
-    if (b)
-        return cancels(b) ? NULL : b;
-    if (!wcscmp(cls, L"MsiDialogCloseClass")) {
-        EnumChildWindows(w, find_forward, (LPARAM)&b);
-        return b;
-    }
-    memset(&gti, 0, sizeof gti);
-    gti.cbSize = sizeof gti;
-    if (GetGUIThreadInfo(GetWindowThreadProcessId(w, NULL), &gti) && gti.hwndFocus &&
-        IsChild(w, gti.hwndFocus) && usable(gti.hwndFocus) &&
-        (dlg_code(gti.hwndFocus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && !cancels(gti.hwndFocus))
-        return gti.hwndFocus;
-    return NULL;
-}
-
-/* Whether a box's text accepts a licence and does not decline it. */
-static int accepts(const WCHAR *text)
-{
-    static const WCHAR *const yes[] = { L"accept", L"agree" };
-    static const WCHAR *const no[] = { L"not ", L"n't", L"decline", L"refuse", L"reject", L"disagree" };
-    WCHAR low[TEXT_CAP], *s, *d;
-    int i, ok = 0;
-    /* Without the "&" of its access key: "I &accept" reads "I accept". */
-    for (s = (WCHAR *)text, d = low; *s && d < low + TEXT_CAP - 1; s++)
-        if (*s != L'&')
-            *d++ = *s;
-    *d = 0;
-    CharLowerW(low);
-    for (i = 0; i < 2; i++)
-        ok |= wcsstr(low, yes[i]) != NULL;
-    for (i = 0; i < 6; i++)
-        if (wcsstr(low, no[i]))
-            return 0;
-    return ok;
-}
-
-static BOOL CALLBACK find_accept(HWND c, LPARAM lp)
-{
-    WCHAR text[TEXT_CAP];
-    LONG type = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
-    DWORD_PTR state = 0;
-    if (!usable(c) || !(dlg_code(c) & DLGC_BUTTON) ||
-        (type != BS_CHECKBOX && type != BS_AUTOCHECKBOX && type != BS_RADIOBUTTON && type != BS_AUTORADIOBUTTON))
-        return TRUE;
-    text[0] = 0;
-    GetWindowTextW(c, text, TEXT_CAP);
-    if (!accepts(text) ||
-        !SendMessageTimeoutW(c, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 1000, &state) || state == BST_CHECKED)
-        return TRUE;
-    *(HWND *)lp = c;
-    return FALSE;
-}
-
-/* A page that waits for its licence to be accepted: its accepting box ticked. */
-static int tick_licence(Win *w)
-{
-    HWND c = NULL;
-    WCHAR text[TEXT_CAP];
-    DWORD_PTR r;
-    EnumChildWindows(w->hwnd, find_accept, (LPARAM)&c);
-    if (!c)
-        return 0;
-    text[0] = 0;
-    GetWindowTextW(c, text, TEXT_CAP);
-    SendMessageTimeoutW(c, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, &r);
-    /* The user has read the page: the button follows a second later. */
-    w->since = now_ms() - (g_hold > 1000 ? g_hold - 1000 : 0);
-    fprintf(g_out, "tick\t%lu\t%p\t%d\t", (unsigned long)now_ms(), (void *)w->hwnd, GetDlgCtrlID(c));
-    put_escaped(g_out, text);
-    fputc('\n', g_out);
-    return 1;
-}
-
-static void press(Win *w)
-{
-    HWND b;
-    WCHAR text[TEXT_CAP];
-    int id;
-    if (!IsWindowVisible(w->hwnd) || now_ms() - w->since < g_hold || g_presses <= 0)
-        return;
-    b = default_button(w->hwnd);
-    if (!b) {
-        tick_licence(w);
-        return;
-    }
-    id = GetDlgCtrlID(b);
-    text[0] = 0;
-    GetWindowTextW(b, text, TEXT_CAP);
-    PostMessageW(GetParent(b), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)b);
-    g_presses--;
-    w->since = now_ms();
-    fprintf(g_out, "press\t%lu\t%p\t%d\t", (unsigned long)w->since, (void *)w->hwnd, id);
-    put_escaped(g_out, text);
-    fputc('\n', g_out);
-}
-
 /* Whether a listed process has ended since the last list (or cannot be
  * told), one wait for up to MAXIMUM_WAIT_OBJECTS of them at a time. */
 static int any_ended(void)
@@ -776,149 +487,6 @@ static void scan_windows(void)
             if (g_wins[i].present)
                 press(&g_wins[i]);
     fflush(g_out);
-}
-
-/* ---- the window that shows the document, at the road's end ------------- */
-
-#define DOC_WAIT_MS    20000 /* a viewer just started shows its window */
-#define STILL_WAIT_MS  10000 /* its picture holds still */
-#define SHOT_WAIT_MS   30000 /* the harness has taken the shot */
-
-/* Whether the process is a program started on the document, or one of
- * those started from it. */
-static int shows_doc(DWORD pid)
-{
-    int depth;
-    Proc *p = find_proc(pid);
-    for (depth = 0; p && p->launched == 1 && depth < 64; depth++) {
-        if (p->ondoc)
-            return 1;
-        p = p->parent && p->parent != p->pid ? find_proc(p->parent) : NULL;
-    }
-    return 0;
-}
-
-struct docwin {
-    HWND any, named; /* a visible window of such a program; one whose title names the document */
-    int others;      /* visible windows of other programs of the launcher's */
-};
-
-/* A viewer already open (one the installer started) may take the document
- * from the program started on it, which then ends: a window of any program
- * of the launcher's whose title names the document counts too. */
-static BOOL CALLBACK find_doc_window(HWND w, LPARAM lp)
-{
-    struct docwin *d = (struct docwin *)lp;
-    DWORD pid = 0;
-    WCHAR title[TEXT_CAP];
-    RECT r;
-    Proc *p;
-    int mine;
-
-    GetWindowThreadProcessId(w, &pid);
-    p = find_proc(pid);
-    if (!p || p->launched != 1 || !IsWindowVisible(w) || !GetWindowRect(w, &r) ||
-        r.right - r.left < 32 || r.bottom - r.top < 32)
-        return TRUE;
-    mine = shows_doc(pid);
-    if (!mine)
-        d->others++;
-    if (mine && !d->any)
-        d->any = w;
-    title[0] = 0;
-    GetWindowTextW(w, title, TEXT_CAP);
-    if (names_doc(title)) {
-        d->named = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-/* A checksum of what the screen shows in the rectangle. */
-static DWORD picture_sum(const RECT *r)
-{
-    HDC scr = GetDC(NULL), mem = CreateCompatibleDC(scr);
-    int w = r->right - r->left, h = r->bottom - r->top, i;
-    HBITMAP bmp;
-    BITMAPINFO bi;
-    DWORD *px, sum = 0;
-
-    memset(&bi, 0, sizeof bi);
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bmp = CreateDIBSection(scr, &bi, DIB_RGB_COLORS, (void **)&px, NULL, 0);
-    if (bmp) {
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, w, h, scr, r->left, r->top, SRCCOPY);
-        GdiFlush();
-        for (i = 0; i < w * h; i++)
-            sum = sum * 31 + px[i];
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-    }
-    DeleteDC(mem);
-    ReleaseDC(NULL, scr);
-    return sum;
-}
-
-static void document_shot(void)
-{
-    struct docwin d;
-    DWORD start = GetTickCount(), pid = 0, last = 0, sum;
-    WCHAR path[MAX_PATH], title[TEXT_CAP];
-    RECT r;
-    FILE *f;
-    int i, same = 0;
-
-    for (;;) {
-        scan_processes();
-        memset(&d, 0, sizeof d);
-        EnumWindows(find_doc_window, (LPARAM)&d);
-        if (d.named || GetTickCount() - start >= DOC_WAIT_MS)
-            break;
-        for (i = 0; i < g_nprocs; i++)
-            if (g_procs[i].alive && g_procs[i].launched == 1 && shows_doc(g_procs[i].pid))
-                break;
-        if (i == g_nprocs && !d.others)
-            return; /* nothing that could show the document runs (a stand-in ends at once) */
-        Sleep(100);
-    }
-    if (!d.named)
-        d.named = d.any;
-    if (d.named && GetWindowRect(d.named, &r)) {
-        /* Within the screen, where the harness cuts the shot from. */
-        if (r.left < 0) r.left = 0;
-        if (r.top < 0) r.top = 0;
-        if (r.right > GetSystemMetrics(SM_CXSCREEN)) r.right = GetSystemMetrics(SM_CXSCREEN);
-        if (r.bottom > GetSystemMetrics(SM_CYSCREEN)) r.bottom = GetSystemMetrics(SM_CYSCREEN);
-        /* The page is drawn after the window shows: shot once three looks agree. */
-        start = GetTickCount();
-        while (r.right > r.left && r.bottom > r.top && same < 3 && GetTickCount() - start < STILL_WAIT_MS) {
-            sum = picture_sum(&r);
-            same = sum == last ? same + 1 : 1;
-            last = sum;
-            Sleep(200);
-        }
-        swprintf(path, MAX_PATH, L"%ls\\document.rect", g_shots);
-        if (r.right > r.left && r.bottom > r.top && (f = _wfopen(path, L"wb"))) {
-            fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
-            fclose(f);
-            swprintf(path, MAX_PATH, L"%ls\\document.png", g_shots);
-            start = GetTickCount();
-            while (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES && GetTickCount() - start < SHOT_WAIT_MS)
-                Sleep(50);
-        }
-        GetWindowThreadProcessId(d.named, &pid);
-        title[0] = 0;
-        GetWindowTextW(d.named, title, TEXT_CAP);
-        fprintf(g_out, "docshot\t%lu\t%p\t%lu\t", (unsigned long)now_ms(), (void *)d.named, (unsigned long)pid);
-        put_escaped(g_out, title);
-        fputc('\n', g_out);
-        fflush(g_out);
-    }
 }
 
 /* The road is over: a real viewer stays open until its user closes it, and
@@ -994,7 +562,7 @@ int wmain(int argc, WCHAR **argv)
         Sleep(g_parent && !g_launcher_seen ? (poll + 9) / 10 : poll);
     }
     if (g_doc && g_parent)
-        document_shot();
+        document_shot(g_shots);
     if (g_parent)
         end_programs();
     fprintf(g_out, "stop\t%lu\n", (unsigned long)now_ms());

@@ -28,7 +28,7 @@ INNO_TITLE='Setup - SumatraPDF version 3.4.6'
 #   timeout_unseen     no reader, OK, the installer never shows a window
 #                      the watch knows, stays and installs nothing: the same
 #   unseen_ended       no reader, OK, the installer shows no window, installs
-#                      nothing and ends: two looks after its end
+#                      nothing and ends: at its end, not at a later tick
 REAL_VIEWER_ROADS=(cancel only no_installer installer_gone timeout_stays timeout_unseen unseen_ended)
 real_viewer_row() { # real_viewer_row ROAD
   real page 'D:\SETUP.pdf'
@@ -57,7 +57,18 @@ real_viewer_row() { # real_viewer_row ROAD
       event installer "\"D:\\$INST\""
       event installer-shown "class=InstallShield_Win title=Reader Setup"
       event installer-exit "" ;;
-    timeout_stays|timeout_unseen|unseen_ended)
+    unseen_ended)
+      desc "real viewer on the disc, the installer shows no window, installs nothing and ends: at its end SumatraPDF from the disc shows the document"
+      put installer "D:\\$INST"
+      ini "AppPath=$INST"
+      cfg "D:\\$INST" Show=none
+      warning_box ok
+      follow
+      ends_by family
+      step wait_event installer-exit 15
+      event installer "\"D:\\$INST\""
+      event installer-exit "" ;;
+    timeout_stays|timeout_unseen)
       put installer "D:\\$INST"
       ini "AppPath=$INST"
       warning_box ok
@@ -75,18 +86,11 @@ real_viewer_row() { # real_viewer_row ROAD
           step wait_event installer-shown
           event installer-shown "class=E2EOtherSetup title=Reader Setup"
           step poke 160 ;;
-        unseen_ended)
-          desc "real viewer on the disc, the installer shows no window, installs nothing and ends: two looks later SumatraPDF from the disc shows the document"
-          cfg "D:\\$INST" Show=none
-          step wait_event installer-exit 15
-          event installer-exit ""
-          step poke 1 ;;
       esac
-      # Not while the installer may still be at work; the one that ended
-      # unseen is over at the very next look.
+      # Not while the installer may still be at work.
       step no_window "$V_CLASS"
       step alive
-      step poke_to_end "$([ "$1" = unseen_ended ] && echo 3 || echo 30)" ;;
+      step poke_to_end 30 ;;
   esac
   step viewer "$V_CLASS" SETUP.pdf
   # One viewer only.
@@ -108,13 +112,17 @@ unset r_road
 # installed and registered, shows the document.  Class=TWizardForm with
 # the default Version 4: the watch follows the wizard by its class.  Each
 # row, one scenario real_inno_DISC:
-#   anyviewer          the disc holds only the installer
+#   anyviewer          the disc holds only the installer; a tick handed
+#                      to the watch sees the wizard, then the launcher's
+#                      own timer
 #   with_disc_viewer   the disc's viewer too (Viewer=): the system's
 #                      program comes first, the disc's viewer stays shut
 #   quick              the disc holds only the installer; its wizard
 #                      pressed at once on the launcher's own timer (nothing
 #                      poked), gone before the watch's first look: the
 #                      document still within a minute
+# Every row: the viewer starts at the installer's family's end, not at a
+# tick (ends_by family).
 REAL_INNO_DISCS=(anyviewer with_disc_viewer quick)
 real_inno_row() { # real_inno_row DISC
   real page 'D:\SETUP.pdf'
@@ -134,15 +142,15 @@ real_inno_row() { # real_inno_row DISC
   # Nothing opens .pdf documents before the installer has run.
   pdfviewer -
   warning_box ok
+  follow
+  ends_by family
   if [ "$1" = quick ]; then
     step wizard "$INNO_CLASS" 0
   else
     step wizard_shows "$INNO_CLASS"
-    # The watch sees the wizard ...
+    # The watch sees the wizard.
     step poke 1
     step wizard "$INNO_CLASS"
-    # ... and sees it go.
-    step poke_to_end 30
   fi
   step viewer "$V_CLASS" SETUP.pdf
   # One viewer only.
@@ -160,7 +168,9 @@ unset r_disc
 
 # Windows Installer packages (wine/build-msi-package.sh) on the launcher's
 # own 5-second timer, nothing poked: what matters is how long the user
-# waits.  Each row, one scenario real_msi_ROAD, the document shown within a
+# waits.  Every row: the document comes at the installer's family's end
+# (for a bootstrapper, msiexec's too: nowait's family is msiexec alone
+# once the bootstrapper has ended), not at a tick (ends_by family).  Each row, one scenario real_msi_ROAD, the document shown within a
 # minute of the launcher's start:
 #   ROAD  WHAT ON THE DISC (D:\Reader\)  SETTINGS  USER  PACE
 # USER presses the wizard through (wizard) or gives up (giveup), each page
@@ -201,6 +211,8 @@ real_msi_row() { # real_msi_row ROAD WHAT SETTINGS USER PACE
   IFS=, read -ra set <<<"$3"
   ini "${set[@]}"
   within 60
+  follow
+  ends_by family
   # Nothing opens .pdf documents before the package has run.
   pdfviewer -
   case $road in

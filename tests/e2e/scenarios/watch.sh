@@ -77,24 +77,22 @@ sc_titles_custom() {
 }
 
 sc_titles_one_only() {
-  desc "Version 6, only the first title shown: never counted as the installer; its end, two looks later, ends the watch"
+  desc "Version 6, only the first title shown: never counted as the installer; the end of its family ends the watch at once"
   missing_reader_layout
   ini 'Version=6'
   cfg "D:\\$INST" Show=titles Title2=- "Register=$R_NEW"
   warning_box ok
+  follow
+  ends_by family
   step wait_event installer-shown
   # ticks while only the first title is up (the log shows them between
-  # installer-shown and installer-exit) ...
+  # installer-shown and installer-exit): the watch goes on ...
   step poke 5 logged
-  step release
-  step wait_event installer-exit
-  # ... and after it has gone: a watcher that had taken it for the
-  # installer would open the document at the first look; one that never
-  # saw it waits for a second look without it.
-  step poke 1
-  step alive
   step no_event reader
-  step poke_to_end 3
+  step release
+  # ... until the installer's family has ended: no window of both titles
+  # is left, and the document opens then, not at a later look.
+  step wait_event reader
   event installer "\"D:\\$INST\""
   event installer-shown "titles=InstallShield Wizard/-"
   event poke "$WATCH_SEEN, ticks=5, after=present"
@@ -127,15 +125,16 @@ sc_class_custom() {
 #   READER  yes: the installer registers the new reader (at its start
 #           when it stays, at its end when it shows none); no: nothing
 #   POKES   ticks handed to the watch before the checks that it goes on;
-#           then ticks until it ends (3 when the installer showed none,
-#           else 30)
+#           then ticks until it ends (30); -: none (the installer that
+#           shows none ends at once, and so does the watch: at the end of
+#           its family, not at a later look)
 # An installer that stays is let go only once the launcher has ended.
 INSTALLER_ROWS=(
   # NAME                   SHOWS READER POKES DESCRIPTION
   "stays                   class yes    35    installer stays: no document before 40 ticks in state 1, the cyclic check opens it"
   "stays_no_reader         class no     170   installer stays and registers nothing: the watch gives up at tick 180 without a document"
-  "unseen                  none  yes    1     installer never shows a watched window, registers the reader and ends: two looks after its end the document opens"
-  "unseen_no_reader        none  no     1     installer never shows a watched window, registers nothing and ends: the launcher ends two looks later without a document"
+  "unseen                  none  yes    -     installer never shows a watched window, registers the reader and ends: at its end the document opens"
+  "unseen_no_reader        none  no     -     installer never shows a watched window, registers nothing and ends: the launcher ends at its end without a document"
   "unseen_running          other yes    30    installer shows only a window of another class and keeps running, reader registered: the first try at tick 40 opens the document"
   "unseen_running_no_reader other no    160   installer shows only a window of another class, keeps running and registers nothing: the launcher ends at tick 180 without a document"
 )
@@ -154,18 +153,24 @@ installer_row() { # installer_row NAME SHOWS READER POKES DESCRIPTION...
   fi
   cfg "D:\\$INST" "${show[@]}" "${reg[@]}"
   warning_box ok
-  if [ "$shows" = none ]; then step wait_event installer-exit 15; else step wait_event installer-shown; fi
-  step poke "$pokes"
-  [ "$reader" = yes ] && step no_event reader
-  step alive
-  step poke_to_end "$([ "$shows" = none ] && echo 3 || echo 30)"
   event installer "\"D:\\$INST\""
   [ "$reader" = yes ] && event installer-registered "$R_NEW"
   if [ "$shows" = none ]; then
+    step wait_event installer-exit 15
     event installer-exit ""
-    [ "$reader" = yes ] && event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+    if [ "$reader" = yes ]; then
+      follow
+      ends_by family
+      step wait_event reader
+      event reader "\"@SHORT($R_NEW)@\" \"D:\\SETUP.pdf\""
+    fi
     return 0
   fi
+  step wait_event installer-shown
+  step poke "$pokes"
+  [ "$reader" = yes ] && step no_event reader
+  step alive
+  step poke_to_end 30
   event installer-shown "$shown"
   if [ "$reader" = yes ]; then
     # The launcher no longer waits for the reader it starts: the staying
