@@ -356,12 +356,15 @@ PY
       "$rc|$(findings_of "$work/msi-broken/report/report.md")|$(grep -c '^| problem | SETUP.ini | AppPath | AppPath=Reader\\Broken.msi: the file Reader/Broken.msi is no Windows Installer package: it is not a Windows Installer database: msiinfo cannot open it (it is not an OLE compound file' \
         "$work/msi-broken/report/report.md")|$(grep -c '^### ' "$work/msi-broken/report/report.md")|$(grep -c '[a-z]\.py:' "$work/msi-broken.log")"
     # At --pace 0 the wizard is mostly gone before the launcher's first
-    # look; where 32-bit code runs through qemu-i386 it may still be there
-    # at one or more. Each road says what its looks found, and the warning
-    # on Class comes exactly when some road's looks never found the wizard.
-    looks=$(grep -c "^- The launcher's watch window came at [-0-9.]* s; its looks, every 5 s from then (.*), \(never found what it watches for\|found it at [0-9., ]* s\)\.$" \
+    # look, and the installer with it: the document may come at its end,
+    # and the road end, before any look. Where 32-bit code runs through
+    # qemu-i386 it may still be there at one or more. Each road says what
+    # its looks found, and the warning on Class comes exactly when some
+    # road's looks never found the wizard (or came too late to).
+    looks=$(grep -c "^- The launcher's watch window came at [-0-9.]* s; its looks, every 5 s from then\( (.*), \(never found what it watches for\|found it at [0-9., ]* s\)\|, came after the road's end\)\.$" \
       "$work/msi-inno0/report/report.md")
-    never=$(grep -c "^- The launcher's watch window came at .*never found what it watches for\.$" "$work/msi-inno0/report/report.md")
+    never=$(grep -c "^- The launcher's watch window came at .*\(never found what it watches for\|came after the road's end\)\.$" \
+      "$work/msi-inno0/report/report.md")
     expect_eq "packages, the Inno disc at --pace 0: exit code, the warning on the class where the looks never found the wizard" \
       "0|$([ "$never" -ge 1 ] && echo "warning | SETUP.ini | Class")" \
       "$(cat "$work/msi-inno0.rc")|$(findings_of "$work/msi-inno0/report/report.md")"
