@@ -109,11 +109,12 @@ detail() {
 }
 
 # A failing suite's cases, as its log names them (the e2e suite's and the
-# kit's FAIL lines, GoogleTest's [  FAILED  ] lines), without paths.
+# kit's FAIL lines, GoogleTest's [  FAILED  ] lines, the fuzz target's
+# broken rules), without paths.
 failing_cases() {
   local log=$logs/$1.log
   [ -f "$log" ] || return 0
-  grep -E '^(FAIL |FAIL:|\[  FAILED  \] [A-Za-z])' "$log" | sed -E 's/ \(.*$//; s#(^| )/[^ ]*#\1#g; s/ +$//' | sort -u | head -20
+  grep -E '^(FAIL |FAIL:|\[  FAILED  \] [A-Za-z]|launch_fuzz: )' "$log" | sed -E 's/ \(.*$//; s#(^| )/[^ ]*#\1#g; s/ +$//' | sort -u | head -20
 }
 
 cores=${run[cores]:-}

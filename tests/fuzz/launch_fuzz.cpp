@@ -55,7 +55,8 @@
 //                            it has started
 //   child-starts [N]         a child of the installer starts (of its child
 //                            N, counted from 1, where N is given); it runs
-//                            until child-ends names it
+//                            until child-ends names it; one that has ended
+//                            starts none
 //   child-ends N             child N (from 1) ends
 //   child-refuses [0]        the children started from now on refuse to be
 //                            opened (elevated)
@@ -473,6 +474,10 @@ void Apply(const Line &l)
              long n = f[0].empty() ? 0 : Number(f[0]);
              if (n >= 1 && (size_t)n <= g_family.children.size())
                  nParent = g_family.children[(size_t)n - 1];
+             // A process that has ended starts nothing; a process started
+             // later under its id is another's (the id may be reused).
+             if (w.processes[nParent].bEnded)
+                 return;
              size_t nChild = fake::AddProcess(fake::ProcessId(nParent));
              w.processes[nChild].bRefusesOpen = g_family.bRefusing;
              g_family.children.push_back(nChild);
@@ -815,6 +820,10 @@ bool InstallerShown()
 // (bShown), before it (g_course.bShownBefore) and the installer's process.
 void CheckLook(int nTick, bool bShown, bool bEnded)
 {
+    // Only the tick's look counts towards two looks in a row without the
+    // installer; a look out of turn alone (the watch closed before the
+    // tick) ends the watch only by its process or its family.
+    const bool bTickLook = g_course.bLookedThisTick;
     if (g_course.bOutOfTurnThisTick)
         g_course.bLookedThisTick = true;
     if (!g_course.bLookedThisTick)
@@ -837,14 +846,15 @@ void CheckLook(int nTick, bool bShown, bool bEnded)
     // look may fall between two, whatever its process does.
     const bool bPageByPage = LauncherSettings.bInstallerPackage
         || SameLetters(LauncherSettings.szInstallerClass, "MsiDialogCloseClass");
-    auto Over = [&](bool bStopped, bool bStoppedBefore) {
-        return bSeen ? !bShown && (((bNoHandle || bStopped) && !bPageByPage) || !g_course.bShownBefore)
-                     : nTick >= 2 && !bShown && !g_course.bShownBefore && bStopped && bStoppedBefore;
+    auto Over = [&](bool bStopped, bool bStoppedBefore, bool bCounted) {
+        const bool bTwoMissed = bCounted && !g_course.bShownBefore;
+        return bSeen ? !bShown && (((bNoHandle || bStopped) && !bPageByPage) || bTwoMissed)
+                     : nTick >= 2 && !bShown && bTwoMissed && bStopped && bStoppedBefore;
     };
     // The whole family ended, and none of its windows: over at once.
     const bool bFamilyOver = !bShown && bAllEnded;
-    const bool bMayBeOver = Over(bEnded, g_course.bEndedBefore) || bFamilyOver;
-    const bool bMustBeOver = Over(bAllEnded, g_course.bAllEndedBefore) || (bFamilyOver && FamilyWhole());
+    const bool bMayBeOver = Over(bEnded, g_course.bEndedBefore, true) || bFamilyOver;
+    const bool bMustBeOver = Over(bAllEnded, g_course.bAllEndedBefore, bTickLook) || (bFamilyOver && FamilyWhole());
     if (g_course.bGoneThisTick && bShown)
         Fail("the watch took the installer for gone with its windows on the screen");
     if (g_course.bGoneThisTick && !bMayBeOver)
