@@ -610,6 +610,11 @@ const FamilyCase kFamilyCases[] = {
      {{1, E::SHOW, 0}, {3, E::END, 0}, {6, E::HIDE, 0}}, true, 0, 0, 6, kFamilyOver},
     // A family that ends with its window at once: the end, before the tick.
     {"installer_alone", {{1, E::SHOW, 0}, {4, E::HIDE, 0}, {4, E::END, 0}}, true, 0, 0, 3, kFamilyOver},
+    // A wizard seen that starts the reader at its last page and ends with
+    // its window: what it leaves running is not the installer, and holds
+    // no look; its end is the watch's.
+    {"seen_installer_leaves_its_reader_running",
+     {{1, E::SHOW, 0}, {3, E::START, 0}, {4, E::HIDE, 0}, {4, E::END, 0}}, true, 0, 0, 3, kWindowsGone},
 };
 
 class Family : public Watcher, public ::testing::WithParamInterface<FamilyCase> {

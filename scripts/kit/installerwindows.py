@@ -229,9 +229,12 @@ def gone_at(rows, end, version, cls, wnd1, wnd2, runs=None, over=None, package=F
     stretches = watched(rows, end, version, cls, wnd1, wnd2, runs, package)
     until = seen_until(stretches)
     # The look that misses it first, a tick at most after it has gone, is
-    # held while the family runs (a package's dialogs are always held):
-    # the family's end within a tick comes before a second.
-    if over is None or (until is not None and until < over - TICK):
+    # held while the started program runs (a package's dialogs are always
+    # held): the family's end within a tick comes before a second. Once the
+    # started program has ended, what its family still runs (the reader it
+    # started at its last page) holds nothing.
+    held = package or runs is None or until is None or runs > until
+    if over is None or (until is not None and (until < over - TICK or not held)):
         return until
     return next((g for s, g in stretches if s <= over < g), over)
 

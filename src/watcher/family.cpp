@@ -143,6 +143,13 @@ int UpdateFamily(BOOL *pbFamilyOver)
     return PROCESS_ENDED;
 }
 
+int GetInstallerState(void)
+{
+    if (!s_rgMembers[0].hProcess)
+        return PROCESS_UNKNOWN;
+    return s_rgMembers[0].nState == MEMBER_RUNS ? PROCESS_RUNNING : PROCESS_ENDED;
+}
+
 DWORD GetFamilyHandles(HANDLE *rgh)
 {
     DWORD n = 0;

@@ -20,6 +20,8 @@ void InitFamily(void);
 // unknown without the installer's handle. bFamilyOver: every member has
 // ended, and every list and every child could be had.
 int UpdateFamily(BOOL *pbFamilyOver);
+// The started installer's own process, as the last UpdateFamily found it.
+int GetInstallerState(void);
 // The handles of the members that run, into rgh of FAMILY_CAP; their count.
 DWORD GetFamilyHandles(HANDLE *rgh);
 

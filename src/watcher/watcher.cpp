@@ -129,7 +129,8 @@ static void Look(HWND hWnd, BOOL bTick)
 {
     BOOL bPresent = IsInstallerPresent();
     BOOL bFamilyOver;
-    int nProcess = UpdateFamily(&bFamilyOver);
+    int nFamily = UpdateFamily(&bFamilyOver);
+    int nInstaller = GetInstallerState();
     int bOpened = 0;
     int bGone;   // 2: the family's end
 
@@ -143,7 +144,7 @@ static void Look(HWND hWnd, BOOL bTick)
             wProgress = WATCH_RUNNING;
             return;
         }
-    } else if (bTick && (wProgress == WATCH_RUNNING || nProcess == PROCESS_ENDED)) {
+    } else if (bTick && (wProgress == WATCH_RUNNING || nFamily == PROCESS_ENDED)) {
         // Looks that miss it are counted a tick apart only: two in a row
         // span the moment between two of its pages, or give a package time
         // to show.
@@ -153,12 +154,14 @@ static void Look(HWND hWnd, BOOL bTick)
     // Two looks in a row without it: gone, whether it was seen (and may
     // have been between two of its pages at the first) or never seen (a
     // silent bootstrapper, a wizard pressed through between two looks,
-    // counted once its process has ended: time enough for a package it
-    // started to show). Seen, then missed once: gone when its process has
-    // ended too, unless its pages come one window after the other. The
-    // whole family ended and none of its windows left: gone at once.
+    // counted once its family has ended: time enough for a package it
+    // started to show). Seen, then missed once: gone when its own process
+    // has ended too, unless its pages come one window after the other;
+    // what its family still runs then is what it left behind (the reader
+    // it started at its last page), not the installer. The whole family
+    // ended and none of its windows left: gone at once.
     bGone = wMissedLooks >= 2
-            || (!bPresent && wProgress == WATCH_RUNNING && nProcess != PROCESS_RUNNING
+            || (!bPresent && wProgress == WATCH_RUNNING && nInstaller != PROCESS_RUNNING
                 && !LauncherSettings.bPageByPage);
     if (!bPresent && bFamilyOver)
         bGone = 2;

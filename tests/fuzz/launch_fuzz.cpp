@@ -172,6 +172,7 @@ struct Starts {
     bool bDocumentOpened = false;
     int nViewerTick = -1;        // the watch's tick when the disc's viewer was started
     bool bShellOpened = false;   // the shell opened the document
+    bool bShellOpenedFirst = false;   // ... in the launch decision, before any watch
     int nInstallerProcess = -1;  // the installer's in the stand-in's processes
     bool bInstallerEndsAtStart = false;
 } g_starts;
@@ -617,6 +618,8 @@ void CheckShellExecute(const fake::ShellExecuteCall &c)
     if (Watching() && !g_starts.bInstallerStarted)
         Fail("the shell was asked during a watch of no installer", c.sFile.value_or(""));
     g_starts.bShellOpened = c.uResult > 32;
+    if (!Watching())
+        g_starts.bShellOpenedFirst = c.uResult > 32;
     g_starts.bDocumentOpened = c.uResult > 32;
 }
 
@@ -836,10 +839,12 @@ void CheckLook(int nTick, bool bShown, bool bEnded)
     const bool bSeen = g_course.nRunningFrom >= 0 && g_course.nRunningFrom < nTick;
     if (!bSeen && bShown)
         Fail("the watch did not see the installer's windows on the screen");
-    // The launcher asks after the family: while a child it knows runs, the
-    // installer still runs. Which children it knows the model does not
-    // say, so the looks' rules must end the watch where every child has
-    // ended too, and may where the installer alone has.
+    // Before the installer is seen the launcher asks after its family:
+    // while a child it knows runs, the installer still runs. Which children
+    // it knows the model does not say, so the looks' rules must end the
+    // watch where every child has ended too, and may where the installer
+    // alone has. Once it was seen, its own process alone holds a look: what
+    // its family still runs is what it left behind.
     const bool bNoHandle = !LauncherSettings.hInstallerProcess;
     const bool bAllEnded = g_course.bFamilyOverNow;
     // A package's wizard shows its pages one window after the other: one
@@ -854,7 +859,9 @@ void CheckLook(int nTick, bool bShown, bool bEnded)
     // The whole family ended, and none of its windows: over at once.
     const bool bFamilyOver = !bShown && bAllEnded;
     const bool bMayBeOver = Over(bEnded, g_course.bEndedBefore, true) || bFamilyOver;
-    const bool bMustBeOver = Over(bAllEnded, g_course.bAllEndedBefore, bTickLook) || (bFamilyOver && FamilyWhole());
+    const bool bMustBeOver = (bSeen ? Over(bEnded, g_course.bEndedBefore, bTickLook)
+                                    : Over(bAllEnded, g_course.bAllEndedBefore, bTickLook))
+        || (bFamilyOver && FamilyWhole());
     if (g_course.bGoneThisTick && bShown)
         Fail("the watch took the installer for gone with its windows on the screen");
     if (g_course.bGoneThisTick && !bMayBeOver)
@@ -1119,7 +1126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cbData)
         && (LauncherSettings.szInstallerPath[0] || LauncherSettings.szViewerPath[0])
         && LauncherSettings.wLanguage == 0)
         Fail("the language was left 0");
-    if (g_starts.bShellOpened && !w.boxes.empty() && w.nTicksDelivered == 0)
+    // (A watch may end before its first tick, at the installer's end.)
+    if (g_starts.bShellOpenedFirst && !w.boxes.empty())
         Fail("a box after the shell opened the document", w.boxes[0].sText);
     // A watch that gave up or saw the installer go ended there; the disc's
     // viewer only then.

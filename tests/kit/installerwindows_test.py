@@ -148,6 +148,17 @@ class FamilysEnd(unittest.TestCase):
                 self.assertIs(iw.follows(rows, end, 5, cls, "", "", runs, over), follows)
                 self.assertIs(iw.judge(rows, end, 5, cls, "", "", runs)["follows"], verdict)
 
+    def test_what_the_installer_leaves_running_holds_no_look(self):
+        # The wizard and its own program end at 15.5; the reader it started
+        # at its last page runs on to 19, within a tick.
+        rows = [win("TWizardForm", "Setup", 1.0, 15.5)]
+        self.assertEqual(iw.gone_at(rows, 15.5, 5, "TWizardForm", "", "", 15.5, 19.0), 15.5)
+        # Its own program still running, the look that misses it is held to
+        # the family's end.
+        self.assertEqual(iw.gone_at(rows, 19.0, 5, "TWizardForm", "", "", 19.0, 19.0), 19.0)
+        # A package's dialogs are held whatever the program started does.
+        self.assertEqual(iw.gone_at(rows, 15.5, 5, "TWizardForm", "", "", 15.5, 19.0, package=True), 19.0)
+
     def test_the_recorder_tells_the_familys_end(self):
         proc = "proc\t1000\t288\t208\tsetup.exe\nproc\t1200\t296\t288\tsetup.tmp\n"
         ends = "exit\t9000\t296\texit\t9100\t288\nstop\t12000\n".replace("\texit", "\nexit")
