@@ -163,8 +163,10 @@ WATCH_SEEN="found title=$WATCH_TITLE visible=0"
 #                                     from the order of those events (the
 #                                     shipped file traces nothing): family,
 #                                     the last program started after the
-#                                     family's end and before the first tick
-#                                     after it (not at a tick); second, the
+#                                     family's end (the installer's own, where
+#                                     a program it started runs on) and before
+#                                     the first tick after it (not at a
+#                                     tick); second, the
 #                                     same after the start of another
 #                                     launcher of the disc (its look at
 #                                     once); kept in order.txt, and the

@@ -521,7 +521,8 @@ check_events() {
 
 # Why the watch ended, from the order of what the follower saw (ends_by):
 # the program the launcher started last against the installer's family's
-# end (or another launcher's start) and the watch's ticks.  A start within
+# end (the installer's own, where something it started runs on), or
+# another launcher's start, and the watch's ticks.  A start within
 # a quarter second before a tick cannot be told from one at that tick:
 # then only the tick after is bound.  Writes order.txt; the family's end -> that
 # start goes beside the road's time (road.txt).
@@ -547,13 +548,16 @@ check_order() {
       fam[root] = 1; famend = en[root]; open = (en[root] == "-")
       for (i = 2; i <= n; i++) if (i != root && par[i] in idx && fam[idx[par[i]]]) {
         fam[i] = 1; if (en[i] == "-") open = 1; else if (en[i] > famend) famend = en[i] }
-      if (open) { print "FAIL the installer'"'"'s family still ran at the end"; exit }
+      # Once its windows were seen, the installer'"'"'s own end is the watch'"'"'s:
+      # what its family still runs then is what it left behind.
+      if (open && en[root] == "-") { print "FAIL the installer'"'"'s family still ran at the end"; exit }
+      if (open) famend = en[root]
       v = cr[last]
       from = famend
       if (by == "second") { if (second == "") { print "FAIL no second launcher was seen"; exit } if (second > from) from = second }
       nt = next_tick(from)
       near = (nt - from < 0.25)
-      printf "the family ended at watch + %.3f s; %s started %.3f s after it", famend - watch, exe[last], v - famend
+      printf "the %s ended at watch + %.3f s; %s started %.3f s after it", open ? "installer" : "family", famend - watch, exe[last], v - famend
       if (by == "second") printf ", %.3f s after the second start (watch + %.3f s)", v - second, second - watch
       printf "; next tick at watch + %.3f s%s\n", nt - watch, near ? " (too near a tick to tell)" : ""
       printf "SHARE %.2f\n", v - famend
