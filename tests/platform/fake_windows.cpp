@@ -174,20 +174,11 @@ static const char *ClassByAtom(LPCSTR lpClassName)
     return "#32770";
 }
 
+// The first top-level window of that class and title, as FindWindowExA
+// finds it from the start.
 HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName)
 {
-    if (lpClassName)
-        lpClassName = ClassByAtom(lpClassName);
-    for (const auto &w : W().windows) {
-        if (!w.bAlive || w.hParent)
-            continue;
-        if (lpClassName && !SameText(w.sClass, lpClassName))
-            continue;
-        if (lpWindowName && !SameText(w.sTitle, lpWindowName))
-            continue;
-        return w.hWnd;
-    }
-    return NULL;
+    return FindWindowExA(NULL, NULL, lpClassName, lpWindowName);
 }
 
 BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam)
