@@ -618,7 +618,8 @@ run_scenario() {
   ln -sfn "$DISC" "$PFX/dosdevices/d:"
   export WINEPREFIX=$PFX LANG=$LOCALE E2E_LOG E2E_RELEASE
   if [ -n "$REPORT_DOCUMENT" ]; then export E2E_DOCUMENT=1; else unset E2E_DOCUMENT; fi
-  # A followed launcher's reader stand-in stays long enough to be seen.
+  # A followed launcher's reader stand-in, and an installer stand-in that
+  # shows no window, stay long enough to be seen.
   if [ -n "$FOLLOW" ]; then export E2E_LINGER=1; else unset E2E_LINGER; fi
   E2E_LOG=$(wine_winpath "$EVLOG")
   E2E_RELEASE=$(wine_winpath "$RELEASE")

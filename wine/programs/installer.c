@@ -195,6 +195,10 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR args, int show)
 
     if (!lstrcmpiA(g_show, "none")) {
         do_register();
+        /* With E2E_LINGER set, a third of a second before it ends: long
+         * enough for the suite's follower of processes to see it. */
+        if (GetEnvironmentVariableA("E2E_LINGER", num, sizeof num))
+            Sleep(300);
         e2e_log("installer-exit", "");
         return 0;
     }
