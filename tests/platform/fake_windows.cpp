@@ -227,6 +227,23 @@ int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount)
     return CopyCut(w ? w->sClass : g_sNoText, lpClassName, nMaxCount);
 }
 
+// The first timer's expiry: the clock moves on by its interval, and its
+// WM_TIMER message.
+static MSG NextTick()
+{
+    World &w = W();
+    const Timer t = w.timers.front();
+    w.nClockMs += t.uElapse;
+    w.nTicksDelivered++;
+    MSG m{};
+    m.hwnd = t.hWnd;
+    m.message = WM_TIMER;
+    m.wParam = t.uId;
+    m.lParam = (LPARAM)t.pfn;
+    m.time = (DWORD)w.nClockMs;
+    return m;
+}
+
 BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND, UINT, UINT)
 {
     World &w = W();
@@ -245,17 +262,9 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND, UINT, UINT)
                 ADD_FAILURE() << "GetMessageA: the watch still runs after " << kTickGuard << " ticks";
             return -1;
         }
-        const Timer t = w.timers.front();
-        w.nClockMs += t.uElapse;
-        w.nTicksDelivered++;
+        const MSG m = NextTick();
         if (w.onTick)
             w.onTick(w.nTicksDelivered);
-        MSG m{};
-        m.hwnd = t.hWnd;
-        m.message = WM_TIMER;
-        m.wParam = t.uId;
-        m.lParam = (LPARAM)t.pfn;
-        m.time = (DWORD)w.nClockMs;
         w.queue.push_back(m);
     }
     *lpMsg = w.queue.front();
@@ -349,16 +358,7 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
         // The timer's message comes after every posted one, as the
         // platform makes it only when the queue is empty.
         w.bTickDue = false;
-        const Timer t = w.timers.front();
-        w.nClockMs += t.uElapse;
-        w.nTicksDelivered++;
-        MSG m{};
-        m.hwnd = t.hWnd;
-        m.message = WM_TIMER;
-        m.wParam = t.uId;
-        m.lParam = (LPARAM)t.pfn;
-        m.time = (DWORD)w.nClockMs;
-        *lpMsg = m;
+        *lpMsg = NextTick();
         return TRUE;
     }
     *lpMsg = w.queue.front();
