@@ -147,6 +147,10 @@ cpu_ticks() {
     END { print busy + 0, idle + 0 }' /proc/stat
 }
 read -r busy0 idle0 < <(cpu_ticks)
+# The WoW64 root is made by the first suite that needs it; where that
+# fails, the others of this run say so at once instead of trying again.
+export WOW64_ROOT_RUN="$$.$t_start"
+echo "disk: $(df -Pk build | awk 'NR == 2 { printf "%.1f", $4 / 1048576 }') GB free in build/"
 t_suites=$(date +%s)
 suite host-unit ./build/host/host_tests --gtest_brief=1
 suite fuzz tests/fuzz/run.sh "${fuzz_args[@]}"

@@ -29,6 +29,11 @@
 # qemu-i386 road even where this machine runs 32-bit code itself, to try
 # that road here.
 #
+# Making it needs about 6 GB free in build/; a failed mmdebstrap is tried
+# once more, and prints the lines of its log that say why. Within one
+# scripts/test.sh run (WOW64_ROOT_RUN), a root that could not be made is
+# not tried again by each later suite.
+#
 # A cached root is reused while its package list is the one below and the
 # check passes: the i386 Wine DLL folder is not empty and a tiny i686
 # program (wine/wow64-probe.c) ends with its exit code 42, which it gives
@@ -185,29 +190,71 @@ mirror() {
     awk -v c="$codename" '$1 == c { print $2; exit }'
 }
 
+# The root takes about 4.5 GB, and apt's downloads need room beside it
+# while it is made.
+ROOT_NEEDS_KB=$((6 * 1024 * 1024))
+# A make that failed in this test run (WOW64_ROOT_RUN, set by
+# scripts/test.sh) is not tried again by every suite after it: each try
+# costs minutes and would fail the same way.
+FAILED=$ROOT_DIR.failed
+
+# why_failed LOG: the lines of an mmdebstrap log that say why it failed.
+why_failed() {
+  grep -E -m 20 'dpkg: error|No space left|Failed to fetch|Hash Sum|Errors were encountered|^E: |^W: ' "$1" >&2
+  tail -n 3 "$1" >&2
+}
+
 make_root() {
-  local uri t0 log=$ROOT_DIR.log
+  local uri t0 log=$ROOT_DIR.log try free
+  if [ -n "${WOW64_ROOT_RUN:-}" ] && [ "$(head -n 1 "$FAILED" 2>/dev/null)" = "$WOW64_ROOT_RUN" ]; then
+    die "the root could not be made earlier in this run: $(sed -n 2p "$FAILED")"
+  fi
   command -v mmdebstrap >/dev/null || die "no mmdebstrap (run scripts/install-deps.sh)"
   uri=$(mirror)
   [ -n "$uri" ] || die "no Debian mirror found in the apt configuration (apt-get indextargets)"
+  rm -rf "$ROOT_DIR" "$ROOT_DIR.new"
+  free=$(df -Pk "${ROOT_DIR%/*}" | awk 'NR == 2 { print $4 }')
+  if [ "${free:-0}" -lt "$ROOT_NEEDS_KB" ]; then
+    root_failed "$((free / 1024)) MB free in ${ROOT_DIR%/*}, and the root needs about $((ROOT_NEEDS_KB / 1024 / 1024)) GB"
+  fi
   say "making $ROOT_DIR: Debian $SUITE with Wine, from $uri (several minutes, about 4.5 GB) ..."
   t0=$SECONDS
-  rm -rf "$ROOT_DIR" "$ROOT_DIR.new"
-  # The unstable and testing suites' Release files can be past their
-  # Valid-Until date on a mirror; the check is off for whichever suite.
-  if ! mmdebstrap --variant=minbase --mode=root --architectures=amd64,i386 \
-    --aptopt='Acquire::Check-Valid-Until "false"' --include="$(IFS=,; printf '%s' "${PKGS[*]}")" \
-    "$SUITE" "$ROOT_DIR.new" "deb $uri $SUITE main" >"$log" 2>&1; then
-    tail -n 20 "$log" >&2
+  # A mirror that fails for a moment (a download cut short, a package list
+  # being replaced) gets a second try; a second failure is the answer.
+  for try in 1 2; do
+    # The unstable and testing suites' Release files can be past their
+    # Valid-Until date on a mirror; the check is off for whichever suite.
+    if mmdebstrap --variant=minbase --mode=root --architectures=amd64,i386 \
+      --aptopt='Acquire::Check-Valid-Until "false"' --include="$(IFS=,; printf '%s' "${PKGS[*]}")" \
+      "$SUITE" "$ROOT_DIR.new" "deb $uri $SUITE main" >"$log" 2>&1; then
+      break
+    fi
+    unmount_new
     rm -rf "$ROOT_DIR.new"
-    die "mmdebstrap failed (whole log: $log)"
-  fi
-  # mmdebstrap may leave /proc mounted in the new root ("target is busy"):
-  # under it, the repository's bind mount of a later run would be refused.
-  findmnt -rn -o TARGET | grep -F "$ROOT_DIR.new/" | sort -r | while IFS= read -r m; do umount -l "$m"; done
+    say "mmdebstrap failed (try $try of 2); from its log:"
+    why_failed "$log"
+    [ "$try" = 1 ] || root_failed "mmdebstrap failed twice (whole log: $log)"
+    cp "$log" "$log.1"
+    sleep "${WOW64_ROOT_RETRY_WAIT:-10}"
+  done
+  unmount_new
   printf '%s\n' "$STAMP" >"$ROOT_DIR.new/.wow64-root"
   mv "$ROOT_DIR.new" "$ROOT_DIR"
+  rm -f "$FAILED"
   say "root made in $((SECONDS - t0)) s"
+}
+
+# mmdebstrap may leave /proc mounted in the new root ("target is busy"):
+# under it, the repository's bind mount of a later run would be refused,
+# and removing the folder would reach into what is mounted.
+unmount_new() {
+  findmnt -rn -o TARGET | grep -F "$ROOT_DIR.new/" | sort -r | while IFS= read -r m; do umount -l "$m"; done
+}
+
+# root_failed WHY: stops, and tells the later suites of this run (above).
+root_failed() {
+  [ -z "${WOW64_ROOT_RUN:-}" ] || printf '%s\n%s\n' "$WOW64_ROOT_RUN" "$1" >"$FAILED"
+  die "$1"
 }
 
 # build_probe EXE [LDFLAGS...]: builds the i686 probe into EXE unless it is

@@ -8,6 +8,7 @@
 # On the qemu-i386 road, the probe without relocations must still fail when
 # binfmt_misc hands Wine's loader straight to qemu-i386 (status c0000018):
 # the fault the root works around, so the cases above do show it.
+# First, tests/wow64-root/making.sh: how the root is made when making fails.
 #
 #   tests/wow64-root/run.sh [ROAD...]     ROAD: native, qemu-i386 (default both)
 #
@@ -97,6 +98,9 @@ for road in "${roads[@]}"; do
 done
 command -v makensis >/dev/null && command -v i686-w64-mingw32-gcc >/dev/null ||
   { echo "${0##*/}: needs makensis and i686-w64-mingw32-gcc (run scripts/install-deps.sh)" >&2; exit 2; }
+
+# How the root is made when making fails, with stand-ins (a second or so).
+"$here/making.sh" || exit 1
 
 mkdir -p "$work"
 probe_src=$repo/wine/wow64-probe.c
