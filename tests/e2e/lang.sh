@@ -219,6 +219,8 @@ WATCH_SEEN="found title=$WATCH_TITLE visible=0"
 #                           step watch saw the watch window.  The one wait
 #                           for a time, for scenarios about the real timer.
 #   alive                   the launcher is still running
+#   box_read N              wait until the box driver has read box N (its
+#                           icon and look), before a window may cover it
 #   wizard_shows CLASS      wait until a window of CLASS is on the screen (a
 #                           real installer's wizard)
 #   wizard CLASS [READ]     press that wizard through its pages as a user
@@ -476,6 +478,10 @@ run_step() {
       fi ;;
     alive)
       launcher_alive || fail "step alive: the launcher has ended" ;;
+    box_read)
+      # The driver asks for a box's screenshot once it has read the box.
+      wine_wait_until "$DEADLINE" test -e "$S/shots/box$1.rect" ||
+        fail "step box_read $1: box $1 not read within $DEADLINE s" ;;
     wizard_shows)
       run_realwin wait "$1" $((DEADLINE * 1000)) || fail "step wizard_shows $1: no such window within $DEADLINE s" ;;
     wizard|giveup)

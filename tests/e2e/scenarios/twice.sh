@@ -34,7 +34,7 @@ twice_row() { # twice_row PHASE
       cfg "$OUTSIDER" Show=class Class=E2EOtherSetup
       answers none
       box Note "$EN_M1"$'\n\n'"$(fill "$EN_M11" Start.exe)" exclamation 1,2 none no
-      step wizard_shows '#32770'
+      step box_read 1
       step outsider "$OUTSIDER"
       step front E2EOtherSetup 'Reader Setup'
       step second_start
