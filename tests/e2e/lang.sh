@@ -157,8 +157,9 @@ WATCH_SEEN="found title=$WATCH_TITLE visible=0"
 #                                     it started last (the viewer, the
 #                                     reader), the watch window's first
 #                                     showing (its ticks are TICK_MS apart
-#                                     from then) and the other launchers'
-#                                     starts; kept in follow.txt
+#                                     from then); kept in follow.txt (step
+#                                     second_start times another launcher's
+#                                     start: second-times.txt)
 #   ends_by family|second             with follow: why the watch ended, told
 #                                     from the order of those events (the
 #                                     shipped file traces nothing): family,
@@ -248,7 +249,8 @@ WATCH_SEEN="found title=$WATCH_TITLE visible=0"
 #   second_start [WINPATH]  start the launcher again (or the launcher at
 #                           WINPATH, from its folder) while the first runs,
 #                           and wait for its end: it must end with exit
-#                           code 0 within the deadline
+#                           code 0 within the deadline (started by
+#                           realwin.exe start, which keeps its times)
 #   outsider WINPATH        start the installer stand-in at WINPATH (put
 #                           and cfg it) from outside the launcher, as a
 #                           program no launcher started, with the one
@@ -500,9 +502,12 @@ run_step() {
     second_start)
       local lwin=${1:-} rc
       [ -n "$lwin" ] || lwin=$LWIN
+      # Started and timed by realwin.exe: it lives too short a while for
+      # the follower to catch.
       ( cd "$(dirname "$(unixpath "$lwin" 2>/dev/null || echo "$LDIR/x")")" &&
-        exec timeout -k 5 "$DEADLINE" "$WINE" "$lwin" ) >>"$S/second.out" 2>&1
-      rc=$?
+        exec timeout -k 5 $((DEADLINE + 30)) "$WINE" "$(wine_winpath "$TOOLS/realwin.exe")" start "$lwin" \
+          $((DEADLINE * 1000)) ) 2>>"$S/second.out" | tr -d '\r' >>"$OUT/second-times.txt"
+      rc=${PIPESTATUS[0]}
       printf 'second start of %s: exit code %s\n' "$lwin" "$rc" >>"$OUT/second.txt"
       [ "$rc" = 0 ] || fail "step second_start $lwin: exit code $rc, expected 0" ;;
     outsider)

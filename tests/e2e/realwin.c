@@ -7,6 +7,7 @@
  *   realwin.exe giveup CLASS MS [SHOTDIR|- [READ_MS]]
  *   realwin.exe viewer CLASS TEXT MS [SHOTDIR]
  *   realwin.exe follow NAME WATCHCLASS STOPFILE MS
+ *   realwin.exe start PROGRAM MS
  *   realwin.exe front CLASS TEXT
  *   realwin.exe press CLASS TEXT ID
  *
@@ -53,16 +54,22 @@
  * follow  follows the launcher (the first process of file NAME seen whose
  *         parent is not of that name: a bootstrapper may bear its name)
  *         and every process started from it, its children's children
- *         too, from a list of the processes taken every 5 ms, until
+ *         too, from a list of the processes taken every 25 ms, until
  *         STOPFILE exists ("following" once it has begun); then prints
  *         one line a process,
  *         "proc=ID PARENT CREATED ENDED FILE" (the platform's own times
  *         of its start and end, ENDED "-" while it runs), the launcher
  *         first, each other process after its parent, then "watch=SECONDS"
  *         when a window of WATCHCLASS was first seen and "watch-gone=" when
- *         it had gone (or "-"), and "second=CREATED ENDED" for each other
- *         launcher of that name.  A process handle is held from the moment
- *         it is seen, so its times are still there after its end.
+ *         it had gone (or "-").  A process handle is held from the moment
+ *         it is seen, so its times are still there after its end.  Every
+ *         process it follows lives a tenth of a second at the least (the
+ *         stand-ins stay that long); another launcher of NAME, which ends
+ *         within a few hundredths, is started by start, not followed.
+ * start   starts PROGRAM (its folder the current one), waits at most MS for
+ *         its end, prints "second=CREATED ENDED" (the platform's times of
+ *         its start and end) and ends with its exit code (1 when it could
+ *         not start or did not end)
  * front   prints "front class=CLASS title=TITLE" of the window in front;
  *         succeeds when it is a window of CLASS whose title holds TEXT
  * press   posts a press of the button ID (1 OK, 2 Cancel ...) to the
@@ -520,13 +527,13 @@ static int show_viewer(const char *cls, const char *text, const char *shots)
 /* ------------------------------------------------------------ follow -- */
 
 #define FOLLOW_CAP 256
-#define FOLLOW_POLL_MS 5
+#define FOLLOW_POLL_MS 25
 
 typedef struct {
     DWORD id, parent;
     HANDLE h;
     char exe[MAX_PATH];
-    int launcher; /* 1 the launcher, 2 another launcher, 0 its descendant */
+    int launcher; /* 1 the launcher, 0 its descendant */
 } Followed;
 
 static Followed g_fol[FOLLOW_CAP];
@@ -595,12 +602,15 @@ static int follow(const char *name, const char *watchcls, const char *stop)
                     if (i >= 0 || g_nfol >= FOLLOW_CAP)
                         continue;
                     parent = followed(pe.th32ParentProcessID);
-                    if (!lstrcmpiA(pe.szExeFile, name) && (parent < 0 || lstrcmpiA(g_fol[parent].exe, name)))
-                        i = launcher < 0 ? 1 : 2;
-                    else if (parent >= 0 && g_fol[parent].launcher != 2)
+                    if (!lstrcmpiA(pe.szExeFile, name) && (parent < 0 || lstrcmpiA(g_fol[parent].exe, name))) {
+                        if (launcher >= 0)
+                            continue; /* another launcher: see start */
+                        i = 1;
+                    } else if (parent >= 0) {
                         i = 0;
-                    else
+                    } else {
                         continue;
+                    }
                     g_fol[g_nfol].id = pe.th32ProcessID;
                     g_fol[g_nfol].parent = pe.th32ParentProcessID;
                     g_fol[g_nfol].launcher = i;
@@ -622,12 +632,6 @@ static int follow(const char *name, const char *watchcls, const char *stop)
         Sleep(FOLLOW_POLL_MS);
     }
     for (i = 0; i < g_nfol; i++) {
-        if (g_fol[i].launcher == 2) {
-            printf("second=");
-            print_times(g_fol[i].h);
-            printf("\n");
-            continue;
-        }
         printf("proc=%lu %lu ", g_fol[i].id, g_fol[i].parent);
         print_times(g_fol[i].h);
         printf(" %s\n", g_fol[i].exe[0] ? g_fol[i].exe : "?");
@@ -635,6 +639,37 @@ static int follow(const char *name, const char *watchcls, const char *stop)
     printf("watch=%s\nwatch-gone=%s\n", watch, watchGone);
     fflush(stdout);
     return 0;
+}
+
+/* Another launcher's start, timed by its parent: it ends too soon after
+ * its start for a list taken now and then to catch it. */
+static int start_timed(const char *program, DWORD ms)
+{
+    char cmd[MAX_PATH + 3];
+    STARTUPINFOA si;
+    PROCESS_INFORMATION pi;
+    DWORD code = 1;
+
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    snprintf(cmd, sizeof cmd, "\"%s\"", program);
+    if (!CreateProcessA(program, cmd, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
+        fprintf(stderr, "realwin: cannot start %s (error %lu)\n", program, GetLastError());
+        return 1;
+    }
+    CloseHandle(pi.hThread);
+    if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) {
+        fprintf(stderr, "realwin: %s did not end within %lu ms\n", program, ms);
+        code = 1;
+    } else {
+        GetExitCodeProcess(pi.hProcess, &code);
+    }
+    printf("second=");
+    print_times(pi.hProcess);
+    printf("\n");
+    fflush(stdout);
+    CloseHandle(pi.hProcess);
+    return (int)code;
 }
 
 static int press_button(const char *cls, const char *text, int id)
@@ -684,6 +719,8 @@ int main(int argc, char **argv)
         g_limit = (DWORD)atoi(argv[5]);
         return follow(argv[2], argv[3], argv[4]);
     }
+    if (argc == 4 && !strcmp(argv[1], "start"))
+        return start_timed(argv[2], (DWORD)atoi(argv[3]));
     if (argc == 4 && !strcmp(argv[1], "front")) {
         char cls[256];
         w = GetForegroundWindow();
@@ -704,6 +741,7 @@ int main(int argc, char **argv)
                     "       realwin wizard|giveup CLASS MS [SHOTDIR|- [READ_MS]]\n"
                     "       realwin viewer CLASS TEXT MS [SHOTDIR]\n"
                     "       realwin follow NAME WATCHCLASS STOPFILE MS\n"
+                    "       realwin start PROGRAM MS\n"
                     "       realwin front CLASS TEXT\n"
                     "       realwin press CLASS TEXT ID\n");
     return 2;

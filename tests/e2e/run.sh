@@ -530,6 +530,7 @@ check_order() {
   local res line
   [ -n "$ENDS_BY" ] || return 0
   [ -s "$OUT/follow.txt" ] || { fail "ends_by $ENDS_BY: the follower saw nothing"; return; }
+  : >>"$OUT/second-times.txt"
   res=$(LC_ALL=C awk -v by="$ENDS_BY" -v tick="$TICK_MS" '
     function next_tick(t,  k) { k = int((t - watch) * 1000 / tick) + 1; return watch + k * tick / 1000 }
     $1 ~ /^proc=/ { sub(/^proc=/, "", $1); n++; id[n] = $1; par[n] = $2; cr[n] = $3; en[n] = $4; exe[n] = $5; idx[$1] = n }
@@ -564,7 +565,7 @@ check_order() {
       if (v <= from) printf "FAIL %s started before %s\n", exe[last], by == "second" ? "the second start" : "the family ended"
       else if (v >= nt && !near) printf "FAIL %s started at a tick (watch + %.3f s), not at once\n", exe[last], v - watch
       else if (v >= nt + tick / 1000) printf "FAIL %s started at a later tick (watch + %.3f s)\n", exe[last], v - watch
-    }' "$OUT/follow.txt")
+    }' "$OUT/follow.txt" "$OUT/second-times.txt")
   grep -q '^SHARE \|^FAIL ' <<<"$res" || res="FAIL the follower's record could not be read"
   grep -v '^SHARE \|^FAIL ' <<<"$res" >"$OUT/order.txt"
   [ ! -s "$OUT/road.txt" ] || printf '%s %s\n' "$(head -n1 "$OUT/road.txt" | cut -d' ' -f1)" "$(sed -n 's/^SHARE //p' <<<"$res")" >"$OUT/road.txt"
