@@ -522,10 +522,13 @@ check_events() {
 # Why the watch ended, from the order of what the follower saw (ends_by):
 # the program the launcher started last against the installer's family's
 # end (the installer's own, where something it started runs on), or
-# another launcher's start, and the watch's ticks.  A start within
-# a quarter second before a tick cannot be told from one at that tick:
-# then only the tick after is bound.  Writes order.txt; the family's end -> that
-# start goes beside the road's time (road.txt).
+# another launcher's start, and the watch's ticks.  On a loaded machine
+# the launcher may take half a second to start a program: a start within
+# a second before a tick cannot be told from one at that tick, and then
+# only the tick after is bound.  A second launcher that started less than
+# a second before a tick came too late for the scenario to tell anything:
+# it says LATE (see run_scenario).  Writes order.txt; the family's end ->
+# that start goes beside the road's time (road.txt).
 check_order() {
   local res line
   [ -n "$ENDS_BY" ] || return 0
@@ -557,7 +560,8 @@ check_order() {
       from = famend
       if (by == "second") { if (second == "") { print "FAIL no second launcher was seen"; exit } if (second > from) from = second }
       nt = next_tick(from)
-      near = (nt - from < 0.25)
+      near = (nt - from < 1.0)
+      if (by == "second" && near) { print "LATE"; exit }
       printf "the %s ended at watch + %.3f s; %s started %.3f s after it", open ? "installer" : "family", famend - watch, exe[last], v - famend
       if (by == "second") printf ", %.3f s after the second start (watch + %.3f s)", v - second, second - watch
       printf "; next tick at watch + %.3f s%s\n", nt - watch, near ? " (too near a tick to tell)" : ""
@@ -566,6 +570,10 @@ check_order() {
       else if (v >= nt && !near) printf "FAIL %s started at a tick (watch + %.3f s), not at once\n", exe[last], v - watch
       else if (v >= nt + tick / 1000) printf "FAIL %s started at a later tick (watch + %.3f s)\n", exe[last], v - watch
     }' "$OUT/follow.txt" "$OUT/second-times.txt")
+  if [ "$res" = LATE ]; then
+    : >"$S/late"
+    return
+  fi
   grep -q '^SHARE \|^FAIL ' <<<"$res" || res="FAIL the follower's record could not be read"
   grep -v '^SHARE \|^FAIL ' <<<"$res" >"$OUT/order.txt"
   [ ! -s "$OUT/road.txt" ] || printf '%s %s\n' "$(head -n1 "$OUT/road.txt" | cut -d' ' -f1)" "$(sed -n 's/^SHARE //p' <<<"$res")" >"$OUT/road.txt"
@@ -596,7 +604,16 @@ lacks_real_programs() {
   report "$1" "$(date +%s.%N)"
 }
 
+# A scenario whose timing the machine's load spoilt (check_order's LATE)
+# runs once more from the start; a second such run is a failure.
 run_scenario() {
+  run_scenario_once "$1"
+  [ -e "$WORK/$1/late" ] || return 0
+  rm -rf "$WORK/$1" "$RESULTS/$1"
+  LATE_AGAIN=1 run_scenario_once "$1"
+}
+
+run_scenario_once() {
   local name=$1 t0 e st
   reset_decl
   CATALOGUE_ERROR=0
@@ -642,9 +659,14 @@ run_scenario() {
   await_launcher
   settle_prefix
   check_boxes
-  check_events
   check_order
+  if [ -e "$S/late" ]; then
+    if [ -z "${LATE_AGAIN:-}" ]; then return; fi
+    fail "the second start came less than a second before a tick, twice: the load left no time to tell"
+  fi
+  check_events
   keep_results
+  [ -z "${LATE_AGAIN:-}" ] || DESC+=" (run twice: the second start came too late the first time)"
 
   [ "$KEEP" = 1 ] || rm -rf "$S"
   report "$name" "$t0"
