@@ -385,8 +385,12 @@ pid_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # poke.exe on the watch window; its output, CR removed, in $out and poke.txt.
 run_poke() {
-  out=$(timeout 300 "$WINE" "$(wine_winpath "$TOOLS/poke.exe")" "$@" 2>/dev/null | tr -d '\r')
+  out=$(timeout 300 "$WINE" "$(wine_winpath "$TOOLS/poke.exe")" "$@" 2>"$S/poke.err" | tr -d '\r')
   printf '%s\n' "$out" >>"$OUT/poke.txt"
+  # What Wine or poke.exe said, for a failing step's message.
+  [ -s "$S/poke.err" ] || return 0
+  tr -d '\r' <"$S/poke.err" >>"$OUT/poke.err"
+  [ -n "$out" ] || out="(nothing; it said: $(tr '\r\n' '  ' <"$S/poke.err" | cut -c1-300))"
 }
 
 # realwin.exe (the user of the real programs); its output, CR removed, in
