@@ -199,8 +199,13 @@ HANDLE WINAPI OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwPr
             w.dwLastError = ERROR_ACCESS_DENIED;
             return NULL;
         }
-        w.openedProcesses.push_back(OpenedProcess{i});
-        return (HANDLE)(OPENED_HANDLE_BASE + (w.openedProcesses.size() - 1) * 4);
+        size_t n = 0;
+        while (n < w.openedProcesses.size() && w.openedProcesses[n].bOpen)
+            n++;
+        if (n == w.openedProcesses.size())
+            w.openedProcesses.emplace_back();
+        w.openedProcesses[n] = OpenedProcess{i};
+        return (HANDLE)(OPENED_HANDLE_BASE + n * 4);
     }
     w.dwLastError = ERROR_INVALID_PARAMETER;
     return NULL;
@@ -216,12 +221,22 @@ HANDLE WINAPI StandinCreateToolhelp32Snapshot(DWORD dwFlags, DWORD)
         w.dwLastError = ERROR_ACCESS_DENIED;
         return INVALID_HANDLE_VALUE;
     }
-    ProcessList l;
+    // A closed list's slot is taken again, as the platform gives a closed
+    // handle's value again: the watch takes a list at every look, and the
+    // fuzz target runs many thousand looks.
+    size_t n = 0;
+    while (n < w.processLists.size() && w.processLists[n].bOpen)
+        n++;
+    if (n == w.processLists.size())
+        w.processLists.emplace_back();
+    ProcessList &l = w.processLists[n];
+    l.entries.clear();
+    l.nNext = 0;
+    l.bOpen = true;
     for (size_t i = 0; i < w.processes.size(); i++)
         if (!w.processes[i].bEnded)
             l.entries.emplace_back(ProcessId(i), w.processes[i].dwParentId);
-    w.processLists.push_back(l);
-    return (HANDLE)(LIST_HANDLE_BASE + (w.processLists.size() - 1) * 4);
+    return (HANDLE)(LIST_HANDLE_BASE + n * 4);
 }
 
 static BOOL NextEntry(HANDLE hSnapshot, LPPROCESSENTRY32 lppe, bool bFirst)
