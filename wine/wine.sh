@@ -154,20 +154,31 @@ wine_stop_xvfb() {
 # wine_shot_server DIR PAUSE [IMPORT_OPTION...], run in the background,
 # takes those shots from the X display, cropped to the box, for DIR and for
 # every folder inside DIR (a shot is never taken twice), looking every PAUSE
-# seconds.  A shot that cannot be taken becomes an empty file: the driver
-# goes on, the caller sees no shot.
+# seconds.  import fails now and then on a loaded machine (seen on the
+# first run of the suites, its shot empty): a shot is tried three times.
+# One that still cannot be taken becomes an empty file, and what import
+# said goes to NAME.shot-error.txt beside it: the driver goes on, the caller
+# sees no shot.
 wine_shot_server() {
-  local dir=$1 pause=$2 r png
+  local dir=$1 pause=$2 r png try
   shift 2
   while :; do
     for r in "$dir"/*.rect "$dir"/*/*.rect; do
       [ -e "$r" ] || continue
       png=${r%.rect}.png
       [ -e "$png" ] && continue
-      if import -display "$DISPLAY" -window root -crop "$(tr -d '\r\n' <"$r")" +repage \
-        "$@" "$png.tmp.png" 2>/dev/null; then
-        mv -f "$png.tmp.png" "$png" 2>/dev/null || : >"$png"
-      else
+      for try in 1 2 3; do
+        if import -display "$DISPLAY" -window root -crop "$(tr -d '\r\n' <"$r")" +repage \
+          "$@" "$png.tmp.png" 2>"$png.err"; then
+          mv -f "$png.tmp.png" "$png" 2>/dev/null || : >"$png"
+          rm -f "$png.err"
+          break
+        fi
+        [ "$try" = 3 ] || wine_nap 0.3
+      done
+      if [ ! -e "$png" ]; then
+        mv -f "$png.err" "${png%.png}.shot-error.txt" 2>/dev/null
+        rm -f "$png.tmp.png"
         : >"$png"
       fi
     done
