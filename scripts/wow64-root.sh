@@ -212,6 +212,7 @@ make_root() {
   command -v mmdebstrap >/dev/null || die "no mmdebstrap (run scripts/install-deps.sh)"
   uri=$(mirror)
   [ -n "$uri" ] || die "no Debian mirror found in the apt configuration (apt-get indextargets)"
+  unmount_new
   rm -rf "$ROOT_DIR" "$ROOT_DIR.new"
   free=$(df -Pk "${ROOT_DIR%/*}" | awk 'NR == 2 { print $4 }')
   if [ "${free:-0}" -lt "$ROOT_NEEDS_KB" ]; then
