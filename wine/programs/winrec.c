@@ -275,9 +275,16 @@ void scan_processes(void)
     for (i = 0; i < n; i++) {
         Proc *p = find_proc(list[i].th32ProcessID);
         ULONGLONG created = created_at(list[i].th32ProcessID);
+        int renamed = 0;
         if (p && (p->parent != list[i].th32ParentProcessID ||
                   _wcsicmp(p->exe, base_name(list[i].szExeFile)) ||
                   (created && p->created && created != p->created))) {
+            /* The same process under another name (Wine may list the
+             * launcher under its own name, then as the start.exe that
+             * starts it): a program of the launcher's stays one, or what
+             * it starts would be taken for no program of the launcher's. */
+            renamed = p->launched == 1 && p->parent == list[i].th32ParentProcessID && created &&
+                      created == p->created;
             ended(p);
             p = NULL;
         }
@@ -296,6 +303,7 @@ void scan_processes(void)
             p->family = -1; /* decided below, once every parent is known */
             p->launched = g_parent ? -1 : 0;
             p->ondoc = p->pending = 0;
+            p->renamed = renamed;
             p->alive = 1;
             p->created = created;
             p->wait = OpenProcess(SYNCHRONIZE, FALSE, p->pid);
@@ -348,6 +356,8 @@ void scan_processes(void)
             if (!_wcsicmp(p->exe, g_parent)) {
                 p->launched = 1;
                 g_launcher_seen = 1;
+            } else if (p->renamed) {
+                p->launched = 1;
             } else if (!parent && !g_launcher_seen && p->created > g_start_time && on_disc(p->pid)) {
                 p->launched = 1;
             } else {

@@ -61,6 +61,7 @@ typedef struct {
     DWORD pid, parent;
     int family, alive, seen;
     int launched; /* a program of the launcher's: 1, 0, or -1 undecided */
+    int renamed;  /* the launcher's program, listed again under a new name */
     int ondoc;    /* its command line names the document */
     int pending;  /* its "cmd" line waits: it was caught being made, without a name or command line yet */
     ULONGLONG created;
