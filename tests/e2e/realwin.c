@@ -319,15 +319,22 @@ static void wait_ms(DWORD ms)
         Sleep(POLL_MS);
 }
 
-/* Prints "WHAT=SECONDS" on the system's clock (seconds since 1970, to the
- * millisecond), which the harness reads beside its own. */
+/* A platform time as seconds since 1970, to the millisecond. */
+static void time_text(const FILETIME *ft, char *out, int cap)
+{
+    ULONGLONG ms = ((((ULONGLONG)ft->dwHighDateTime << 32) | ft->dwLowDateTime) - 116444736000000000ULL) / 10000;
+    snprintf(out, cap, "%llu.%03llu", ms / 1000, ms % 1000);
+}
+
+/* Prints "WHAT=SECONDS" on the system's clock, which the harness reads
+ * beside its own. */
 static void print_clock(const char *what)
 {
     FILETIME ft;
-    ULONGLONG ms;
+    char text[32];
     GetSystemTimeAsFileTime(&ft);
-    ms = ((((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime) - 116444736000000000ULL) / 10000;
-    printf("%s=%llu.%03llu\n", what, ms / 1000, ms % 1000);
+    time_text(&ft, text, sizeof text);
+    printf("%s=%s\n", what, text);
     fflush(stdout);
 }
 
@@ -533,7 +540,6 @@ typedef struct {
     DWORD id, parent;
     HANDLE h;
     char exe[MAX_PATH];
-    int launcher; /* 1 the launcher, 0 its descendant */
 } Followed;
 
 static Followed g_fol[FOLLOW_CAP];
@@ -550,8 +556,9 @@ static int followed(DWORD id)
 
 static void print_time(const FILETIME *ft)
 {
-    ULONGLONG ms = ((((ULONGLONG)ft->dwHighDateTime << 32) | ft->dwLowDateTime) - 116444736000000000ULL) / 10000;
-    printf("%llu.%03llu", ms / 1000, ms % 1000);
+    char text[32];
+    time_text(ft, text, sizeof text);
+    fputs(text, stdout);
 }
 
 /* The process's start and end as the platform keeps them; "-" for an end
@@ -575,8 +582,7 @@ static void now_seconds(char *out, int cap)
 {
     FILETIME ft;
     GetSystemTimeAsFileTime(&ft);
-    ULONGLONG ms = ((((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime) - 116444736000000000ULL) / 10000;
-    snprintf(out, cap, "%llu.%03llu", ms / 1000, ms % 1000);
+    time_text(&ft, out, cap);
 }
 
 static int follow(const char *name, const char *watchcls, const char *stop)
@@ -584,7 +590,7 @@ static int follow(const char *name, const char *watchcls, const char *stop)
     PROCESSENTRY32 pe;
     HANDLE snap;
     char watch[32] = "-", watchGone[32] = "-";
-    int i, j, any, parent, launcher = -1;
+    int i, j, any, parent, launcherSeen = 0;
 
     printf("following\n");
     fflush(stdout);
@@ -603,21 +609,16 @@ static int follow(const char *name, const char *watchcls, const char *stop)
                         continue;
                     parent = followed(pe.th32ParentProcessID);
                     if (!lstrcmpiA(pe.szExeFile, name) && (parent < 0 || lstrcmpiA(g_fol[parent].exe, name))) {
-                        if (launcher >= 0)
+                        if (launcherSeen)
                             continue; /* another launcher: see start */
-                        i = 1;
-                    } else if (parent >= 0) {
-                        i = 0;
-                    } else {
+                        launcherSeen = 1;
+                    } else if (parent < 0) {
                         continue;
                     }
                     g_fol[g_nfol].id = pe.th32ProcessID;
                     g_fol[g_nfol].parent = pe.th32ParentProcessID;
-                    g_fol[g_nfol].launcher = i;
                     g_fol[g_nfol].h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pe.th32ProcessID);
                     lstrcpynA(g_fol[g_nfol].exe, pe.szExeFile, MAX_PATH);
-                    if (i == 1)
-                        launcher = g_nfol;
                     g_nfol++;
                 }
             }
