@@ -71,18 +71,20 @@ static MEMBER *FindMember(DWORD dwId, DWORD dwParent)
 
 // One pass over the list. Without bConfirm: opens each child of a held
 // member that is not yet one. With it: keeps the children opened before
-// that the list still names with their parent.
-static void ReadList(BOOL bConfirm)
+// that the list still names with their parent. Nonzero when a child was
+// opened: only then is there anything to confirm.
+static BOOL ReadList(BOOL bConfirm)
 {
     HANDLE hList = ((PFN_SNAPSHOT)(PFN_ANY)s_rgpfnList[0])(TH32CS_SNAPPROCESS, 0);
     BOOL bMore;
+    BOOL bOpened = FALSE;
     MEMBER *m;
     DWORD dwId;
     DWORD dwParent;
 
     if (hList == INVALID_HANDLE_VALUE) {
         s_bNotWhole = 1;
-        return;
+        return FALSE;
     }
     s_pe.dwSize = sizeof(s_pe);
     for (bMore = ((PFN_PROCESS32)(PFN_ANY)s_rgpfnList[1])(hList, &s_pe); bMore;
@@ -103,9 +105,11 @@ static void ReadList(BOOL bConfirm)
             m->dwParent = dwParent;
             m->nState = MEMBER_NEW;
             s_nMembers++;
+            bOpened = TRUE;
         }
     }
     CloseHandle(hList);
+    return bOpened;
 }
 
 int UpdateFamily(BOOL *pbFamilyOver)
@@ -122,10 +126,8 @@ int UpdateFamily(BOOL *pbFamilyOver)
         if (m->nState == MEMBER_RUNS && MsgWaitForMultipleObjects(1, &m->hProcess, FALSE, 0, 0) != WAIT_TIMEOUT)
             m->nState = MEMBER_ENDED;
     }
-    if (!s_bNotWhole) {
-        ReadList(FALSE);
+    if (!s_bNotWhole && ReadList(FALSE))
         ReadList(TRUE);
-    }
     // The ended have had their children taken; a child opened that the
     // second list did not name is not of the family.
     for (m = s_rgMembers; m < s_rgMembers + s_nMembers; m++) {
