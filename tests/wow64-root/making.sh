@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # How scripts/wow64-root.sh makes its root when making fails: with a
-# stand-in mmdebstrap (and df) on PATH, in a copy of the script whose
+# stand-in mmdebstrap and df on PATH, in a copy of the script whose
 # build/ is a folder of its own, so nothing of the real root is touched.
 #   - a failing mmdebstrap is tried twice, and the log's dpkg error is shown;
 #   - a later call of the same test run (WOW64_ROOT_RUN) stops at once,
@@ -41,15 +41,16 @@ fi
 eval "target=\${$(($# - 1))}"
 mkdir -p "$target/usr"
 SH
-# df's stand-in: the free space FREE_KB says, where it is set.
+# df's stand-in: the free space FREE_KB says (the machine's own disk does
+# not decide these cases).
 cat >"$work/bin/df" <<'SH'
 #!/bin/sh
-[ -n "${FREE_KB:-}" ] || exec /bin/df "$@"
 echo "Filesystem 1024-blocks Used Available Capacity Mounted on"
 echo "/dev/x 100000000 0 $FREE_KB 1% /"
 SH
 chmod +x "$work/bin/mmdebstrap" "$work/bin/df"
 
+unset FREE_KB   # set only by the cases below
 fails=0
 check() {
   if [ "$2" = "$3" ]; then echo "ok   $1"; else
@@ -63,7 +64,7 @@ contains() {
 }
 # root RUN_ID: the copy's check, with the stand-ins first on PATH.
 root() {
-  WOW64_ROOT_RUN=$1 WOW64_ROOT_RETRY_WAIT=0 MAKING=$work PATH="$work/bin:$PATH" \
+  FREE_KB=${FREE_KB:-104857600} WOW64_ROOT_RUN=$1 WOW64_ROOT_RETRY_WAIT=0 MAKING=$work PATH="$work/bin:$PATH" \
     "$work/repo/scripts/wow64-root.sh" check 2>&1
 }
 calls() { cat "$work/calls" 2>/dev/null || echo 0; }
