@@ -189,9 +189,11 @@ static void line_cmd(Proc *p)
         cmd[0] = 0;
     if (h)
         CloseHandle(h);
-    /* Caught while it is being made: its parameters are not there yet. It
-     * is read again at the next list, and given as it is when it ends. */
-    p->pending = !cmd[0] && p->alive;
+    /* Caught while it is being made: its parameters are not there yet, or
+     * not yet written (a first character no command line begins with, seen
+     * as U+FFFF). It is read again at the next list, and given as it is
+     * when it ends. */
+    p->pending = (cmd[0] < 0x20 || cmd[0] >= 0xFFFE) && p->alive;
     if (p->pending)
         return;
     p->ondoc = names_doc(cmd);
